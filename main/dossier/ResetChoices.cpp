@@ -1,4 +1,5 @@
 #include "main/dossier/ResetChoices.h"
+#include "shared/LanguageLibrary.h"
 
 #include <algorithm>
 
@@ -20,6 +21,8 @@ TResetChoices TResetChoices::Build(IResetHost& host) {
       b.Caption = WithoutExtension(host.HistoryColumnName(i));
       b.Enabled = g.Enabled;
       b.Checked = !b.Caption.isEmpty();
+      // A column nothing was loaded into still needs a name beside its box.
+      if (b.Caption.isEmpty()) b.Caption = shared::LanguageText(9771, "Colonne %1").arg(i);
       b.Column = i;
       g.Boxes.push_back(b);
     }

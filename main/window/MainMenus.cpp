@@ -111,7 +111,7 @@ const std::vector<TMenuItemDef>& MainMenuItems() {
       {"MenuHistorique", "ChargeruneentrepriseBRISANT1", "", "Charger une entreprise BRISANT....", "Ctrl+Alt+A", I, 0, false, true},
       {"MenuHistorique", "ChargeruneentreprisepartirdeKorva32bitparlenom1", "",
        "Charger une entreprise modifiée par l'utilisateur à partir de Korva© 32bit (par le nom)...", ""},
-      {"MenuHistorique", "Partouslescritres1", "", "Charger une entreprise Korva©  par tous les critères...", ""},
+      {"MenuHistorique", "Partouslescritres1", "", "Charger une entreprise Korva© par tous les critères...", ""},
       {"MenuHistorique", "MenuKorva16", "", "Importer un fichier exporté de Korva Internet...", ""},
       {"MenuHistorique", "MenuChargerKorva1", "", "Importer un fichier exporté de Korva CD-ROM...", ""},
       {"MenuHistorique", "MenuKorvannET", "", "Charger une entreprise Korva© Internet...", "", I, 0, false, false, 1},

@@ -87,6 +87,7 @@ public:
   void UpdateCaption();
   // The window caption of `base` (program and instance) for a dossier, read-only or not.
   static QString DossierCaption(const QString& base, const QString& dossierName, bool namesDossier, bool readOnly);
+  static QString DossierPanelText(const QString& dossierName);
   QString HistoryExchangeBuffer() const { return FExchangeBuffer; }
   ipc::TWindowEndpoint* Endpoint() const { return FEndpoint; }
 

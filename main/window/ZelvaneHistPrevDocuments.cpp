@@ -453,7 +453,13 @@ void TZelvaneHistPrev::UpdateCaption() {
   const QString caption = DossierCaption(CaptionText(FInstanceSuffix), Zelvane().DossierName, FCaptionNamesDossier, readOnly);
   setWindowTitle(caption);
   ui::SetApplicationTitle(caption);
-  if (readOnly) SetStatusPanel(0, DossierCaption(QString(), Zelvane().DossierName, true, true).mid(3));
+  if (readOnly) SetStatusPanel(0, DossierPanelText(Zelvane().DossierName));
+}
+
+// The status bar's dossier panel: the name, marked while the dossier is open read-only.
+QString TZelvaneHistPrev::DossierPanelText(const QString& dossierName) {
+  if (!dossier::DossierState().OpenReadOnly()) return dossierName;
+  return DossierCaption(QString(), dossierName, true, true).mid(3);
 }
 
 } // namespace zelvane::app

@@ -169,6 +169,8 @@ void TZelvaneHistPrev::WMDisplayModeChanged() {
     else if (m.HistoryModule && mode != 1) SelectKindTab(shared::ckHistory);
   }
   AnalysisTools().FillGoToTree();
+  // The page may have changed while the tab handler stood aside: the panes follow the page shown.
+  UpdateSidePanels();
 }
 
 // ------------------------------------------------------------------------------------------------

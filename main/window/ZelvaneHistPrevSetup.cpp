@@ -138,7 +138,9 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   FRouter.DossierFolder = ini::UserDataFolder() + QStringLiteral("/Dossiers ZELVANE");
   FRouter.TempFolder = ini::UserDataFolder() + QStringLiteral("/temp");
 
-  Zelvane().StatusPanel = [this](int panel, const QString& text, const QString& hint) { SetStatusPanel(panel, text, hint); };
+  Zelvane().StatusPanel = [this](int panel, const QString& text, const QString& hint) {
+    SetStatusPanel(panel, panel == 0 ? DossierPanelText(text) : text, hint);
+  };
   resize(kDefaultWindowSize);
   FormCreate();
 }

@@ -38,6 +38,8 @@ int RangeRows(sheet::TBook& book, const char* range) {
   return book.SelEndRow() - book.SelStartRow() + 1;
 }
 
+QString ScenarioItem(int n) { return shared::LanguageText(8527, "Scénario ") + QString::number(n); }
+
 } // namespace
 
 TCopieScenarioDlg::TCopieScenarioDlg(QWidget* parent) : TZelvaneForm(parent, 173) {
@@ -48,8 +50,8 @@ TCopieScenarioDlg::TCopieScenarioDlg(QWidget* parent) : TZelvaneForm(parent, 173
   FlbCible->setObjectName(QStringLiteral("lbCible"));
   FlbCible->setSelectionMode(QAbstractItemView::MultiSelection);
   for (int n = 1; n <= kScenarioCount; ++n) {
-    FlbSource->addItem(shared::LanguageText(8527, "Scenario ") + QString::number(n));
-    FlbCible->addItem(shared::LanguageText(8527, "Scenario ") + QString::number(n));
+    FlbSource->addItem(ScenarioItem(n));
+    FlbCible->addItem(ScenarioItem(n));
   }
   auto* group = new QGroupBox;
   group->setObjectName(QStringLiteral("gbElements"));
@@ -104,7 +106,7 @@ void TCopieScenarioDlg::lbSourceClick() {
   if (source < 0) return;
   FlbCible->clear();
   for (int n = 1; n <= kScenarioCount; ++n)
-    if (n != source + 1) FlbCible->addItem(QString::fromUtf8("Scénario ") + QString::number(n));
+    if (n != source + 1) FlbCible->addItem(ScenarioItem(n));
   UpdateOk();
 }
 

@@ -122,7 +122,7 @@ TEST_F(ScenarioColumnsTest, CopyDialogListsAndOkState) {
   auto* targets = dialog.findChild<QListWidget*>("lbCible");
   auto* ok = dialog.findChild<QPushButton*>("btOk");
   ASSERT_EQ(targets->count(), 3);
-  EXPECT_EQ(targets->item(0)->text(), "Scenario 1");
+  EXPECT_EQ(targets->item(0)->text(), QString::fromUtf8("Scénario 1"));
   EXPECT_FALSE(ok->isEnabled());
   source->setCurrentRow(1);
   ASSERT_EQ(targets->count(), 2);

@@ -278,6 +278,9 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   EXPECT_TRUE(main.windowTitle().contains(QStringLiteral("lecture seule"))) << main.windowTitle().toStdString();
   EXPECT_TRUE(main.windowTitle().contains(app::Zelvane().DossierName)) << main.windowTitle().toStdString();
   EXPECT_TRUE(main.StatusPanelText(0).contains(QStringLiteral("lecture seule"))) << main.StatusPanelText(0).toStdString();
+  // The identity card's Ok writes the dossier's name again: the status bar keeps the mark.
+  app::Zelvane().SetDossierName(app::Zelvane().DossierName);
+  EXPECT_TRUE(main.StatusPanelText(0).contains(QStringLiteral("lecture seule"))) << main.StatusPanelText(0).toStdString();
 
   app::Zelvane().SetModified(true);
   main.EnableMenuItems();

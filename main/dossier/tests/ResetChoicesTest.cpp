@@ -16,6 +16,7 @@ TEST(ResetChoices, DefaultsResetEverythingNamedInTheDialogsOrder) {
   ASSERT_EQ(c.Groups.size(), 4u);
   EXPECT_EQ(c.Groups[0].Boxes[0].Caption, "Comptes 2023");
   EXPECT_FALSE(c.Groups[0].Boxes[1].Checked) << "a column without a name starts unchecked";
+  EXPECT_EQ(c.Groups[0].Boxes[1].Caption, "Colonne 2") << "a column without a name is named by its number";
   EXPECT_EQ(c.Groups[1].Boxes[2].Caption, "Scénario 3");
   ASSERT_EQ(c.Groups[3].Boxes.size(), 2u) << "methods not shown are left out without the maker-site switch";
   EXPECT_FALSE(c.Label1Visible);

@@ -119,8 +119,8 @@ TParametresGenerauxDlg::TParametresGenerauxDlg(IColumnTitlesHost& host, QWidget*
     inner->resize(width, names ? 200 : 70);
   }
   if (host.HasForecast()) {
-    QWidget* inner = page("tsPrevision", "sbPrevision", QStringLiteral("Prévisionel"));
-    bold(inner, 5, 0, host.ScenarioMode() ? QStringLiteral("Intitulés des scenarios") : QStringLiteral("Années"));
+    QWidget* inner = page("tsPrevision", "sbPrevision", QStringLiteral("Prévisionnel"));
+    bold(inner, 5, 0, host.ScenarioMode() ? QStringLiteral("Intitulés des scénarios") : QStringLiteral("Années"));
     const QList<TColumnTitle> titles = FTitles.Forecast();
     for (int f = 1; f <= years; ++f) {
       const TColumnTitle t = titles.value(f - 1);

@@ -819,3 +819,20 @@ TEST_F(SidePanesWindow, ThePagesStayInPlaceWhenATabChanges) {
     EXPECT_EQ(place(), before) << "settled";
   }
 }
+
+// Masking the forecast from the valuation page leaves for another page: the valuation's
+// definitions pane goes with the valuation, not at the next click on a tab.
+TEST_F(SidePanesWindow, TheValuationPaneLeavesWithTheValuationPageOnAMaskedForecast) {
+  ASSERT_TRUE(StartWithHistory({1366, 768}));
+  TZelvaneHistPrev& main = *FMain;
+  shared::Modules().HistoryModule = shared::Modules().ValuationModule = true;
+  ASSERT_TRUE(main.CreateModelChild(shared::ckValuation));
+  main.SelectKindTab(shared::ckValuation);
+  QApplication::processEvents();
+  ASSERT_TRUE(main.EvalDefs() && main.EvalDefs()->isVisible());
+  Zelvane().SetDisplayMode(2);
+  QApplication::processEvents();
+  EXPECT_EQ(main.PageControl1()->currentIndex(), PageOf(shared::ckHistory));
+  EXPECT_FALSE(main.RzSizePanel2()->isVisible()) << "the valuation's definitions pane left shown over the history";
+  Zelvane().SetDisplayMode(0);
+}

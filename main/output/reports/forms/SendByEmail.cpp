@@ -101,7 +101,7 @@ TSendByEmail::TSendByEmail(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   form->addRow(shared::LanguageText(8496, "Serveur SMTP :"), server);
   form->addRow(shared::LanguageText(8497, "Utilisateur (facultatif) :"), ebUtilisateur);
   form->addRow(shared::LanguageText(8498, "Sujet : "), ebSujet);
-  form->addRow(shared::LanguageText(8499, "Texte du message (falcutatif) :"), Memo1);
+  form->addRow(shared::LanguageText(8499, "Texte du message (facultatif) :"), Memo1);
   layout->addLayout(form);
 
   Button1 = new QPushButton(shared::LanguageText(8500, "Envoyer"), this);
