@@ -238,7 +238,8 @@ TEST_F(DialogSizes, StartWindowShowsTheRecentDatesAndNamesWhole) {
       const QTreeWidgetItem* item = list->topLevelItem(row);
       for (const int column : {0, 2}) {
         SCOPED_TRACE(item->text(column).toStdString());
-        EXPECT_FALSE(item->text(column).isEmpty());
+        // The blank templates head the list undated.
+        EXPECT_EQ(item->text(column).isEmpty(), row < 3 && column == 2);
         EXPECT_LE(QFontMetrics(item->font(column)).horizontalAdvance(item->text(column)) + margin, header->sectionSize(column));
       }
     }
