@@ -14,10 +14,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -82,6 +84,8 @@ TEST_F(ExceptionWindow, ClosesByEscapeAndFermerOverAModalDialog) {
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     ASSERT_TRUE(WaitFor([&] { return FWindow->isVisible(); }));
     EXPECT_EQ(Records(), before + 1);
+    if (const char* dir = std::getenv("ZV_GRAB_DIR"))
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/exception-over-modal.png");
     // Keys and clicks as the window system gives them, which a blocked window does not get.
     QTest::keyClick(FWindow->windowHandle(), Qt::Key_Escape);
     escaped = WaitFor([&] { return !FWindow->isVisible(); });
