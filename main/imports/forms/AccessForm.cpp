@@ -5,6 +5,7 @@
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/messages/ExceptionLog.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -56,11 +57,14 @@ bool TAccessForm::OpenDatabase(const QString& path) {
   Companies->setRowCount(0);
   Amounts->setRowCount(0);
   Button2->setEnabled(false);
-  try {
-    FDatabase.Open(path);
-  } catch (const EImportError& e) {
-    Status->setText(e.Message());
-    return false;
+  {
+    const app::TReportedExceptions reported; // the status line tells a file that is no database
+    try {
+      FDatabase.Open(path);
+    } catch (const EImportError& e) {
+      Status->setText(e.Message());
+      return false;
+    }
   }
   Status->setText(path);
   const QList<TBeicCompany> list = FDatabase.Companies();

@@ -129,15 +129,7 @@ TTDFCForm::TTDFCForm(QWidget* parent) : TKorva16Dlg(parent) {
   // The returns of the file, above the years they offer.
   static_cast<QVBoxLayout*>(layout())->insertWidget(4, cbLiasse);
   connect(cbLiasse, &QComboBox::activated, this, [this](int index) {
-    if (FCurrentFile.isEmpty()) return;
-    SetFileError(QString());
-    try {
-      ReadReturn(FCurrentFile, index);
-    } catch (const EImportError& e) {
-      ImportDictionary().Clear();
-      SetFileError(e.Message());
-    }
-    ShowFileInfos();
+    if (!FCurrentFile.isEmpty()) ReadShown([&] { ReadReturn(FCurrentFile, index); });
   });
   Refilter();
 }

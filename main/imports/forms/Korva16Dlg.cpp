@@ -12,6 +12,7 @@
 #include "main/shell/ImportCommandHook.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/messages/DebugTrace.h"
+#include "main/shell/messages/ExceptionLog.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
@@ -274,14 +275,23 @@ void TKorva16Dlg::SelectFile(const QString& path) {
 void TKorva16Dlg::ItemSelected(const QString& path) {
   if (path != FTypedFile) FTypedFile.clear(); // another file chosen by hand
   FCurrentFile = path;
+  ReadShown([&] { ReadInfosFromCurrentFile(path); });
+}
+
+void TKorva16Dlg::ReadShown(const std::function<void()>& read) {
   SetFileError(QString());
-  try {
-    ReadInfosFromCurrentFile(path);
-  } catch (const EImportError& e) {
-    ImportDictionary().Clear();
-    SetFileError(e.Message());
+  {
+    const app::TReportedExceptions reported; // the red line tells a file that is not one
+    try {
+      read();
+    } catch (const EImportError& e) {
+      ImportDictionary().Clear();
+      SetFileError(e.Message());
+    }
   }
   ShowFileInfos();
+  if (FileError->isHidden() && !FCurrentFile.isEmpty() && (FInfos.Nom.isEmpty() || FInfos.Dates.isEmpty()))
+    SetFileError(shared::LanguageText(9805, "Le fichier %1 ne donne ni entreprise ni exercice.").arg(FCurrentFile));
 }
 
 void TKorva16Dlg::SetFileError(const QString& message) {

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -85,6 +86,9 @@ protected:
   void Button1Click();
   QString CurrentFolder() const;
   void SetFileError(const QString& message);
+  // Runs Read, then shows the file's infos; a file it refuses or that gives no company and year is
+  // told in the red line.
+  void ReadShown(const std::function<void()>& read);
   // The folder remembered under Section (the start folder of the dialog).
   static QString StartFolder(const QString& section);
   // Enter in the path field lists what it names and goes no further: the years are still to choose.

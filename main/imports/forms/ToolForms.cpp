@@ -8,6 +8,7 @@
 #include "main/shell/FolderTreeFollow.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/messages/ExceptionLog.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/messages/DebugTrace.h"
@@ -103,6 +104,7 @@ void TImporterDLG::SelectFile(const QString& path) {
   ClearLists();
   FileError->hide();
   if (path.isEmpty()) return;
+  const app::TReportedExceptions reported; // the red line tells a file that is no dossier
   try {
     const TDossierColumns columns = ReadDossierColumns(path);
     if (!columns.HasHistory) {

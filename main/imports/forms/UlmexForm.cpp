@@ -2,6 +2,7 @@
 
 #include "main/imports/UlmexLoad.h"
 #include "main/imports/forms/CompanyLoadHost.h"
+#include "main/shell/messages/ExceptionLog.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
@@ -15,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace zelvane::imports::forms {
 
@@ -76,18 +79,25 @@ void OpenUlmexExport(QWidget* parent) {
                                                     shared::LanguageText(9474, "Export XML (*.xml)"));
   if (path.isEmpty()) return;
   settings.WriteString(QStringLiteral("Ulmex"), QStringLiteral("Dossier"), QFileInfo(path).absolutePath());
-  try {
-    TUlmexExport file = [&] {
-      ui::TWaitCursor wait;
-      return TUlmexExport::Read(path);
-    }();
-    if (!file.Notice().isEmpty()) ui::MessageDlg(file.Notice(), ui::TMsgDlgType::mtWarning, ui::mbOK);
-    auto* form = new TUlmexForm(std::move(file), parent);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-  } catch (const EUlmexError& e) {
-    ui::MessageDlg(e.Message, ui::TMsgDlgType::mtError, ui::mbOK);
+  std::optional<TUlmexExport> file;
+  QString fault;
+  {
+    const app::TReportedExceptions reported; // the message below says what the file lacks
+    const ui::TWaitCursor wait;
+    try {
+      file = TUlmexExport::Read(path);
+    } catch (const EUlmexError& e) {
+      fault = e.Message;
+    }
   }
+  if (!file) {
+    ui::MessageDlg(fault, ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
+  if (!file->Notice().isEmpty()) ui::MessageDlg(file->Notice(), ui::TMsgDlgType::mtWarning, ui::mbOK);
+  auto* form = new TUlmexForm(std::move(*file), parent);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->show();
 }
 
 } // namespace zelvane::imports::forms

@@ -34,8 +34,17 @@ TfrmException::TfrmException(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   resize(640, 360);
   ExceptionLog().OnRecord = [this] {
     FmmLog->setPlainText(ExceptionLog().Lines().join(QLatin1Char('\n')));
+    // Over a modal dialog the window is modal itself: that dialog would take its clicks and keys.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != this) {
+      const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+      if (windowModality() != wanted) {
+        hide();
+        setWindowModality(wanted);
+      }
+    }
     show();
     raise();
+    activateWindow();
   };
   RecordRaisedExceptions() = true;
 }

@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace zelvane::app {
 
@@ -96,6 +97,7 @@ struct TPendingRaise {
 };
 thread_local TPendingRaise GPending;
 thread_local bool GInHook = false;
+thread_local int GReported = 0; // TReportedExceptions alive
 
 struct THookScope {
   bool Entered;
@@ -128,6 +130,9 @@ bool& RecordRaisedExceptions() {
   return on;
 }
 
+TReportedExceptions::TReportedExceptions() { ++GReported; }
+TReportedExceptions::~TReportedExceptions() { --GReported; }
+
 void NoteRaisedException(void* object, const std::type_info* type, const void* raisedAt) {
   // A formula's error value travels as an exception inside the workbook engine, which takes it
   // back itself: the inside of the spreadsheet control, not an exception of the program.
@@ -149,6 +154,7 @@ void NoteCaughtException(void* object, const void* handler) {
   THookScope scope;
   try {
     const TPendingRaise raise = std::exchange(GPending, TPendingRaise{});
+    if (GReported > 0) return;
     const std::exception* e = AsStdException(raise.Object, raise.Type);
     TExceptionInfo info;
     if (e) {

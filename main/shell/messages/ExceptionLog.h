@@ -50,6 +50,17 @@ bool& ThrowHookInstalled();
 // Whether raises are noted (the exception window exists).
 bool& RecordRaisedExceptions();
 
+// While alive, an exception caught on this thread is not recorded: the window that reads a user's
+// file tells its faults in its own words. One caught further out, once it is gone, is. Kept around
+// the reading alone: no window opens (no event loop runs) while it lives.
+class TReportedExceptions {
+public:
+  TReportedExceptions();
+  ~TReportedExceptions();
+  TReportedExceptions(const TReportedExceptions&) = delete;
+  TReportedExceptions& operator=(const TReportedExceptions&) = delete;
+};
+
 class TExceptionLog {
 public:
   // Records unless the demonstration mode is on; an exception while recording is not recorded.
