@@ -297,7 +297,6 @@ int ShareWidth(sheet::TBook& book, int col, int from) {
 bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1, int c2, int sharesFrom) {
   const double f = view.Geometry().PixelsPerTwip();
   if (f <= 0) return false;
-  const int pad = std::max(1, int(std::lround(30 * f)));
   struct TStyleWidths {
     QFont Font;
     std::unique_ptr<QFontMetricsF> Metrics;
@@ -357,15 +356,16 @@ bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1
         needed = std::max(needed, shareWidth(style));
       }
     }
-    auto grow = [&](int pixels) {
-      const int missing = pixels - view.RangeWidthPixels(c, c);
+    // The text's box in the fewest pixels the column takes wherever it is scrolled.
+    auto textBox = [&] { return view.Geometry().LeastTextPixels(c); };
+    auto grow = [&](int textPixels) {
+      const int missing = textPixels - textBox();
       if (missing <= 0) return false;
       book.SetColWidthTwips(c, c, book.ColWidthTwips(c) + std::max(1, int(std::ceil(missing / f))));
       grew = true;
       return true;
     };
-    const int pixels = int(std::ceil(needed)) + 2 * pad + 1;
-    for (int round = 0; round < 8 && grow(pixels); ++round) {
+    for (int round = 0; round < 8 && grow(int(std::ceil(needed))); ++round) {
     }
     // A wrapped text whose lines the row cannot hold goes on one line, a pixel at a time: the
     // layout breaks a line a little before its words' advance says.
@@ -374,14 +374,12 @@ bool GrowToScreen(sheet::TBook& book, const sheet::view::TBookView& view, int c1
       const int height = int(book.RowHeight(w.Row) * f); // the row's pixels, wherever it is scrolled
       if (height <= 0) continue;
       // Well within its cell on one line: no layout needed.
-      if (widthOf(w.Style, w.Text) * 1.05 + 2 < view.RangeWidthPixels(c, c) - 2 * pad - 1) continue;
+      if (widthOf(w.Style, w.Text) * 1.05 + 2 < textBox()) continue;
       for (int round = 0; round < 64; ++round) {
-        const int box = std::max(1, view.RangeWidthPixels(c, c) - 2 * pad - 1);
+        const int box = std::max(1, textBox());
         if (m.boundingRect(QRectF(0, 0, box, 1e7), Qt::TextWordWrap, w.Text).height() <= height) break;
         if (m.boundingRect(QRectF(0, 0, 1e7, 1e7), Qt::TextWordWrap, w.Text).height() > height) break; // not one line either
-        const int step = round == 0 ? std::max(view.RangeWidthPixels(c, c) + 1, int(std::ceil(m.horizontalAdvance(w.Text))) + 2 * pad + 1)
-                                    : view.RangeWidthPixels(c, c) + 1;
-        grow(step);
+        grow(round == 0 ? std::max(box + 1, int(std::ceil(m.horizontalAdvance(w.Text)))) : box + 1);
       }
     }
   }
@@ -402,7 +400,7 @@ int WidestLabelWord(const sheet::TBook& book, const sheet::view::TBookView& view
     if (it == metrics.end()) it = metrics.insert(style, QFontMetricsF(ScreenFont(book.Format().Styles.Format(style).Font, f)));
     for (const QString& word : book.Text(r, 1).split(u' ', Qt::SkipEmptyParts)) widest = std::max(widest, it->horizontalAdvance(word));
   }
-  return int(std::ceil(widest)) + 2 * std::max(1, int(std::lround(30 * f))) + 1;
+  return int(std::ceil(widest)) + 2 * sheet::view::CellPadPixels(f) + 1;
 }
 
 // Steps shared by the components, factors, annual, presentation and treasury fits.

@@ -247,11 +247,11 @@ TEST_F(FittingTest, ValuationFitSharesWidthsOfAlternateColumns) {
 
 namespace {
 
-// Whether the view draws the cell's text whole at its scale: a number not as "#", a wrapped text
-// within its row.
+// Whether the view draws the cell's text whole at its scale, wherever the column lies: a number not
+// as "#", a wrapped text within its row.
 bool DrawnWhole(const sheet::view::TBookView& view, const sheet::TBook& book, int r, int c) {
   const double f = view.Geometry().PixelsPerTwip();
-  const int box = view.RangeWidthPixels(c, c) - 2 * std::max(1, int(std::lround(30 * f))) - 1;
+  const int box = view.Geometry().LeastTextPixels(c);
   const sheet::TCellFormat format = book.CellFormat(book.Sheet(), r, c);
   const QFontMetricsF metrics(analysis::ScreenFont(format.Font, f));
   const QString text = view.ShownText(r, c);

@@ -1399,7 +1399,6 @@ TEST_F(GermanSheetViews, TypedFactorsMoveNoColumnUnderTheMouse) {
       {"46000", Qt::Key_Return, pay, kN1, pay + 1, kN1},
   };
   const double f = view.Geometry().PixelsPerTwip();
-  const int pad = std::max(1, int(std::lround(30 * f)));
   for (const TKey& k : keys) {
     SCOPED_TRACE(k.Typed);
     ASSERT_EQ(std::pair(view.Row(), view.Col()), std::pair(k.Row, k.Col));
@@ -1413,7 +1412,7 @@ TEST_F(GermanSheetViews, TypedFactorsMoveNoColumnUnderTheMouse) {
     EXPECT_EQ(book.ColWidthTwips(1), label);
     // The figure's text within its cell's margins.
     const QFontMetricsF metrics(analysis::ScreenFont(book.CellFormat(view.Sheet(), k.Row, k.Col).Font, f));
-    EXPECT_LE(metrics.horizontalAdvance(book.Text(k.Row, k.Col)), view.RangeWidthPixels(k.Col, k.Col) - 2 * pad - 1)
+    EXPECT_LE(metrics.horizontalAdvance(book.Text(k.Row, k.Col)), view.Geometry().LeastTextPixels(k.Col))
         << book.Text(k.Row, k.Col).toStdString();
   }
   Shot(*FMain, QStringLiteral("typed-factors-after"));
@@ -1625,17 +1624,18 @@ TEST_F(SheetViews, HistoryLabelsStayLeftOfTheirBoxCodesInFrench) { EXPECT_TRUE(C
 
 namespace {
 
-// The cells of a window's sheet that the view cannot show whole at its scale: a figure it would draw
-// as "#", a word of a wrapped text wider than its cell, or a wrapped text taller than its row.
+// The cells of a window's sheet that the view cannot show whole at its scale, wherever it is
+// scrolled: a figure it would draw as "#", a word of a wrapped text wider than its cell, or a
+// wrapped text taller than its row.
 QStringList CellsNotShownWhole(sheet::view::TBookView& view) {
   sheet::TBook& book = *view.Book();
   book.SetSheet(view.Sheet());
   const double f = view.Geometry().PixelsPerTwip();
-  const int pad = std::max(1, int(std::lround(30 * f)));
   QStringList cut;
   for (int c = 2; c <= view.MaxCol(); ++c) {
     if (book.ColHidden(c)) continue;
-    const int box = view.RangeWidthPixels(c, c) - 2 * pad - 1;
+    // Wherever the column lies: its edges are rounded from the twips before it.
+    const int box = view.Geometry().LeastTextPixels(c);
     for (int r = 1; r <= view.MaxRow(); ++r) {
       if (book.RowHidden(r)) continue;
       const QString text = view.ShownText(r, c);

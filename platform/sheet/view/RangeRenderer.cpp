@@ -314,7 +314,7 @@ void TRangeRenderer::PaintCells(QPainter& p, const std::vector<TLine>& rows, con
   }
 
   // Text. A text may run over empty neighbours in the direction of its alignment.
-  const int pad = std::max(1, int(std::lround(30 * f)));
+  const int pad = CellPadPixels(f);
   CheckSettings();
   const int nCols = int(cols.size());
   std::uint32_t lastStyle = ~0u;

@@ -5,6 +5,8 @@
 
 namespace zelvane::sheet::view {
 
+int CellPadPixels(double pxPerTwip) { return std::max(1, int(std::lround(30 * pxPerTwip))); }
+
 int TAxis::Size(int index) const {
   if (FRows) return FLayout->RowHidden(index) ? 0 : FLayout->RowHeight(index);
   return FLayout->ColHidden(index) ? 0 : FLayout->ColWidth(index);
@@ -132,6 +134,13 @@ long long TViewGeometry::WidthTwips(int col1, int col2) const {
 }
 int TViewGeometry::HeightPixels(int row1, int row2) const { return int(std::lround(double(HeightTwips(row1, row2)) * PixelsPerTwip())); }
 int TViewGeometry::WidthPixels(int col1, int col2) const { return int(std::lround(double(WidthTwips(col1, col2)) * PixelsPerTwip())); }
+int TViewGeometry::LeastWidthPixels(int col) const {
+  // lround(a + b) - lround(a) is never below floor(b); the epsilon keeps an exact product whole.
+  return int(std::floor(double(WidthTwips(col, col)) * PixelsPerTwip() + 1e-9));
+}
+int TViewGeometry::LeastTextPixels(int col) const {
+  return std::max(0, LeastWidthPixels(col) - 2 * CellPadPixels(PixelsPerTwip()) - 1);
+}
 
 static int FirstFor(const TAxis& axis, int index, int first, int room, double f) {
   int top = index;

@@ -22,6 +22,9 @@ struct TLine {
 // Pixels per twip at a resolution (dots per inch) and a zoom (percent).
 inline double PixelsPerTwip(double dpi, double scale) { return dpi / 1440.0 * scale / 100.0; }
 
+// The margin (pixels) a cell's text keeps on each side; the grid line takes one more on the right.
+int CellPadPixels(double pxPerTwip);
+
 // Sizes in twips of visible rows or columns (0 when hidden), and where they start.
 class TAxis {
 public:
@@ -87,6 +90,11 @@ public:
   long long WidthTwips(int col1, int col2) const;
   int HeightPixels(int row1, int row2) const;
   int WidthPixels(int col1, int col2) const;
+  // The fewest pixels a column takes wherever it lies: its edges are rounded from the twips laid
+  // before it, so it may draw a pixel narrower than WidthPixels says.
+  int LeastWidthPixels(int col) const;
+  // The fewest pixels a text of the column is drawn in: LeastWidthPixels less the margins.
+  int LeastTextPixels(int col) const;
   // The top row that puts Row at the bottom of the view, and the same for columns.
   int TopRowFor(int row) const;
   int LeftColFor(int col) const;

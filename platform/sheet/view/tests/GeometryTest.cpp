@@ -30,6 +30,28 @@ TEST(ViewGeometry, LinesTileWithoutDrift) {
   for (std::size_t i = 1; i < g.Cols().size(); ++i) EXPECT_EQ(g.Cols()[i].Pos, g.Cols()[i - 1].Pos + g.Cols()[i - 1].Size);
 }
 
+// A column draws at least LeastWidthPixels wherever the columns before it leave its left edge, and
+// at times a pixel less than WidthPixels: the widths and scales of the annual accounts.
+TEST(ViewGeometry, AColumnDrawsAtLeastItsLeastWidthWhereverItLies) {
+  bool narrower = false;
+  for (const double scale : {50.0, 60.0, 75.0, 100.0, 120.0}) {
+    for (int before = 600; before <= 620; ++before) {
+      TSheetLayout layout;
+      layout.SetColWidth(1, before);
+      layout.SetColWidth(2, 853);
+      TViewGeometry g = Make(layout, QSize(2000, 200));
+      g.Scale = scale;
+      g.Update();
+      const QRect drawn = g.RangeRect(1, 2, 1, 2);
+      SCOPED_TRACE(testing::Message() << scale << " " << before);
+      EXPECT_GE(drawn.width(), g.LeastWidthPixels(2));
+      EXPECT_LE(g.LeastTextPixels(2), drawn.width() - 2 * CellPadPixels(g.PixelsPerTwip()) - 1);
+      narrower = narrower || drawn.width() < g.WidthPixels(2, 2);
+    }
+  }
+  EXPECT_TRUE(narrower) << "WidthPixels alone would overstate a column";
+}
+
 TEST(ViewGeometry, HiddenAndResizedRowsAndColumns) {
   TSheetLayout layout;
   layout.SetRowHidden(2, true);
