@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <pugixml.hpp>
 
@@ -87,7 +88,7 @@ THistoryArchive::TResult THistoryArchive::Archive(TXmlZelvane& file, const std::
   for (size_t r = 0; r < columns.size(); ++r) {
     if (!columns[r].Checked) continue;
     if (file.ArchiveHistoColumn(kColumnCodes[int(r)], columns[r].Name, columns[r].Closing, columns[r].Comment)) ++result.Done;
-    else result.Failures << QStringLiteral("Colonne %1 : non archivée (dossier non enregistré)").arg(r + 1);
+    else result.Failures << shared::LanguageText(9894, "Colonne %1 : non archivée (dossier non enregistré)").arg(r + 1);
   }
   if (result.Done > 0 && file.Root()) WriteAndReadBack(file, result);
   if (!result.Failures.isEmpty()) result.Done = 0;
@@ -95,15 +96,15 @@ THistoryArchive::TResult THistoryArchive::Archive(TXmlZelvane& file, const std::
 }
 
 QString THistoryArchive::ArchiveMessage(const TResult& result) {
-  if (result.Failures.isEmpty()) return QStringLiteral("Archivage terminé.");
-  return QStringLiteral("L'archivage ne s'est pas terminé normalement :\n") + result.Failures.join(QLatin1Char('\n'));
+  if (result.Failures.isEmpty()) return shared::LanguageText(9892, "Archivage terminé.");
+  return shared::LanguageText(9893, "L'archivage ne s'est pas terminé normalement :\n") + result.Failures.join(QLatin1Char('\n'));
 }
 
 bool THistoryArchive::ChooseTarget(std::vector<TArchived>& rows, size_t row, int target) {
   if (row >= rows.size()) return false;
   for (size_t i = 0; i < rows.size(); ++i)
     if (i != row && target != 0 && rows[i].Target == target) {
-      ui::MessageDlg(QStringLiteral("Cette colonne a déjà été choisi pour restaurer un autre exercice, veuillez modifier vos choix."),
+      ui::MessageDlg(shared::LanguageText(9895, "Cette colonne a déjà été choisi pour restaurer un autre exercice, veuillez modifier vos choix."),
                      ui::TMsgDlgType::mtWarning, ui::mbOK);
       rows[row].Target = 0;
       rows[row].Checked = false;
@@ -125,9 +126,8 @@ int THistoryArchive::Restore(TXmlZelvane& file, const std::vector<TArchived>& ro
 }
 
 QString THistoryArchive::DeleteQuestion(const TArchived& row) {
-  return QStringLiteral("Etes-vous sûr de vouloir supprimer définitivement cet historique ? :") + row.Name +
-         QStringLiteral("\rClôture : ") + row.Closing + QLatin1Char('\r') + row.Comment +
-         QStringLiteral("\rArchivé le : ") + row.TimeStamp;
+  return shared::LanguageText(9896, "Etes-vous sûr de vouloir supprimer définitivement cet historique ? :%1\rClôture : %2\r%3\rArchivé le : %4")
+      .arg(row.Name, row.Closing, row.Comment, row.TimeStamp);
 }
 
 THistoryArchive::TResult THistoryArchive::Delete(TXmlZelvane& file, const std::vector<TArchived>& rows) {

@@ -6,11 +6,7 @@
 
 namespace zelvane::settings {
 
-namespace {
-
-// Copies the language column `index` onto "L_LANGUE" of the book's language sheet: the rows from
-// the language range's first row down to the sheet's last row - 1.
-void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
+void CopyLanguageColumn(sheet::TBook* book, const QString& sheetName, int index) {
   if (!book || book->FindSheet(sheetName) == 0) return;
   const int saved = book->Sheet();
   book->SetSheet(book->FindSheet(sheetName));
@@ -27,15 +23,13 @@ void CopyColumn(sheet::TBook* book, const QString& sheetName, int index) {
   book->SetSheet(saved);
 }
 
-} // namespace
-
 void CopyLanguageColumns(int index, bool history) {
   const auto book = [](int i) { return shared::GetBookByIndex(i).get(); };
-  CopyColumn(book(shared::biParams), QStringLiteral("langues"), index);
-  if (history) CopyColumn(book(shared::biHistory), QStringLiteral("hist.langues"), index);
+  CopyLanguageColumn(book(shared::biParams), QStringLiteral("langues"), index);
+  if (history) CopyLanguageColumn(book(shared::biHistory), QStringLiteral("hist.langues"), index);
   // The other models' sheets take their labels from a language sheet of their own.
   for (const int other : {shared::biDecision, shared::biAnnual, shared::biTreasury, shared::biValuation, shared::biPersonnel})
-    CopyColumn(book(other), QStringLiteral("langues"), index);
+    CopyLanguageColumn(book(other), QStringLiteral("langues"), index);
 }
 
 void ApplyLabelLanguage(ILabelLanguageHost& host, TLanguageScope scope) {

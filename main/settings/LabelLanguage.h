@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace zelvane::sheet {
+class TBook;
+}
+
 namespace zelvane::settings {
 
 class ILabelLanguageHost {
@@ -32,6 +36,9 @@ QStringList PreviewLabels(ILabelLanguageHost& host);
 // Language column `index` (1 French, 2 English, 3 German) onto "L_LANGUE" of every open model
 // book's language sheet ("hist.langues" of the history when `history`).
 void CopyLanguageColumns(int index, bool history);
+// Language column `index` onto "L_LANGUE" of `book`'s sheet `sheetName`: the rows from the language
+// range's first row down to the sheet's last row - 1.
+void CopyLanguageColumn(sheet::TBook* book, const QString& sheetName, int index);
 
 // The vendor view's language choice code of a language index.
 QString VendorLanguageCode(int index);

@@ -42,7 +42,48 @@ const QString kParamProducts = QStringLiteral("10010006080");
 const QString kParamRowMaskingOff = QStringLiteral("10010006200");
 const QString kParamHistoryLayout = QStringLiteral("10010006270");
 constexpr int kReferenceRole = Qt::UserRole + 1;
-const char* const kTabs[] = {"Historique", "Composantes", "Facteurs généraux", "Comptes annuels", "Trésorerie"};
+constexpr int kFileRole = Qt::UserRole + 2; // the profile's own name, that of its file
+struct TText {
+  int Id;
+  const char* French;
+};
+const TText kTabs[] = {{5915, "Historique"}, {5932, "Composantes"}, {9, "Facteurs généraux"}, {5933, "Comptes annuels"}, {5946, "Trésorerie"}};
+QString Text(const TText& t) { return shared::LanguageText(t.Id, t.French); }
+
+// The language text of each box, by the box's name.
+const std::pair<const char*, int> kBoxTexts[] = {
+    {"ckDesequilibresCritiques", 5923}, {"ckDesequilibresSecondaires", 9842}, {"ckDiversAjustements", 9843},
+    {"ckLignesDetails", 5931},          {"ckLignesConsolidees", 9844},        {"ckLignesZeroHist", 5875},
+    {"ckAnnexes5Tout", 5925},           {"ckAnnexes6Tout", 5926},             {"ckAnnexes7Tout", 5927},
+    {"ckAnnexes8Tout", 5928},           {"ckAnnexes11Tout", 5929},            {"ckTransaction", 5877},
+    {"ckIntensite", 6116},              {"ckComposantes", 3204},              {"ckExportations", 9845},
+    {"ckMarges", 9846},                 {"ckCouts", 9847},                    {"ckMarchandises", 9848},
+    {"ckMatieres", 9849},               {"ckRedevances", 9850},               {"ckTransports", 9851},
+    {"ckPersonnel", 9852},              {"ckFacteursGeneraux", 3204},         {"ckVerifFact", 5876},
+    {"ckStockMarchand", 9853},          {"ckStocksMatieres", 9854},           {"ckStockEncours", 9855},
+    {"ckProduitsFinis", 9856},          {"ckVentilation", 9857},              {"ckDLMT", 9858},
+    {"ckParametresFinanciers", 3205},   {"ckReprisesHistoriques", 3206},      {"ckLignesZeroFact", 5875},
+    {"ckParamGen", 6117},               {"ckSig", 9859},                      {"ckLignesZeroCpt", 5875},
+    {"ckSDR", 6119},                    {"ckMasquerSynthese", 9860},          {"ckSyntheseSeule", 9861},
+    {"ckLignesZeroTres", 5875},         {"ckAjustementTres", 3204},           {"ckTresSyntheseSeule", 9861},
+};
+
+// The shipped reference profiles shown in the interface language.
+const std::pair<const char*, int> kProfileTexts[] = {{"Analyse détaillée", 9897}, {"Présentation synthétique", 9898}, {"Zones de saisie", 9899}};
+
+QString ProfileText(const QString& name) {
+  for (const auto& [french, id] : kProfileTexts)
+    if (name == QString::fromUtf8(french)) return shared::LanguageText(id, name);
+  return name;
+}
+
+QString BoxText(const dossier::TMaskingOption& o) {
+  if (o.Label.contains(u'\n')) // the protected cells: "Les cellules protégées" over its explanation
+    return shared::LanguageText(5878, o.Label.section(u'\n', 0, 0)) + u'\n' + shared::LanguageText(6118, o.Label.section(u'\n', 1));
+  for (const auto& [box, id] : kBoxTexts)
+    if (qstrcmp(box, o.Box) == 0) return shared::LanguageText(id, o.Label);
+  return o.Label;
+}
 
 QPointer<TDevelopperSimplifierDlg>& TheDialog() {
   static QPointer<TDevelopperSimplifierDlg> dialog;
@@ -81,14 +122,14 @@ TDevelopperSimplifierDlg* TDevelopperSimplifierDlg::ShowDialog(QWidget* owner) {
 
 TDevelopperSimplifierDlg::TDevelopperSimplifierDlg(QWidget* owner) : TZelvaneForm(owner) {
   setObjectName(QStringLiteral("DevelopperSimplifierDlg"));
-  setWindowTitle(QStringLiteral("Simplifier/Déployer les tableaux"));
+  setWindowTitle(shared::LanguageText(9841, "Simplifier/Déployer les tableaux"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   setWindowFlag(Qt::WindowStaysOnTopHint);
 
   FPages = new QTabWidget(this);
   FPages->setObjectName(QStringLiteral("PageControl1"));
-  for (int tab = 0; tab < TSimplifierOptions::kTabCount; ++tab) BuildTab(tab, QString::fromUtf8(kTabs[tab]));
+  for (int tab = 0; tab < TSimplifierOptions::kTabCount; ++tab) BuildTab(tab, Text(kTabs[tab]));
 
   auto* profileBox = new QGroupBox(this);
   FGroupTitle = new QLabel(profileBox);
@@ -97,12 +138,12 @@ TDevelopperSimplifierDlg::TDevelopperSimplifierDlg(QWidget* owner) : TZelvaneFor
   FProfiles->setObjectName(QStringLiteral("cbProfilActif"));
   FProfiles->setItemDelegate(new TProfileDelegate(FProfiles));
   FProfiles->setMinimumWidth(220);
-  auto* save = new QPushButton(QStringLiteral("Enregistrer..."), profileBox);
+  auto* save = new QPushButton(shared::LanguageText(6123, "Enregistrer..."), profileBox);
   save->setObjectName(QStringLiteral("btEnregistrer"));
-  save->setToolTip(QStringLiteral("Enregistre la configuration actuelle dans un fichier"));
-  FDelete = new QPushButton(QStringLiteral("Supprimer"), profileBox);
+  save->setToolTip(shared::LanguageText(9866, "Enregistre la configuration actuelle dans un fichier"));
+  FDelete = new QPushButton(shared::LanguageText(6124, "Supprimer"), profileBox);
   FDelete->setObjectName(QStringLiteral("btSupprimer"));
-  FDelete->setToolTip(QStringLiteral("Supprime le profil actuellement actif dans la liste"));
+  FDelete->setToolTip(shared::LanguageText(9867, "Supprime le profil actuellement actif dans la liste"));
   auto* profileLayout = new QGridLayout(profileBox);
   profileLayout->addWidget(FGroupTitle, 0, 0, 1, 3);
   profileLayout->addWidget(FProfiles, 1, 0);
@@ -111,24 +152,23 @@ TDevelopperSimplifierDlg::TDevelopperSimplifierDlg(QWidget* owner) : TZelvaneFor
 
   FProducts = new QComboBox(this);
   FProducts->setObjectName(QStringLiteral("cbProduits"));
-  auto* productsLabel = new QLabel(QStringLiteral("Nombre de produits/services affichés :"), this);
+  auto* productsLabel = new QLabel(shared::LanguageText(9863, "Nombre de produits/services affichés :"), this);
   productsLabel->setBuddy(FProducts);
-  FBoxes[TSimplifierOptions::kCerfaBox] = new QCheckBox(QStringLiteral("Masquer les codes CERFA"), this);
+  FBoxes[TSimplifierOptions::kCerfaBox] = new QCheckBox(shared::LanguageText(6126, "Masquer les codes CERFA"), this);
   FBoxes[TSimplifierOptions::kCerfaBox]->setObjectName(TSimplifierOptions::kCerfaBox);
-  FForceAll = new QCheckBox(QStringLiteral("Forcer l'affichage de toutes les lignes du modèle"), this);
+  FForceAll = new QCheckBox(shared::LanguageText(9864, "Forcer l'affichage de toutes les lignes du modèle"), this);
   FForceAll->setObjectName(QStringLiteral("CheckBox1"));
 
-  auto button = [this](const char* caption, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+  auto button = [this](const TText& caption, const char* name) {
+    auto* b = new QPushButton(Text(caption), this);
     b->setObjectName(QString::fromLatin1(name));
     return b;
   };
-  QPushButton* all = button("T&ous", "btTous");
-  QPushButton* none = button("A&ucun", "btAucun");
-  QPushButton* apply = button("&Appliquer", "btAppliquer");
-  QPushButton* ok = button("O&k", "btOk");
-  QPushButton* cancel = button("Annuler", "btAnnuler");
-  cancel->setText(shared::LanguageText(1, "Annuler"));
+  QPushButton* all = button({9865, "T&ous"}, "btTous");
+  QPushButton* none = button({6, "A&ucun"}, "btAucun");
+  QPushButton* apply = button({5966, "&Appliquer"}, "btAppliquer");
+  QPushButton* ok = button({5898, "O&k"}, "btOk");
+  QPushButton* cancel = button({1, "Annuler"}, "btAnnuler");
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(profileBox);
@@ -200,22 +240,22 @@ TDevelopperSimplifierDlg::TDevelopperSimplifierDlg(QWidget* owner) : TZelvaneFor
 void TDevelopperSimplifierDlg::BuildTab(int tab, const QString& caption) {
   auto* page = new QWidget(FPages);
   auto* grid = new QGridLayout(page);
-  const char* headings[] = {"Masquer...", "...même si non nul", "Seulement à l'impression"};
+  const TText headings[] = {{5919, "Masquer..."}, {5920, "...même si non nul"}, {5921, "Seulement à l'impression"}};
   for (int column = 1; column <= 3; ++column) {
-    grid->addWidget(new QLabel(QString::fromUtf8(headings[column - 1]), page), 0, column);
-    auto* tout = new QPushButton(QStringLiteral("Tout"), page);
+    grid->addWidget(new QLabel(Text(headings[column - 1]), page), 0, column);
+    auto* tout = new QPushButton(shared::LanguageText(5916, "Tout"), page);
     tout->setObjectName(QStringLiteral("Button%1_%2").arg(column).arg(tab));
     connect(tout, &QPushButton::clicked, this, [this, tab, column] { ToutClick(tab, column); });
     grid->addWidget(tout, 1, column);
   }
   int row = 2;
-  if (tab == 0) grid->addWidget(new QLabel(QStringLiteral("Les lignes d'alerte sur les déséquilibres :"), page), row++, 0, 1, 4);
+  if (tab == 0) grid->addWidget(new QLabel(shared::LanguageText(5930, "Les lignes d'alerte sur les déséquilibres :"), page), row++, 0, 1, 4);
   for (const auto& o : dossier::MaskingOptions()) {
     if (o.Tab != tab) continue;
     if (QString::fromLatin1(o.Box) == QLatin1String("ckMasquerSynthese"))
-      grid->addWidget(new QLabel(QStringLiteral("Synthèse"), page), row++, 0);
+      grid->addWidget(new QLabel(shared::LanguageText(9862, "Synthèse"), page), row++, 0);
     const QString name = QString::fromLatin1(o.Box);
-    auto* main = new QCheckBox(o.Label, page);
+    auto* main = new QCheckBox(BoxText(o), page);
     main->setObjectName(name);
     FBoxes[name] = main;
     grid->addWidget(main, row, 1);
@@ -272,7 +312,8 @@ void TDevelopperSimplifierDlg::btAucunClick() {
   UpdateChangeState();
 }
 
-QString TDevelopperSimplifierDlg::ProfileName() const { return FProfiles->currentText(); }
+// The entries show reference profiles in the interface language; their stored names stay.
+QString TDevelopperSimplifierDlg::ProfileName() const { return FProfiles->currentData(kFileRole).toString(); }
 
 bool TDevelopperSimplifierDlg::ReferenceSelected() const {
   return FProfiles->currentIndex() < 0 || FProfiles->currentData(kReferenceRole).toBool();
@@ -281,19 +322,19 @@ bool TDevelopperSimplifierDlg::ReferenceSelected() const {
 void TDevelopperSimplifierDlg::FillProfiles(const QString& select) {
   const QSignalBlocker block(FProfiles);
   FProfiles->clear();
-  FProfiles->addItem(dossier::DefaultProfileName());
-  FProfiles->setItemData(0, true, kReferenceRole);
+  const auto add = [this](const QString& text, const QString& name, bool reference) {
+    FProfiles->addItem(text, name);
+    FProfiles->setItemData(FProfiles->count() - 1, name, kFileRole);
+    if (reference) FProfiles->setItemData(FProfiles->count() - 1, true, kReferenceRole);
+  };
+  add(shared::LanguageText(7131, dossier::DefaultProfileName()), dossier::DefaultProfileName(), true);
   QStringList users;
   for (const QString& name : settings::TDisplayProfiles::Names()) {
-    if (settings::TDisplayProfiles::IsReference(settings::TDisplayProfiles::ProfilePath(name))) {
-      FProfiles->addItem(name);
-      FProfiles->setItemData(FProfiles->count() - 1, true, kReferenceRole);
-    } else {
-      users << name;
-    }
+    if (settings::TDisplayProfiles::IsReference(settings::TDisplayProfiles::ProfilePath(name))) add(ProfileText(name), name, true);
+    else users << name;
   }
-  for (const QString& name : users) FProfiles->addItem(name);
-  const int at = FProfiles->findText(select, Qt::MatchFixedString);
+  for (const QString& name : users) add(name, name, false);
+  const int at = FProfiles->findData(select, kFileRole, Qt::MatchFixedString);
   FProfiles->setCurrentIndex(at < 0 ? 0 : at);
   FDelete->setEnabled(!ReferenceSelected());
 }
@@ -301,10 +342,10 @@ void TDevelopperSimplifierDlg::FillProfiles(const QString& select) {
 void TDevelopperSimplifierDlg::UpdateChangeState() {
   QPalette palette = FGroupTitle->palette();
   if (FProfiles->currentIndex() > 0 && FOptions.ChangedSinceSnapshot()) {
-    FGroupTitle->setText(QStringLiteral("Le profil a été modifié, enregistrez-le si nécessaire :"));
+    FGroupTitle->setText(shared::LanguageText(9868, "Le profil a été modifié, enregistrez-le si nécessaire :"));
     palette.setColor(QPalette::WindowText, Qt::red);
   } else {
-    FGroupTitle->setText(ReferenceSelected() ? QStringLiteral("Profil de référence :") : QStringLiteral("Profil utilisateur :"));
+    FGroupTitle->setText(ReferenceSelected() ? shared::LanguageText(6121, "Profil de référence :") : shared::LanguageText(9869, "Profil utilisateur :"));
     palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
   }
   FGroupTitle->setPalette(palette);
@@ -370,7 +411,7 @@ void TDevelopperSimplifierDlg::btEnregistrerClick(const QString& typedName) {
 void TDevelopperSimplifierDlg::btSupprimerClick() {
   if (ReferenceSelected()) return;
   const QString name = ProfileName();
-  if (ui::MessageDlg(QStringLiteral("Etes vous sûr de vouloir supprimer le profil :\r") + name, ui::TMsgDlgType::mtConfirmation,
+  if (ui::MessageDlg(shared::LanguageText(9872, "Etes vous sûr de vouloir supprimer le profil :\r") + name, ui::TMsgDlgType::mtConfirmation,
                      ui::mbYesNo) != ui::mrYes)
     return;
   const QString path = settings::TDisplayProfiles::ProfilePath(name);

@@ -3,6 +3,7 @@
 #include "main/analysis/forms/ConseilSaisieDlg.h"
 #include "main/analysis/forms/ChercherValue.h"
 #include "main/analysis/forms/HistoDecal.h"
+#include "main/analysis/forms/DevelopperSimplifierDlg.h"
 #include "main/analysis/forms/SheetTools.h"
 #include "main/analysis/forms/BlocsRetraitementDlg.h"
 #include "main/analysis/forms/CopieScenarioDlg.h"
@@ -78,6 +79,10 @@
 #include "shared/XmlFile.h"
 #include "main/dossier/IdentityCard.h"
 #include "main/dossier/forms/ArchiverDlg.h"
+#include "main/dossier/forms/ArchiveHistoDlg.h"
+#include "main/dossier/HistoryArchive.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/settings/tests/FakeTitlesHost.h"
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/forms/FicheIdentiteDlg.h"
 #include "main/dossier/forms/ProprietesDlg.h"
@@ -112,6 +117,7 @@
 #include "main/app/tests/ProgramFolderTest.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Translations.h"
@@ -642,6 +648,45 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
          TParametresGenerauxDlg w(host);
          return TabTexts(w);
        }},
+      {"TParametresGenerauxDlg with several companies, scenarios and years",
+       [] {
+         QSet<QString> texts;
+         for (const bool scenario : {true, false}) {
+           settings::TFakeTitlesHost host;
+           host.Several = true;
+           host.Scenario = scenario;
+           TParametresGenerauxDlg w(host);
+           if (scenario) Grab(w);
+           texts += TabTexts(w);
+         }
+         return texts;
+       }},
+      {"TDevelopperSimplifierDlg",
+       [] {
+         shared::Modules().ForecastModule = shared::Modules().HistoryModule = true;
+         QSet<QString> texts;
+         {
+           TDevelopperSimplifierDlg w(nullptr);
+           Grab(w);
+           texts = TabTexts(w);
+         }
+         shared::Modules().ForecastModule = shared::Modules().HistoryModule = false;
+         return texts;
+       }},
+      {"TArchiveHistoDlg and its messages",
+       [] {
+         dossier::TXmlZelvane file;
+         dossier::TArchiveHistoDlg w(nullptr, file);
+         Grab(w);
+         QSet<QString> texts = VisibleTexts(w);
+         dossier::THistoryArchive::TResult failed;
+         failed.Failures << shared::LanguageText(9894, "Colonne %1 : non archivée (dossier non enregistré)").arg(2);
+         dossier::THistoryArchive::TArchived row{true, 1, QStringLiteral("Boulangerie"), QStringLiteral("31/12/2024"), QString(), QStringLiteral("01/12/2026")};
+         for (const QString& message : {dossier::THistoryArchive::ArchiveMessage({}), dossier::THistoryArchive::ArchiveMessage(failed),
+                                        dossier::THistoryArchive::DeleteQuestion(row)})
+           for (const QString& t : Readable(message)) texts.insert(t);
+         return texts;
+       }},
       {"maker-site panel", MakerSitePanelTexts},
       {"TChercherValue",
        [] {
@@ -679,6 +724,28 @@ TEST_F(GermanWindows, EveryOtherWindowReadsGerman) {
     }
     left.sort();
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
+  }
+}
+
+// The styles window's sample sheet reads in the labels' language, without a tab of its own.
+TEST_F(GermanWindows, StylesPreviewFollowsTheLabelLanguage) {
+  struct TCase {
+    int Language;
+    const char *Title, *Section;
+  } cases[] = {
+      {3, "KOMPONENTEN DER TÄTIGKEIT", "1 - VERKAUFEN: Mengen, Preise, Margen und Provisionen"},
+      {1, "COMPOSANTES DE L'ACTIVITE", "1 - VENDRE: Volumes, prix, marges et commissions"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    shared::SetLanguageIndex(c.Language);
+    settings::forms::TStylesForm styles;
+    ASSERT_NE(styles.Preview(), nullptr);
+    EXPECT_EQ(styles.Preview()->Text(1, 4, 1), QString::fromUtf8(c.Title));
+    EXPECT_EQ(styles.Preview()->Text(1, 9, 1), QString::fromUtf8(c.Section));
+    auto* view = styles.findChild<sheet::view::TBookView*>(QStringLiteral("Apercu"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ShowTabs(), sheet::view::stNone);
   }
 }
 

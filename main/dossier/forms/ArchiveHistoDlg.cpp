@@ -37,20 +37,20 @@ bool Checked(const QTableWidget* grid, int row) { return grid->item(row, 0) && g
 } // namespace
 
 TArchiveHistoDlg::TArchiveHistoDlg(QWidget* owner, TXmlZelvane& file) : QDialog(owner), FFile(file) {
-  setWindowTitle(QStringLiteral("Archiver/restaurer les exercices historiques"));
-  Label1 = new QLabel(QStringLiteral("Sélectionnez les exercices historiques que vous souhaitez conserver dans votre dossier en "
-                                     "vue de récupérations ultérieures éventuelles :"),
+  setWindowTitle(shared::LanguageText(9881, "Archiver/restaurer les exercices historiques"));
+  Label1 = new QLabel(shared::LanguageText(9882, "Sélectionnez les exercices historiques que vous souhaitez conserver dans votre dossier en "
+                                          "vue de récupérations ultérieures éventuelles :"),
                       this);
   Label1->setWordWrap(true);
   tsGrid1 = new QTableWidget(3, 4, this);
-  tsGrid1->setHorizontalHeaderLabels({QString(), QStringLiteral("Entreprise/Dossier"), QStringLiteral("Clôture le :"),
-                                      QStringLiteral("Commentaire")});
+  const QString company = shared::LanguageText(9883, "Entreprise/Dossier"), comment = shared::LanguageText(9885, "Commentaire");
+  tsGrid1->setHorizontalHeaderLabels({QString(), company, shared::LanguageText(9884, "Clôture le :"), comment});
   tsGrid1->setColumnWidth(0, 20);
-  Button3 = new QPushButton(QStringLiteral("Archiver"), this);
-  Label2 = new QLabel(QStringLiteral("Exercices déjà archivés dans le dossier :"), this);
+  Button3 = new QPushButton(shared::LanguageText(9886, "Archiver"), this);
+  Label2 = new QLabel(shared::LanguageText(9887, "Exercices déjà archivés dans le dossier :"), this);
   tsGrid2 = new QTableWidget(0, 6, this);
-  tsGrid2->setHorizontalHeaderLabels({QString(), QStringLiteral("Restaurer en"), QStringLiteral("Entreprise/Dossier"),
-                                      QStringLiteral("Clôture le"), QStringLiteral("Commentaire"), QStringLiteral("Archivé le")});
+  tsGrid2->setHorizontalHeaderLabels(
+      {QString(), shared::LanguageText(9888, "Restaurer en"), company, shared::LanguageText(9889, "Clôture le"), comment, shared::LanguageText(9890, "Archivé le")});
   tsGrid2->setColumnWidth(0, 20);
   for (QTableWidget* g : {tsGrid1, tsGrid2}) {
     g->horizontalHeader()->setStretchLastSection(true);
@@ -61,8 +61,8 @@ TArchiveHistoDlg::TArchiveHistoDlg(QWidget* owner, TXmlZelvane& file) : QDialog(
   tsGrid2->setColumnWidth(1, 110);
   tsGrid2->setColumnWidth(2, 200);
   tsGrid2->setColumnWidth(3, 90);
-  Button4 = new QPushButton(QStringLiteral("Restaurer"), this);
-  Button5 = new QPushButton(QStringLiteral("Supprimer"), this);
+  Button4 = new QPushButton(shared::LanguageText(9891, "Restaurer"), this);
+  Button5 = new QPushButton(shared::LanguageText(6124, "Supprimer"), this);
   Button2 = new QPushButton(QStringLiteral("OK"), this);
   Button2->setDefault(true);
   Button1 = new QPushButton(shared::LanguageText(1, "Annuler"), this);
@@ -117,7 +117,8 @@ void TArchiveHistoDlg::GetArchived() {
     const auto& a = FRows[size_t(k)];
     tsGrid2->setItem(k, 0, CheckItem(false));
     auto* combo = new QComboBox(tsGrid2);
-    combo->addItems({QString(), QStringLiteral("Colonne 1"), QStringLiteral("Colonne 2"), QStringLiteral("Colonne 3")});
+    combo->addItem(QString());
+    for (int column = 1; column <= 3; ++column) combo->addItem(shared::LanguageText(7321, "Colonne %1").arg(column));
     connect(combo, &QComboBox::activated, this, [this, k, combo](int target) {
       FRows = FromGrid2();
       THistoryArchive::ChooseTarget(FRows, size_t(k), target);

@@ -91,7 +91,7 @@ TParametresGenerauxDlg::TParametresGenerauxDlg(IColumnTitlesHost& host, QWidget*
   const int width = 120 * years + 10;
   if (host.HasHistory()) {
     QWidget* inner = page("tsHistorique", "sbHistorique", QString());
-    bold(inner, 5, 0, QStringLiteral("Libellés des exercices :"));
+    bold(inner, 5, 0, Tr(9873, "Libellés des exercices :"));
     const QList<TColumnTitle> titles = FTitles.History();
     const bool names = host.SeveralCompanies();
     for (int f = 1; f <= years; ++f) {
@@ -107,11 +107,11 @@ TParametresGenerauxDlg::TParametresGenerauxDlg(IColumnTitlesHost& host, QWidget*
     if (names) {
       SetHelpContext(160);
       height = 325;
-      bold(inner, 5, 64, QStringLiteral("Noms courts :"));
-      bold(inner, 5, 104, QStringLiteral("Noms longs :"));
-      auto* reset = new QLabel(QStringLiteral("<a href=\"#\">Réinitialiser les noms</a>"), inner);
+      bold(inner, 5, 64, Tr(9874, "Noms courts :"));
+      bold(inner, 5, 104, Tr(9875, "Noms longs :"));
+      auto* reset = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(Tr(9876, "Réinitialiser les noms").toHtmlEscaped()), inner);
       reset->setObjectName(QStringLiteral("Label7"));
-      reset->setToolTip(QStringLiteral("Permet de remettre les noms d'entreprise à leur valeur par défaut"));
+      reset->setToolTip(Tr(9877, "Permet de remettre les noms d'entreprise à leur valeur par défaut"));
       reset->adjustSize();
       reset->move(width - reset->width() - 10, 64);
       connect(reset, &QLabel::linkActivated, this, &TParametresGenerauxDlg::Label7Click);
@@ -119,8 +119,8 @@ TParametresGenerauxDlg::TParametresGenerauxDlg(IColumnTitlesHost& host, QWidget*
     inner->resize(width, names ? 200 : 70);
   }
   if (host.HasForecast()) {
-    QWidget* inner = page("tsPrevision", "sbPrevision", QStringLiteral("Prévisionnel"));
-    bold(inner, 5, 0, host.ScenarioMode() ? QStringLiteral("Intitulés des scénarios") : QStringLiteral("Années"));
+    QWidget* inner = page("tsPrevision", "sbPrevision", Tr(9878, "Prévisionnel"));
+    bold(inner, 5, 0, host.ScenarioMode() ? Tr(9879, "Intitulés des scénarios") : Tr(9880, "Années"));
     const QList<TColumnTitle> titles = FTitles.Forecast();
     for (int f = 1; f <= years; ++f) {
       const TColumnTitle t = titles.value(f - 1);

@@ -6,6 +6,8 @@
 #include "main/settings/forms/StyleHost.h"
 #include "main/settings/StyleApplication.h"
 #include "main/settings/StyleModels.h"
+#include "main/settings/LabelLanguage.h"
+#include "shared/LanguageLibrary.h"
 #include "main/settings/forms/FormText.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -114,6 +116,10 @@ TStylesForm::TStylesForm(QWidget* parent) : TZelvaneForm(parent, 149) {
   if (QFile::exists(previewPath)) {
     try {
       FPreviewBook->Read(previewPath);
+      // The sample's texts in the labels' language.
+      settings::CopyLanguageColumn(FPreviewBook.get(), QStringLiteral("langues"), shared::LanguageIndex());
+      FPreviewBook->SetSheet(1);
+      FPreviewBook->Recalc();
     } catch (const std::exception&) {
     }
   }
@@ -121,6 +127,7 @@ TStylesForm::TStylesForm(QWidget* parent) : TZelvaneForm(parent, 149) {
   FPreview->setObjectName(QStringLiteral("Apercu"));
   FPreview->setFocusPolicy(Qt::NoFocus);
   FPreview->Attach(FPreviewBook.get());
+  FPreview->SetShowTabs(sheet::view::stNone); // one sample sheet: its language sheet stays out of view
   FPreview->setMinimumHeight(220);
   grid->addWidget(FPreview, 5, 0, 1, 4);
   auto* closing = new QHBoxLayout;
