@@ -85,7 +85,14 @@ TBook::TBook(std::shared_ptr<TWorkspace> space, const QString& tableName)
   FFormat.Attach(*FBook);
 }
 
+namespace {
+void (*gBookDestroyed)(const TBook*) = nullptr;
+} // namespace
+
+void TBook::SetDestroyedHook(void (*hook)(const TBook*)) { gBookDestroyed = hook; }
+
 TBook::~TBook() {
+  if (gBookDestroyed) gBookDestroyed(this);
   if (FBook) FSpace->RemoveBook(*FBook);
 }
 

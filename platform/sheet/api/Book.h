@@ -50,6 +50,8 @@ public:
   // name other books' formulas use; a unique name is made when empty.
   explicit TBook(std::shared_ptr<TWorkspace> space = nullptr, const QString& tableName = QString());
   ~TBook();
+  // Called at the start of every book's destruction (the views let go of the book).
+  static void SetDestroyedHook(void (*hook)(const TBook*));
   TBook(const TBook&) = delete;
   TBook& operator=(const TBook&) = delete;
 

@@ -202,6 +202,11 @@ TBookView::TBookView(QWidget* parent) : QWidget(parent) {
     for (TBookView* v : AllViews())
       if (v->FBook == book) v->Refresh();
   };
+  // A view never outlives the book it shows: it is left empty when the book goes.
+  TBook::SetDestroyedHook([](const TBook* book) {
+    for (TBookView* v : AllViews())
+      if (v->FBook == book) v->Attach(nullptr);
+  });
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);

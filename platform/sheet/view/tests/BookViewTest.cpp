@@ -107,6 +107,24 @@ TEST_F(ViewFixture, KeyboardMoves) {
   EXPECT_EQ(View->Row(), 2);
 }
 
+// A book replaced under a window (a model opened again) leaves its view empty, not pointing at
+// the freed book the next resize would read.
+TEST(BookViewLife, AViewLetsGoOfADestroyedBook) {
+  test::App();
+  TBookView view;
+  view.resize(400, 300);
+  auto book = std::make_unique<TBook>();
+  book->SetNumber(2, 2, 5);
+  view.Attach(book.get());
+  view.show();
+  QApplication::processEvents();
+  book.reset();
+  EXPECT_EQ(view.Book(), nullptr);
+  view.resize(500, 320);
+  QApplication::processEvents();
+  EXPECT_EQ(view.Book(), nullptr);
+}
+
 TEST_F(ViewFixture, MovingOutOfViewScrollsAndReportsTopLeft) {
   int changes = 0;
   View->Events.TopLeftChanged = [&] { ++changes; };
