@@ -98,48 +98,31 @@ TBook::~TBook() {
 
 // --- files
 
-TBookFileType TBook::Read(const QString& path) { return ReadBooks({{this, path}}, nullptr).front(); }
-
-std::vector<TBookFileType> TBook::ReadBooks(const std::vector<std::pair<TBook*, QString>>& books,
-                                            const std::function<void(std::size_t)>& done) {
-  if (books.empty()) return {};
-  TWorkspace& space = *books.front().first->FSpace;
-  for (const auto& [book, path] : books)
-    if (book->FSpace.get() != &space) throw ESheetError(QStringLiteral("Books read together share their workspace"));
-  // Each read into a book of its own, which replaces the book's once it is read.
-  std::vector<TBookFormat> formats(books.size());
-  std::vector<TBookFileRead> reads;
-  for (std::size_t i = 0; i < books.size(); ++i) {
-    QString loading;
-    do loading = books[i].first->FBook->Name() + QStringLiteral("~%1").arg(++GBookCounter);
-    while (space.FindBook(loading));
-    reads.push_back({books[i].second, &space.AddBook(loading), &formats[i]});
-  }
-  std::size_t taken = 0;
+TBookFileType TBook::Read(const QString& path) {
+  const QString name = FBook->Name();
+  QString loading;
+  do loading = name + QStringLiteral("~%1").arg(++GBookCounter);
+  while (FSpace->FindBook(loading));
+  TWorkbook& fresh = FSpace->AddBook(loading);
+  TBookFormat format;
+  TBookFileType type;
   try {
-    ReadBookFiles(reads, [&](std::size_t i) {
-      TBook& book = *books[i].first;
-      const QString name = book.FBook->Name();
-      space.RemoveBook(*book.FBook);
-      book.FBook = reads[i].Book;
-      book.FBook->SetName(name);
-      book.FNumberWidths.reset();
-      book.FFormat = std::move(formats[i]);
-      book.FFormat.Attach(*book.FBook);
-      book.FViews.clear();
-      book.FFocusedObj = 0;
-      book.FSheet = 1;
-      book.FModified = false;
-      taken = i + 1;
-      if (done) done(i);
-    });
+    type = ReadBookFile(path, fresh, format);
   } catch (...) {
-    for (std::size_t i = taken; i < reads.size(); ++i) space.RemoveBook(*reads[i].Book);
+    FSpace->RemoveBook(fresh);
     throw;
   }
-  std::vector<TBookFileType> types;
-  for (const TBookFileRead& r : reads) types.push_back(r.Type);
-  return types;
+  FSpace->RemoveBook(*FBook);
+  FBook = &fresh;
+  FBook->SetName(name);
+  FNumberWidths.reset();
+  FFormat = std::move(format);
+  FFormat.Attach(*FBook);
+  FViews.clear();
+  FFocusedObj = 0;
+  FSheet = 1;
+  FModified = false;
+  return type;
 }
 
 void TBook::Write(const QString& path, TBookFileType type) {

@@ -64,12 +64,6 @@ public:
   // Replaces the whole book by the file's content and returns its type. The file is never written.
   // On error (EBookFileError naming the file and part) the book keeps its previous content.
   TBookFileType Read(const QString& path);
-  // Books of one workspace each read from its path as Read does, one after another in the list's
-  // order, but with the sheets of all read side by side; Done(i) runs once book i is read, before
-  // the next one is placed. On the first error, thrown once the books before it are read, that
-  // book and the ones after it keep their previous content.
-  static std::vector<TBookFileType> ReadBooks(const std::vector<std::pair<TBook*, QString>>& books,
-                                              const std::function<void(std::size_t)>& done);
   // Saves atomically; clears the modified flag.
   void Write(const QString& path, TBookFileType type);
   void Write(const QString& path) { Write(path, FileTypeOfPath(path)); }

@@ -275,12 +275,6 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
 }
 
 void TWorkspace::ResolveLinks() {
-  // Links mostly name the same few sheets: the sheet last found for a text is tried first.
-  struct TFound {
-    const TWorkbook* Home = nullptr;
-    QString Book, Sheet;
-    TSheet* Target = nullptr;
-  } last;
   auto resolve = [&](TFormula& f, const TWorkbook& home) {
     bool changed = false;
     for (TSheetLink& l : f.Links) {
@@ -291,12 +285,8 @@ void TWorkspace::ResolveLinks() {
         if (!l.Book.isEmpty()) l.Book = l.Target->Book().Name();
         continue;
       }
-      TSheet* target = last.Target;
-      if (!target || last.Home != &home || last.Book != l.Book || last.Sheet != l.Sheet) {
-        const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
-        target = book ? book->FindSheet(l.Sheet) : nullptr;
-        if (target) last = {&home, l.Book, l.Sheet, target};
-      }
+      const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
+      TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
       if (target) {
         target->NoteLinked();
         l.Target = target;

@@ -4,10 +4,6 @@
 
 #include <QString>
 
-#include <cstddef>
-#include <functional>
-#include <vector>
-
 namespace zelvane::sheet {
 
 class TWorkbook;
@@ -23,21 +19,6 @@ TBookFileType FileTypeOfPath(const QString& path);
 // EBookFileError naming the file and the part; Book may then hold part of the file and must be
 // thrown away. The file itself is never written.
 TBookFileType ReadBookFile(const QString& path, TWorkbook& book, TBookFormat& format);
-
-// One book of ReadBookFiles; Type is set once it is read.
-struct TBookFileRead {
-  QString Path;
-  TWorkbook* Book = nullptr;
-  TBookFormat* Format = nullptr;
-  TBookFileType Type = TBookFileType::Xlsx;
-};
-
-// Reads the books as ReadBookFile would one after another, in the list's order, except that the
-// sheets of all of them are read side by side; Done(i) runs once book i is read, before the next
-// one goes into the workspace. The books share one workspace, which nothing else changes
-// meanwhile. The first failure is thrown once the books before it are done: the others may then
-// hold part of their file and must be thrown away.
-void ReadBookFiles(std::vector<TBookFileRead>& reads, const std::function<void(std::size_t)>& done);
 
 // Writes Book as Type (Ztw: masked first byte; Xlsx: plain) through a temporary file and a
 // rename. Xls cannot be written and throws. Throws EBookFileError; the old file is then intact.

@@ -138,21 +138,7 @@ public:
       : FZip(data, fileName, limits.Zip), FFile(fileName), FBook(book), FFormat(format), FLimits(limits),
         FPackageSize(data.size()), FCellBudget(limits.MaxCells), FRecord(record) {}
 
-  void Run() {
-    Begin();
-    ParseSheets(0);
-    Finish();
-  }
-  // The steps of Run. Begin: the workbook part, its sheets and names. ParseSheets: the sheets'
-  // parts read and their formulas compiled (on any thread: it writes only this book and reads the
-  // workspace). Finish: the formulas numbered in the workspace, the rest of the sheets.
-  void Begin();
-  // Threads: at most that many read the sheets (0: the workers).
-  void ParseSheets(int threads) {
-    FThreads = threads;
-    FParsed = ParseAll(FSheets);
-  }
-  void Finish();
+  void Run();
   int CompiledSheets() const { return FCompiledSheets; }
 
 private:
@@ -470,12 +456,6 @@ private:
   bool FAnyProtected = false;
   std::vector<std::pair<QString, TCompiledSheet>>* FRecord;
   int FCompiledSheets = 0;
-  // Between the steps of Run.
-  std::vector<std::pair<TSheet*, QString>> FSheets;
-  std::vector<TParsed> FParsed;
-  QStringList FCustomParts;
-  bool FAutoRecalc = false;
-  int FThreads = 0;
 };
 
 std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets) {
@@ -502,7 +482,7 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
       if (k < first) return ReadPendingStrings();
       const std::size_t i = tried[k - first];
       done[i] = ParseCompiled(*sheets[i].first, sheets[i].second, crcs[i], sizes[i], compiled[i], parsed[i]);
-    }, FThreads);
+    });
     for (std::size_t i = 0; i < sheets.size(); ++i)
       if (done[i]) ++FCompiledSheets;
       else left.push_back(i);
@@ -522,7 +502,7 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
     largest = std::max(largest, std::size_t(p.Size));
     total += std::size_t(p.Size);
   }
-  const std::size_t atOnce = std::min<std::size_t>(PartsAtOnce(largest, total), std::size_t(FThreads > 0 ? FThreads : std::max(1, WorkerThreads())));
+  const std::size_t atOnce = std::min<std::size_t>(PartsAtOnce(largest, total), std::size_t(std::max(1, WorkerThreads())));
   TUnpackRooms rooms(std::max<std::size_t>(1, std::min(left.size(), atOnce)), largest);
   const std::size_t first = StringsPending() ? 1 : 0;
   ForEachOnWorkers(first + left.size(), [&](std::size_t k) {
@@ -1011,7 +991,7 @@ void TReader::ReadObjects(const QString& part) {
   }
 }
 
-void TReader::Begin() {
+void TReader::Run() {
   // The main part, from the package relationships.
   QString main = QStringLiteral("xl/workbook.xml");
   for (const auto& [id, rel] : ReadRels(QString()))
@@ -1019,7 +999,7 @@ void TReader::Begin() {
   if (!FZip.Has(main)) Fail(main, QStringLiteral("the package holds no workbook"));
   const std::map<QString, TRel> rels = ReadRels(main);
   QString stylesPart, stringsPart;
-  QStringList& customParts = FCustomParts;
+  QStringList customParts;
   for (const auto& [id, rel] : rels) {
     if (rel.Type.endsWith(QLatin1String("/styles"))) stylesPart = rel.Target;
     else if (rel.Type.endsWith(QLatin1String("/sharedStrings"))) stringsPart = rel.Target;
@@ -1045,7 +1025,7 @@ void TReader::Begin() {
     }
 
   // Sheets first, so that formulas find every sheet of the book.
-  std::vector<std::pair<TSheet*, QString>>& sheets = FSheets;
+  std::vector<std::pair<TSheet*, QString>> sheets;
   const pugi::xml_node sheetList = Child(root, "sheets");
   for (pugi::xml_node s = sheetList.first_child(); s; s = s.next_sibling()) {
     if (s.type() != pugi::node_element || !Is(s, "sheet")) continue;
@@ -1060,8 +1040,7 @@ void TReader::Begin() {
   if (sheets.empty()) Fail(main, QStringLiteral("the workbook has no sheet"));
 
   // The book computes by itself only once it is read: not once for every cell placed.
-  bool& autoRecalc = FAutoRecalc;
-  autoRecalc = FBook.AutoRecalc();
+  bool autoRecalc = FBook.AutoRecalc();
   FBook.SetAutoRecalc(false);
   if (pugi::xml_node calc = Child(root, "calcPr")) {
     FBook.SetIterationEnabled(BoolAttr(calc, "iterate", false));
@@ -1111,12 +1090,7 @@ void TReader::Begin() {
     if ((total += FZip.PartSize(part)) > FZip.TotalAllowance())
       Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
                      .arg(FZip.TotalAllowance()).arg(FPackageSize));
-}
-
-void TReader::Finish() {
-  const std::vector<std::pair<TSheet*, QString>>& sheets = FSheets;
-  std::vector<TParsed>& parsed = FParsed;
-  const bool autoRecalc = FAutoRecalc;
+  std::vector<TParsed> parsed = ParseAll(sheets);
   // The formulas of the sheets placed as they were read are numbered in the book's order,
   // whatever the threads that placed them; then the cells of the other sheets (repeated or out
   // of order) are set one by one.
@@ -1152,7 +1126,7 @@ void TReader::Finish() {
     parsed[i] = TParsed(); // its cells are in the sheet now
   }
   FFormat.ProtectionEnabled = FAnyProtected;
-  for (const QString& part : FCustomParts)
+  for (const QString& part : customParts)
     if (FZip.Has(part)) ReadObjects(part);
   if (autoRecalc) {
     FBook.SetAutoRecalc(true);
@@ -1168,19 +1142,6 @@ void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, 
   reader.Run();
   if (compiledSheets) *compiledSheets = reader.CompiledSheets();
 }
-
-struct TXlsxRead::TSteps {
-  TSteps(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format, const TReadLimits& limits)
-      : Reader(data, fileName, book, format, limits) {}
-  TReader Reader;
-};
-
-TXlsxRead::TXlsxRead(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format, const TReadLimits& limits)
-    : F(std::make_unique<TSteps>(data, fileName, book, format, limits)) {}
-TXlsxRead::~TXlsxRead() = default;
-void TXlsxRead::Begin() { F->Reader.Begin(); }
-void TXlsxRead::ParseSheets(int threads) { F->Reader.ParseSheets(threads); }
-void TXlsxRead::Finish() { F->Reader.Finish(); }
 
 std::vector<std::pair<QString, TCompiledSheet>> CompileSheets(const QByteArray& data, const QString& fileName) {
   std::vector<std::pair<QString, TCompiledSheet>> sheets;

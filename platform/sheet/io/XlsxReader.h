@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,26 +30,6 @@ struct TReadLimits {
 // CompiledSheets, when given, gets the number of sheets read from their compiled cells.
 void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
               const TReadLimits& limits = {}, int* compiledSheets = nullptr);
-
-// ReadXlsx in steps, so that several books read their sheets side by side: Begin (the workbook
-// part, the sheets and names; one book at a time), ParseSheets (the sheets' parts; on any thread
-// beside other books' ParseSheets, while nothing else changes the workspace), Finish (the cells
-// and formulas placed into the workspace; one book at a time). The data must live until Finish.
-class TXlsxRead {
-public:
-  TXlsxRead(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format, const TReadLimits& limits = {});
-  ~TXlsxRead();
-  TXlsxRead(const TXlsxRead&) = delete;
-  TXlsxRead& operator=(const TXlsxRead&) = delete;
-  void Begin();
-  // Threads: at most that many read the sheets (0: the workers).
-  void ParseSheets(int threads = 0);
-  void Finish();
-
-private:
-  struct TSteps;
-  std::unique_ptr<TSteps> F;
-};
 
 // Reads the package from its XML as ReadXlsx does, into a workspace of its own, and gives the
 // compiled cells of each sheet read in sheet order (by the sheet's part). Throws EBookFileError.
