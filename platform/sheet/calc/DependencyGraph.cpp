@@ -97,14 +97,55 @@ void ForEachFormulaIn(const TSheet& sheet, const TArea& area, F f) {
 
 using TColumnList = std::vector<std::pair<int, std::int32_t>>; // a column's formula cells: (row, id)
 
-// The first of a column's formula cells at the row or after it: at its place straight away when
-// the column's formulas are dense from the first one down to the row, as they mostly are.
-TColumnList::const_iterator FirstFrom(const TColumnList& v, int row) {
-  if (v.empty() || row <= v.front().first) return v.begin();
-  const std::size_t k = std::size_t(row - v.front().first);
-  if (k < v.size() && v[k].first == row) return v.begin() + std::ptrdiff_t(k);
-  return std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(row, INT32_MIN));
-}
+// A column's formula cells, sorted by row (each row once), and where to find them by row.
+struct TColumnCells {
+  TColumnList Cells;
+  std::int32_t FirstBlock = 0;
+  // For each row from the first cell's to the last's, the place of the first cell at that row or
+  // below it; left empty for a short or sparse column.
+  std::vector<std::int32_t> At;
+  // Cells whose formulas are known to be read from other books: [ExternalFrom, ExternalTo).
+  std::size_t ExternalFrom = 0, ExternalTo = 0;
+
+  void IndexRows() {
+    constexpr std::size_t kIndexedCells = 8, kMaxRowsPerCell = 4;
+    if (Cells.size() < kIndexedCells) return;
+    const int first = Cells.front().first;
+    const std::size_t span = std::size_t(Cells.back().first - first) + 1;
+    if (span > kMaxRowsPerCell * Cells.size()) return;
+    At.resize(span);
+    std::size_t i = 0;
+    for (std::size_t r = 0; r < span; ++r) {
+      while (Cells[i].first < first + int(r)) ++i; // the last cell's row ends the span
+      At[r] = std::int32_t(i);
+    }
+  }
+
+  // The place of the first cell at the row or below it (the count of cells when none is).
+  std::size_t From(int row) const {
+    if (Cells.empty() || row <= Cells.front().first) return 0;
+    if (row > Cells.back().first) return Cells.size();
+    const std::size_t k = std::size_t(row - Cells.front().first);
+    if (!At.empty()) return std::size_t(At[k]);
+    if (k < Cells.size() && Cells[k].first == row) return k; // dense down to the row
+    return std::size_t(std::lower_bound(Cells.begin(), Cells.end(), std::pair<int, std::int32_t>(row, INT32_MIN)) -
+                       Cells.begin());
+  }
+
+  // Marks the formulas of cells [i0, i1) as read from other books; a range known marked already
+  // is not walked again.
+  void MarkExternal(std::vector<TFormulaCell>& formulas, std::size_t i0, std::size_t i1) {
+    if (i0 >= i1 || (i0 >= ExternalFrom && i1 <= ExternalTo)) return;
+    for (std::size_t i = i0; i < i1; ++i) formulas[Cells[i].second].Flags |= kFormulaExternalReaders;
+    if (i0 <= ExternalTo && i1 >= ExternalFrom) {
+      ExternalFrom = std::min(ExternalFrom, i0);
+      ExternalTo = std::max(ExternalTo, i1);
+    } else if (i1 - i0 > ExternalTo - ExternalFrom) {
+      ExternalFrom = i0;
+      ExternalTo = i1;
+    }
+  }
+};
 
 // Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
 // merging them; anything else is sorted whole.
@@ -236,9 +277,9 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   FSpace = &space;
   FReadersBuilt = false;
 
-  // Who reads each cell is found on threads of their own while the order is found here; they only
-  // read the formulas' texts and places, which nothing changes meanwhile.
-  // Beyond a few threads they mostly wait on each other's first touches of fresh memory.
+  // Who reads each cell is found on a thread of its own while the order is found here; it only
+  // reads the formulas' texts and places, which nothing changes meanwhile. One walk of the
+  // formulas there takes less time than the order here: more would each walk them all again.
   const int workers = GraphThreads(n);
   const bool parallel = workers > 1;
   std::vector<const TSheet*> sheets;
@@ -247,17 +288,13 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   std::future<void> found;
   if (readers && parallel)
     found = std::async(std::launch::async,
-                       [this, &formulas, n, &sheets, workers] { BuildReaders(formulas, n, sheets, std::max(1, workers / 2)); });
+                       [this, &formulas, n, &sheets] { BuildReaders(formulas, n, sheets, 1); });
 
   // Formula cells of each sheet by column, sorted by row, to find the formulas inside an area.
   // A long column is also cut into blocks of kBlock consecutive formula cells: an area covering
   // a whole block leads to one block node instead of an edge to each of its cells (a running
   // total SUM(D$1:Dn) down a column would otherwise give edges in the square of its length).
   // Block nodes take the ids after the formulas'; their edges are the cells of their block.
-  struct TColumnCells {
-    TColumnList Cells;
-    std::int32_t FirstBlock = 0;
-  };
   using TSheetColumns = std::vector<TColumnCells>;
   std::unordered_map<const TSheet*, TSheetColumns> byColumn;
   {
@@ -282,6 +319,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       if (!std::is_sorted(c.Cells.begin(), c.Cells.end())) std::sort(c.Cells.begin(), c.Cells.end());
       c.FirstBlock = std::int32_t(blocks.size());
       for (std::size_t b = 0; b + kBlock <= c.Cells.size(); b += kBlock) blocks.push_back(c.Cells.data() + b);
+      c.IndexRows();
     }
   const std::int32_t nodes = n + std::int32_t(blocks.size());
   // Forward edges (formula -> formulas it reads), as compressed rows. Found on this thread: on
@@ -293,7 +331,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
     // two or three); null for a sheet without formulas.
     struct TRecent {
       const TSheet* Sheet = nullptr;
-      const TSheetColumns* Cols = nullptr;
+      TSheetColumns* Cols = nullptr;
     };
     std::array<TRecent, 4> recent{};
     std::size_t replace = 0;
@@ -301,7 +339,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       for (const TRecent& r : recent)
         if (r.Sheet == sheet) return r.Cols;
       const auto it = byColumn.find(sheet);
-      const TSheetColumns* cols = it == byColumn.end() ? nullptr : &it->second;
+      TSheetColumns* cols = it == byColumn.end() ? nullptr : &it->second;
       recent[replace++ % recent.size()] = {sheet, cols};
       return cols;
     };
@@ -315,23 +353,17 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
         const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
         // The formula cells of the area from the columns' lists, which are at hand, rather than
         // from the cells' slots, which are not.
-        const TSheetColumns* found = columnsOf(sheet);
+        TSheetColumns* found = columnsOf(sheet);
         if (!found) return;
-        const TSheetColumns& cols = *found;
+        TSheetColumns& cols = *found;
         const int c2 = std::min(area.Col2, int(cols.size()));
         for (int c = std::max(area.Col1, 1); c <= c2; ++c) {
-          const auto& v = cols[c - 1].Cells;
-          const auto lo = FirstFrom(v, area.Row1);
-          auto hi = lo;
-          if (area.Rows() < kBlock || v.end() - lo < kBlock) {
-            while (hi != v.end() && hi->first <= area.Row2) ++hi;
-          } else {
-            hi = std::lower_bound(lo, v.end(), std::pair<int, std::int32_t>(area.Row2, INT32_MAX));
-          }
-          const std::size_t i0 = std::size_t(lo - v.begin()), i1 = std::size_t(hi - v.begin());
-          if (external)
-            for (std::size_t i = i0; i < i1; ++i)
-              formulas[v[i].second].Flags |= kFormulaExternalReaders;
+          TColumnCells& column = cols[c - 1];
+          const auto& v = column.Cells;
+          if (v.empty()) continue;
+          const std::size_t i0 = column.From(area.Row1);
+          const std::size_t i1 = area.Row2 >= v.back().first ? v.size() : column.From(area.Row2 + 1);
+          if (external) column.MarkExternal(formulas, i0, i1);
           // Whole blocks inside [i0, i1) as block nodes, the cells before and after one by one.
           const std::size_t b0 = (i0 + kBlock - 1) / kBlock, b1 = i1 / kBlock;
           std::size_t i = i0;

@@ -74,11 +74,17 @@ void TRecalculator::Prepare() {
 // Everything that reads a changed cell waits, and what reads those, across books.
 void TRecalculator::Propagate() {
   auto& queue = FSpace.FPendingChanges;
+  if (queue.empty()) return;
   const TDependencyGraph& graph = *FSpace.FGraph;
+  if (FKnownWaiting.size() < FSpace.FFormulas.size()) FKnownWaiting.resize(FSpace.FFormulas.size(), 0);
   while (!queue.empty()) {
     const TCellRef c = queue.back();
     queue.pop_back();
     graph.ForEachDependent(c.Sheet, c.Row, c.Col, [&](std::int32_t id) {
+      // A reader already known to wait stops the walk without a look at its cell.
+      char& known = FKnownWaiting[std::size_t(id)];
+      if (known) return;
+      known = 1; // it waits from here on, or is no formula at all
       TFormulaCell& fc = FSpace.FFormulas[id];
       if (!fc.Formula) return;
       const TCellSlot* s = fc.Sheet->Slot(fc.Row, fc.Col);
@@ -141,6 +147,7 @@ bool TRecalculator::Store(std::int32_t id, const TValue& v) {
   const TFormulaCell& fc = FSpace.FFormulas[id];
   TCellSlot* slot = fc.Sheet->MutableSlot(fc.Row, fc.Col);
   slot->Flags &= ~kSlotDirty;
+  StopsWaiting(id);
   ++FResult.Evaluated;
   if (SameValue(*fc.Sheet, *slot, v)) return false;
   fc.Sheet->StoreValue(*slot, v);
@@ -189,6 +196,7 @@ void TRecalculator::EvaluateInShare(TShare& share, std::int32_t id) {
     return;
   }
   slot->Flags &= ~kSlotDirty;
+  StopsWaiting(id);
   ++share.Evaluated;
   if (SameValue(*fc.Sheet, *slot, v)) return;
   fc.Sheet->StoreValue(*slot, v);
@@ -312,6 +320,7 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
     for (std::int32_t id : members) {
       TFormulaCell& fc = FSpace.FFormulas[id];
       fc.Sheet->MutableSlot(fc.Row, fc.Col)->Flags &= ~kSlotDirty;
+      StopsWaiting(id);
     }
     return;
   }

@@ -3,6 +3,9 @@
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Evaluator.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace zelvane::sheet {
 
 class TRecalculator {
@@ -38,6 +41,12 @@ private:
   int FDemandDepth = 0;
   int FEvalDepth = 0;
   bool FFull = false;
+  // By formula id, set by Propagate: the formula waits (or is none). Whatever clears a cell's
+  // waiting flag during the run clears it here too (StopsWaiting).
+  std::vector<char> FKnownWaiting;
+  void StopsWaiting(std::int32_t id) {
+    if (std::size_t(id) < FKnownWaiting.size()) FKnownWaiting[std::size_t(id)] = 0;
+  }
 };
 
 } // namespace zelvane::sheet

@@ -68,6 +68,60 @@ TEST(GraphLongColumns, SpansOverRunsKeepOrderAndValues) {
   }
 }
 
+// Areas starting and ending on formula cells, in the gaps between them, before the first and after
+// the last, over columns whose formulas are dense, a row in three, or a row in seven: each reader
+// comes after every formula of its area, and the formulas read from another book, and those only,
+// are marked so, whatever the sequence of overlapping, nested, touching or apart areas.
+TEST(GraphColumns, AreasOverDenseAndSparseColumns) {
+  for (const int filler : {0, 5000})
+    for (const int step : {1, 3, 7}) {
+      SCOPED_TRACE(testing::Message() << "filler " << filler << " step " << step);
+      TWorkspace space;
+      TSheet& s = space.AddBook(QStringLiteral("admin.ztw")).AddSheet(QStringLiteral("P"));
+      AddFiller(s, filler);
+      const int count = 40, first = 10, last = first + (count - 1) * step;
+      std::vector<int> bounds = {1, first - 1, first, first + 1, first + step - 1, first + step, first + 5 * step + 1,
+                                 last - step, last - 1, last, last + 1, last + 50};
+      std::sort(bounds.begin(), bounds.end());
+      bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+      std::vector<std::pair<int, int>> areas;
+      for (int a : bounds)
+        for (int b : bounds)
+          if (a <= b) areas.push_back({a, b});
+      // Readers first, so that no order can come from the order of writing.
+      for (std::size_t k = 0; k < areas.size(); ++k)
+        s.SetFormula(int(k) + 1, 3, QStringLiteral("SUM(A%1:A%2)").arg(areas[k].first).arg(areas[k].second));
+      TSheet& h = space.AddBook(QStringLiteral("histo.ztw")).AddSheet(QStringLiteral("H"));
+      const std::vector<std::pair<int, int>> external = {
+          {first + 5 * step, first + 9 * step},      {first + 6 * step, first + 7 * step},   // nested
+          {first + 20 * step, first + 22 * step},    {first + 8 * step, first + 12 * step},  // apart, overlapping
+          {first + 13 * step, first + 13 * step},    {first + 12 * step + 1, last - step + 1}, // apart, touching
+          {1, first - 1},                            {last + 1, last + 9}};                  // no formula
+      for (std::size_t k = 0; k < external.size(); ++k)
+        h.SetFormula(int(k) + 1, 1, QStringLiteral("SUM([admin.ztw]P!A%1:A%2)").arg(external[k].first).arg(external[k].second));
+      for (int i = 0; i < count; ++i) s.SetFormula(first + i * step, 1, QStringLiteral("%1*1").arg(i + 1));
+      space.RecalcAll();
+
+      for (std::size_t k = 0; k < areas.size(); ++k) {
+        const std::uint32_t rank = Cell(space, s, int(k) + 1, 3).Rank;
+        double sum = 0;
+        for (int i = 0; i < count; ++i) {
+          const int row = first + i * step;
+          if (row < areas[k].first || row > areas[k].second) continue;
+          sum += i + 1;
+          ASSERT_LT(Cell(space, s, row, 1).Rank, rank) << "C" << k + 1 << " reads A" << row;
+        }
+        EXPECT_EQ(s.Number(int(k) + 1, 3), sum) << "C" << k + 1;
+      }
+      for (int i = 0; i < count; ++i) {
+        const int row = first + i * step;
+        const bool read = std::any_of(external.begin(), external.end(),
+                                      [&](const auto& e) { return row >= e.first && row <= e.second; });
+        EXPECT_EQ((Cell(space, s, row, 1).Flags & kFormulaExternalReaders) != 0, read) << "A" << row;
+      }
+    }
+}
+
 // A formula inside a long column that reads a span holding itself is a circle of its own; its
 // neighbours in the same run, and formulas reading spans that end or start just beside them, are not.
 TEST(GraphLongColumns, CellReadingItsOwnRunIsACircle) {

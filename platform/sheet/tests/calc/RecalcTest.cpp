@@ -105,6 +105,30 @@ TEST_F(Recalc, BooksReadEachOther) {
   EXPECT_EQ(annual.Recalc().Evaluated, 0u);
 }
 
+// A reader in another book computed during the run from a value about to change (it is read, on
+// demand, while the formula it reads is being computed) waits again when that value changes; so
+// does every later reader, at each change, in the runs of either book.
+TEST_F(Recalc, ReaderComputedDuringTheRunWaitsAgainAtTheNextChange) {
+  TWorkbook& histo = FSpace.AddBook(QStringLiteral("histo.ztw"));
+  TSheet& h = histo.AddSheet(QStringLiteral("H"));
+  h.SetFormula(1, 1, QStringLiteral("[admin.ztw]P!B1"));
+  h.SetFormula(2, 1, QStringLiteral("A1+1"));
+  // B1 reads H!A1 through INDIRECT (no edge in the order), which reads B1 back.
+  FSheet->SetNumber(1, 1, 1);
+  FSheet->SetFormula(1, 2, QStringLiteral("A1*2+0*INDIRECT(\"[histo.ztw]H!A1\")"));
+  FSpace.RecalcAll();
+  for (int input : {5, 7, 7, 9}) {
+    SCOPED_TRACE(input);
+    FSheet->SetNumber(1, 1, input);
+    FBook->Recalc();
+    EXPECT_EQ(FSheet->Number(1, 2), input * 2);
+    // H!A1 was computed from the old B1 while B1 was computed: it waits again.
+    histo.Recalc();
+    EXPECT_EQ(h.Number(1, 1), input * 2);
+    EXPECT_EQ(h.Number(2, 1), input * 2 + 1);
+  }
+}
+
 TEST_F(Recalc, BooksNotOpenGiveRefUntilAdded) {
   FSheet->SetFormula(1, 1, QStringLiteral("[tres.ztw]Plan!C3*2"));
   FBook->Recalc();
