@@ -32,14 +32,14 @@ TFormulaPattern::TCorners TFormulaPattern::Corners(const TNode& n, const int* c)
   return {std::min(c[1], c[3]), std::min(c[0], c[2]), std::max(c[1], c[3]), std::max(c[0], c[2])};
 }
 
-bool TFormulaPattern::Apply(const std::vector<int>& coordinates, TFormula& out) const {
+bool TFormulaPattern::Apply(std::span<const int> coordinates, TFormula& out) const {
   if (!Fits(coordinates)) return false;
   out = FFormula;
   Write(coordinates, out);
   return true;
 }
 
-void TFormulaPattern::Write(const std::vector<int>& coordinates, TFormula& out) const {
+void TFormulaPattern::Write(std::span<const int> coordinates, TFormula& out) const {
   const int* c = coordinates.data();
   for (std::uint32_t i : FReferences) {
     TNode& n = out.Nodes[i];
@@ -49,7 +49,7 @@ void TFormulaPattern::Write(const std::vector<int>& coordinates, TFormula& out) 
   }
 }
 
-std::uint64_t TFormulaPattern::Hash(const std::vector<int>& coordinates) const {
+std::uint64_t TFormulaPattern::Hash(std::span<const int> coordinates) const {
   std::uint64_t h = FFixedHash;
   const int* c = coordinates.data();
   for (std::uint32_t i : FReferences) {
@@ -59,6 +59,19 @@ std::uint64_t TFormulaPattern::Hash(const std::vector<int>& coordinates) const {
     c += n.Kind == TNodeKind::Ref ? 2 : 4;
   }
   return h;
+}
+
+bool TFormulaPattern::Within(std::span<const int> coordinates, int row, int col) const {
+  const int* c = coordinates.data();
+  for (std::uint32_t i : FReferences) {
+    TNode n = FFormula.Nodes[i];
+    const TCorners r = Corners(n, c);
+    n.R.Row = r.Row, n.R.Col = r.Col, n.R.Row2 = r.Row2, n.R.Col2 = r.Col2;
+    const TArea a = NodeArea(FFormula, n, row, col);
+    if (a.Row1 < 1 || a.Row2 > kMaxRows || a.Col1 < 1 || a.Col2 > kMaxCols || a.Row1 > a.Row2 || a.Col1 > a.Col2) return false;
+    c += n.Kind == TNodeKind::Ref ? 2 : 4;
+  }
+  return true;
 }
 
 } // namespace zelvane::sheet

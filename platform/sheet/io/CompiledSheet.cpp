@@ -15,7 +15,7 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'V', 'C', 'S'};
 // Raised whenever the form or the reader's use of it changes: files of another form are left to
 // the part itself.
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 const QString kPrefix = QStringLiteral("zelvane/compiled/");
 constexpr std::size_t kHeaderBytes = 48, kRowBytes = 17, kLeastCellBytes = 4;
 
@@ -33,6 +33,9 @@ void PutVar(std::string& out, std::uint64_t v) {
   }
   out += char(v);
 }
+// A coordinate (an offset may be negative) as an unsigned number: 0, -1, 1, -2... as 0, 1, 2, 3...
+std::uint64_t ZigZag(int v) { return v < 0 ? 2 * (std::uint64_t(-std::int64_t(v)) - 1) + 1 : 2 * std::uint64_t(v); }
+int UnZigZag(std::uint64_t u) { return u & 1 ? int(-std::int64_t(u / 2) - 1) : int(u / 2); }
 
 class TBytes {
 public:
@@ -115,6 +118,19 @@ std::string EncodeCompiledSheet(const TCompiledSheet& sheet) {
     }
     if (c.SharedFormula) PutVar(cells, std::uint32_t(c.SharedIndex));
     if (g >= 0) PutVar(cells, std::uint32_t(g));
+  }
+  // The groups' patterns, then each group's pattern and coordinates.
+  PutVar(cells, sheet.Patterns.size());
+  for (const std::string& p : sheet.Patterns) {
+    PutVar(cells, p.size());
+    cells += p;
+  }
+  for (std::uint32_t g = 0; g < sheet.GroupCount; ++g) {
+    const TCompiledSheet::TGroupShape shape = g < sheet.GroupShapes.size() ? sheet.GroupShapes[g] : TCompiledSheet::TGroupShape();
+    PutVar(cells, std::uint64_t(std::int64_t(shape.Pattern) + 1));
+    if (shape.Pattern < 0) continue;
+    PutVar(cells, shape.Count);
+    for (std::uint32_t k = 0; k < shape.Count; ++k) PutVar(cells, ZigZag(sheet.Coordinates[shape.First + k]));
   }
   std::string out;
   out.reserve(kHeaderBytes + data.Rows.size() * kRowBytes + cells.size() + text.size() + sheet.Outer.size());
@@ -216,6 +232,29 @@ bool DecodeCompiledSheet(std::string_view bytes, TCompiledSheet& out) {
         seen[group] = 1;
       }
       out.Groups[i] = std::int32_t(group);
+    }
+  }
+  std::size_t patterns = 0;
+  if (!in.GetVar(patterns, in.Left())) return false;
+  out.Patterns.resize(patterns);
+  for (std::string& p : out.Patterns) {
+    std::size_t length = 0;
+    if (!in.GetVar(length, in.Left()) || !in.Take(length, p)) return false;
+  }
+  out.GroupShapes.assign(out.GroupCount, {});
+  out.Coordinates.clear();
+  for (TCompiledSheet::TGroupShape& shape : out.GroupShapes) {
+    std::uint32_t pattern = 0;
+    if (!in.GetVar(pattern, patterns)) return false;
+    shape.Pattern = std::int32_t(pattern) - 1;
+    if (shape.Pattern < 0) continue;
+    // (each coordinate takes a byte at least; none moves a cell farther than the sheet is long)
+    if (!in.GetVar(shape.Count, in.Left())) return false;
+    shape.First = std::uint32_t(out.Coordinates.size());
+    for (std::uint32_t k = 0; k < shape.Count; ++k) {
+      std::uint64_t v = 0;
+      if (!in.GetVar(v, 2 * std::uint64_t(kMaxRows))) return false;
+      out.Coordinates.push_back(UnZigZag(v));
     }
   }
   if (offset != textSize || !in.Take(std::size_t(textSize), data.Text) || !in.Take(std::size_t(outerSize), out.Outer) || !in.AtEnd())
