@@ -15,6 +15,14 @@ TFormulaPattern::TFormulaPattern(const TFormula& formula, const std::vector<int>
     if (n.Kind == TNodeKind::Area && !(colsAlike && rowsAlike)) return;
     FReferences.push_back(i);
     FCoordinates += n.Kind == TNodeKind::Ref ? 2 : 4;
+    // (column then row of each corner, as the text gives them)
+    const bool anchored = formula.Flags & kFormulaAnchored;
+    FKinds.push_back(anchored && RelativeCol1(n) ? kMovingCoordinate : 0);
+    FKinds.push_back(kRowCoordinate | (anchored && RelativeRow1(n) ? kMovingCoordinate : 0));
+    if (n.Kind == TNodeKind::Area) {
+      FKinds.push_back(anchored && RelativeCol2(n) ? kMovingCoordinate : 0);
+      FKinds.push_back(kRowCoordinate | (anchored && RelativeRow2(n) ? kMovingCoordinate : 0));
+    }
   }
   FFixedHash = ShapeHash(formula);
   for (std::uint32_t i : FReferences) {
@@ -62,14 +70,10 @@ std::uint64_t TFormulaPattern::Hash(std::span<const int> coordinates) const {
 }
 
 bool TFormulaPattern::Within(std::span<const int> coordinates, int row, int col) const {
-  const int* c = coordinates.data();
-  for (std::uint32_t i : FReferences) {
-    TNode n = FFormula.Nodes[i];
-    const TCorners r = Corners(n, c);
-    n.R.Row = r.Row, n.R.Col = r.Col, n.R.Row2 = r.Row2, n.R.Col2 = r.Col2;
-    const TArea a = NodeArea(FFormula, n, row, col);
-    if (a.Row1 < 1 || a.Row2 > kMaxRows || a.Col1 < 1 || a.Col2 > kMaxCols || a.Row1 > a.Row2 || a.Col1 > a.Col2) return false;
-    c += n.Kind == TNodeKind::Ref ? 2 : 4;
+  for (std::size_t k = 0; k < FKinds.size(); ++k) {
+    const bool isRow = FKinds[k] & kRowCoordinate;
+    const int at = coordinates[k] + (FKinds[k] & kMovingCoordinate ? (isRow ? row : col) : 0);
+    if (at < 1 || at > (isRow ? kMaxRows : kMaxCols)) return false;
   }
   return true;
 }

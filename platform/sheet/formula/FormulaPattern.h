@@ -40,6 +40,9 @@ private:
 
   TFormula FFormula;
   std::vector<std::uint32_t> FReferences; // cell and area nodes, in text order
+  // Per coordinate: a row (else a column), moving with the cell (else fixed).
+  static constexpr std::uint8_t kRowCoordinate = 1, kMovingCoordinate = 2;
+  std::vector<std::uint8_t> FKinds;
   std::size_t FCoordinates = 0;
   std::uint64_t FFixedHash = 0;           // ShapeHash without the part of FReferences
   bool FUsable = false;

@@ -47,6 +47,10 @@ public:
     return true;
   }
   bool GetVar(std::uint64_t& v) {
+    if (FAt < FBytes.size() && !(FBytes[FAt] & 0x80)) { // (most are below 128)
+      v = std::uint8_t(FBytes[FAt++]);
+      return true;
+    }
     v = 0;
     for (int shift = 0; shift < 64 && FAt < FBytes.size(); shift += 7) {
       const std::uint8_t b = std::uint8_t(FBytes[FAt++]);
@@ -125,6 +129,7 @@ std::string EncodeCompiledSheet(const TCompiledSheet& sheet) {
     PutVar(cells, p.size());
     cells += p;
   }
+  PutVar(cells, sheet.Coordinates.size());
   for (std::uint32_t g = 0; g < sheet.GroupCount; ++g) {
     const TCompiledSheet::TGroupShape shape = g < sheet.GroupShapes.size() ? sheet.GroupShapes[g] : TCompiledSheet::TGroupShape();
     PutVar(cells, std::uint64_t(std::int64_t(shape.Pattern) + 1));
@@ -241,22 +246,25 @@ bool DecodeCompiledSheet(std::string_view bytes, TCompiledSheet& out) {
     std::size_t length = 0;
     if (!in.GetVar(length, in.Left()) || !in.Take(length, p)) return false;
   }
+  // (each coordinate takes a byte at least; none moves a cell farther than the sheet is long)
+  std::size_t coordinates = 0, next = 0;
+  if (!in.GetVar(coordinates, in.Left())) return false;
   out.GroupShapes.assign(out.GroupCount, {});
-  out.Coordinates.clear();
+  out.Coordinates.resize(coordinates);
   for (TCompiledSheet::TGroupShape& shape : out.GroupShapes) {
     std::uint32_t pattern = 0;
     if (!in.GetVar(pattern, patterns)) return false;
     shape.Pattern = std::int32_t(pattern) - 1;
     if (shape.Pattern < 0) continue;
-    // (each coordinate takes a byte at least; none moves a cell farther than the sheet is long)
-    if (!in.GetVar(shape.Count, in.Left())) return false;
-    shape.First = std::uint32_t(out.Coordinates.size());
+    if (!in.GetVar(shape.Count, coordinates - next)) return false;
+    shape.First = std::uint32_t(next);
     for (std::uint32_t k = 0; k < shape.Count; ++k) {
       std::uint64_t v = 0;
       if (!in.GetVar(v, 2 * std::uint64_t(kMaxRows))) return false;
-      out.Coordinates.push_back(UnZigZag(v));
+      out.Coordinates[next++] = UnZigZag(v);
     }
   }
+  if (next != coordinates) return false;
   if (offset != textSize || !in.Take(std::size_t(textSize), data.Text) || !in.Take(std::size_t(outerSize), out.Outer) || !in.AtEnd())
     return false;
   return true;

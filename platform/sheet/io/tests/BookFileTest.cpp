@@ -1728,8 +1728,13 @@ TEST_F(BookFileTest, GroupsMadeFromTheirPatternsReadAsTheirTexts) {
     return out.Finish(path);
   };
   TCompiledSheet unfit = compiled, outside = compiled;
-  for (TCompiledSheet::TGroupShape& g : unfit.GroupShapes)
-    if (g.Count > 0) --g.Count;
+  unfit.Coordinates.clear();
+  for (TCompiledSheet::TGroupShape& g : unfit.GroupShapes) {
+    const auto first = compiled.Coordinates.begin() + g.First;
+    g.First = std::uint32_t(unfit.Coordinates.size());
+    if (g.Count > 0) --g.Count; // (the last left out)
+    unfit.Coordinates.insert(unfit.Coordinates.end(), first, first + g.Count);
+  }
   for (int& c : outside.Coordinates) c = -kMaxRows;
 
   struct TRead {
