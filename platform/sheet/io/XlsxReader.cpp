@@ -443,8 +443,9 @@ private:
   std::uint32_t StyleOf(const TRawCell& c) const { return c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0; }
   // The cells of an ordered sheet written straight into their slots, their formulas compiled as
   // they come and kept in order to be numbered (any thread; one per sheet). Only the rows and the
-  // rest of the part are kept. Groups (of compiled cells): each group's formula is compiled from
-  // its first cell and stands for the others. Record gets the groups the cells fell into.
+  // rest of the part are kept. Groups (of compiled cells): each group's formula is made from its
+  // pattern, once that is compiled, or else from its first cell's text, and stands for the others.
+  // Record gets the groups the cells fell into and their patterns.
   void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const TCompiledSheet* groups,
                        TCompiledSheet* record) const;
   // The cells of any sheet written one by one, as an edit would (one thread).
