@@ -129,9 +129,12 @@ std::string EncodeCompiledSheet(const TCompiledSheet& sheet) {
     PutVar(cells, p.size());
     cells += p;
   }
-  PutVar(cells, sheet.Coordinates.size());
+  const auto shapeOf = [&](std::uint32_t g) { return g < sheet.GroupShapes.size() ? sheet.GroupShapes[g] : TCompiledSheet::TGroupShape(); };
+  std::uint64_t coordinates = 0;
+  for (std::uint32_t g = 0; g < sheet.GroupCount; ++g) coordinates += shapeOf(g).Pattern < 0 ? 0 : shapeOf(g).Count;
+  PutVar(cells, coordinates);
   for (std::uint32_t g = 0; g < sheet.GroupCount; ++g) {
-    const TCompiledSheet::TGroupShape shape = g < sheet.GroupShapes.size() ? sheet.GroupShapes[g] : TCompiledSheet::TGroupShape();
+    const TCompiledSheet::TGroupShape shape = shapeOf(g);
     PutVar(cells, std::uint64_t(std::int64_t(shape.Pattern) + 1));
     if (shape.Pattern < 0) continue;
     PutVar(cells, shape.Count);
