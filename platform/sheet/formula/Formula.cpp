@@ -350,7 +350,7 @@ bool FormulaPatternKey(QStringView text, int row, int col, std::string& pattern,
   return ShapeKey(text.utf16(), std::size_t(text.size()), row, col, pattern, TCoordinatesApart{coordinates});
 }
 
-void ShapeKeyOfPattern(std::string_view pattern, const std::vector<int>& coordinates, std::string& key) {
+void ShapeKeyOfPattern(std::string_view pattern, std::span<const int> coordinates, std::string& key) {
   key.resize(pattern.size() + coordinates.size() * 11);
   char* p = key.data();
   std::size_t next = 0;

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,7 +155,7 @@ bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pat
 // two texts then have one pattern and coordinates in one column By rows apart.
 bool MovedByRows(std::string_view before, const std::vector<TRowNumber>& rows, int by, std::string_view text);
 // The FormulaShapeKey of the text a pattern and its coordinates came from.
-void ShapeKeyOfPattern(std::string_view pattern, const std::vector<int>& coordinates, std::string& key);
+void ShapeKeyOfPattern(std::string_view pattern, std::span<const int> coordinates, std::string& key);
 // The UTF-8 text of a key made from UTF-8 text, for the cell (row, col). False when a reference
 // falls outside the sheet there.
 bool AppendShapeKeyText(std::string_view key, int row, int col, std::string& out);

@@ -15,6 +15,14 @@ TFormulaPattern::TFormulaPattern(const TFormula& formula, const std::vector<int>
     if (n.Kind == TNodeKind::Area && !(colsAlike && rowsAlike)) return;
     FReferences.push_back(i);
     FCoordinates += n.Kind == TNodeKind::Ref ? 2 : 4;
+    // (column then row of each corner, as the text gives them)
+    const bool anchored = formula.Flags & kFormulaAnchored;
+    FKinds.push_back(anchored && RelativeCol1(n) ? kMovingCoordinate : 0);
+    FKinds.push_back(kRowCoordinate | (anchored && RelativeRow1(n) ? kMovingCoordinate : 0));
+    if (n.Kind == TNodeKind::Area) {
+      FKinds.push_back(anchored && RelativeCol2(n) ? kMovingCoordinate : 0);
+      FKinds.push_back(kRowCoordinate | (anchored && RelativeRow2(n) ? kMovingCoordinate : 0));
+    }
   }
   FFixedHash = ShapeHash(formula);
   for (std::uint32_t i : FReferences) {
@@ -32,14 +40,14 @@ TFormulaPattern::TCorners TFormulaPattern::Corners(const TNode& n, const int* c)
   return {std::min(c[1], c[3]), std::min(c[0], c[2]), std::max(c[1], c[3]), std::max(c[0], c[2])};
 }
 
-bool TFormulaPattern::Apply(const std::vector<int>& coordinates, TFormula& out) const {
+bool TFormulaPattern::Apply(std::span<const int> coordinates, TFormula& out) const {
   if (!Fits(coordinates)) return false;
   out = FFormula;
   Write(coordinates, out);
   return true;
 }
 
-void TFormulaPattern::Write(const std::vector<int>& coordinates, TFormula& out) const {
+void TFormulaPattern::Write(std::span<const int> coordinates, TFormula& out) const {
   const int* c = coordinates.data();
   for (std::uint32_t i : FReferences) {
     TNode& n = out.Nodes[i];
@@ -49,7 +57,7 @@ void TFormulaPattern::Write(const std::vector<int>& coordinates, TFormula& out) 
   }
 }
 
-std::uint64_t TFormulaPattern::Hash(const std::vector<int>& coordinates) const {
+std::uint64_t TFormulaPattern::Hash(std::span<const int> coordinates) const {
   std::uint64_t h = FFixedHash;
   const int* c = coordinates.data();
   for (std::uint32_t i : FReferences) {
@@ -59,6 +67,15 @@ std::uint64_t TFormulaPattern::Hash(const std::vector<int>& coordinates) const {
     c += n.Kind == TNodeKind::Ref ? 2 : 4;
   }
   return h;
+}
+
+bool TFormulaPattern::Within(std::span<const int> coordinates, int row, int col) const {
+  for (std::size_t k = 0; k < FKinds.size(); ++k) {
+    const bool isRow = FKinds[k] & kRowCoordinate;
+    const int at = coordinates[k] + (FKinds[k] & kMovingCoordinate ? (isRow ? row : col) : 0);
+    if (at < 1 || at > (isRow ? kMaxRows : kMaxCols)) return false;
+  }
+  return true;
 }
 
 } // namespace zelvane::sheet

@@ -5,6 +5,7 @@
 // text's coordinates, made without reading the text again.
 #include "platform/sheet/formula/Formula.h"
 
+#include <span>
 #include <vector>
 
 namespace zelvane::sheet {
@@ -16,16 +17,19 @@ public:
   TFormulaPattern(const TFormula& formula, const std::vector<int>& coordinates);
   bool Usable() const { return FUsable; }
   // Whether coordinates of a text of this pattern fit its references (their number).
-  bool Fits(const std::vector<int>& coordinates) const { return coordinates.size() == FCoordinates; }
+  bool Fits(std::span<const int> coordinates) const { return coordinates.size() == FCoordinates; }
   // The formula with the given coordinates (of a text of this pattern), into a formula whose room
   // is reused. False when their number does not fit.
-  bool Apply(const std::vector<int>& coordinates, TFormula& out) const;
+  bool Apply(std::span<const int> coordinates, TFormula& out) const;
   // The formula the coordinates are written into (Write).
   const TFormula& Formula() const { return FFormula; }
   // Writes fitting coordinates into a copy of Formula(): Apply without the copy.
-  void Write(const std::vector<int>& coordinates, TFormula& out) const;
+  void Write(std::span<const int> coordinates, TFormula& out) const;
   // ShapeHash of the formula Apply makes from fitting coordinates, without making it.
-  std::uint64_t Hash(const std::vector<int>& coordinates) const;
+  std::uint64_t Hash(std::span<const int> coordinates) const;
+  // Whether every cell the formula names with fitting coordinates lies within the sheet when
+  // cell (row, col) holds it, as the cells of a text always do.
+  bool Within(std::span<const int> coordinates, int row, int col) const;
 
 private:
   struct TCorners {
@@ -36,6 +40,9 @@ private:
 
   TFormula FFormula;
   std::vector<std::uint32_t> FReferences; // cell and area nodes, in text order
+  // Per coordinate: a row (else a column), moving with the cell (else fixed).
+  static constexpr std::uint8_t kRowCoordinate = 1, kMovingCoordinate = 2;
+  std::vector<std::uint8_t> FKinds;
   std::size_t FCoordinates = 0;
   std::uint64_t FFixedHash = 0;           // ShapeHash without the part of FReferences
   bool FUsable = false;

@@ -15,7 +15,7 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'V', 'C', 'S'};
 // Raised whenever the form or the reader's use of it changes: files of another form are left to
 // the part itself.
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 const QString kPrefix = QStringLiteral("zelvane/compiled/");
 constexpr std::size_t kHeaderBytes = 48, kRowBytes = 17, kLeastCellBytes = 4;
 
@@ -33,6 +33,9 @@ void PutVar(std::string& out, std::uint64_t v) {
   }
   out += char(v);
 }
+// A coordinate (an offset may be negative) as an unsigned number: 0, -1, 1, -2... as 0, 1, 2, 3...
+std::uint64_t ZigZag(int v) { return v < 0 ? 2 * (std::uint64_t(-std::int64_t(v)) - 1) + 1 : 2 * std::uint64_t(v); }
+int UnZigZag(std::uint64_t u) { return u & 1 ? int(-std::int64_t(u / 2) - 1) : int(u / 2); }
 
 class TBytes {
 public:
@@ -44,6 +47,10 @@ public:
     return true;
   }
   bool GetVar(std::uint64_t& v) {
+    if (FAt < FBytes.size() && !(FBytes[FAt] & 0x80)) { // (most are below 128)
+      v = std::uint8_t(FBytes[FAt++]);
+      return true;
+    }
     v = 0;
     for (int shift = 0; shift < 64 && FAt < FBytes.size(); shift += 7) {
       const std::uint8_t b = std::uint8_t(FBytes[FAt++]);
@@ -115,6 +122,23 @@ std::string EncodeCompiledSheet(const TCompiledSheet& sheet) {
     }
     if (c.SharedFormula) PutVar(cells, std::uint32_t(c.SharedIndex));
     if (g >= 0) PutVar(cells, std::uint32_t(g));
+  }
+  // The groups' patterns, then each group's pattern and coordinates.
+  PutVar(cells, sheet.Patterns.size());
+  for (const std::string& p : sheet.Patterns) {
+    PutVar(cells, p.size());
+    cells += p;
+  }
+  const auto shapeOf = [&](std::uint32_t g) { return g < sheet.GroupShapes.size() ? sheet.GroupShapes[g] : TCompiledSheet::TGroupShape(); };
+  std::uint64_t coordinates = 0;
+  for (std::uint32_t g = 0; g < sheet.GroupCount; ++g) coordinates += shapeOf(g).Pattern < 0 ? 0 : shapeOf(g).Count;
+  PutVar(cells, coordinates);
+  for (std::uint32_t g = 0; g < sheet.GroupCount; ++g) {
+    const TCompiledSheet::TGroupShape shape = shapeOf(g);
+    PutVar(cells, std::uint64_t(std::int64_t(shape.Pattern) + 1));
+    if (shape.Pattern < 0) continue;
+    PutVar(cells, shape.Count);
+    for (std::uint32_t k = 0; k < shape.Count; ++k) PutVar(cells, ZigZag(sheet.Coordinates[shape.First + k]));
   }
   std::string out;
   out.reserve(kHeaderBytes + data.Rows.size() * kRowBytes + cells.size() + text.size() + sheet.Outer.size());
@@ -218,6 +242,32 @@ bool DecodeCompiledSheet(std::string_view bytes, TCompiledSheet& out) {
       out.Groups[i] = std::int32_t(group);
     }
   }
+  std::size_t patterns = 0;
+  if (!in.GetVar(patterns, in.Left())) return false;
+  out.Patterns.resize(patterns);
+  for (std::string& p : out.Patterns) {
+    std::size_t length = 0;
+    if (!in.GetVar(length, in.Left()) || !in.Take(length, p)) return false;
+  }
+  // (each coordinate takes a byte at least; none moves a cell farther than the sheet is long)
+  std::size_t coordinates = 0, next = 0;
+  if (!in.GetVar(coordinates, in.Left())) return false;
+  out.GroupShapes.assign(out.GroupCount, {});
+  out.Coordinates.resize(coordinates);
+  for (TCompiledSheet::TGroupShape& shape : out.GroupShapes) {
+    std::uint32_t pattern = 0;
+    if (!in.GetVar(pattern, patterns)) return false;
+    shape.Pattern = std::int32_t(pattern) - 1;
+    if (shape.Pattern < 0) continue;
+    if (!in.GetVar(shape.Count, coordinates - next)) return false;
+    shape.First = std::uint32_t(next);
+    for (std::uint32_t k = 0; k < shape.Count; ++k) {
+      std::uint64_t v = 0;
+      if (!in.GetVar(v, 2 * std::uint64_t(kMaxRows))) return false;
+      out.Coordinates[next++] = UnZigZag(v);
+    }
+  }
+  if (next != coordinates) return false;
   if (offset != textSize || !in.Take(std::size_t(textSize), data.Text) || !in.Take(std::size_t(outerSize), out.Outer) || !in.AtEnd())
     return false;
   return true;

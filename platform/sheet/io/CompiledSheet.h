@@ -2,8 +2,10 @@
 // The cells of a worksheet part kept beside it in the package, in the form the reader takes them
 // in: its rows and cells as scanned, the part's XML without them, and for each formula cell the
 // group of cells that share one compiled formula. A book read with them compiles each group's
-// formula once instead of reading every cell's text. They stand only for the very part they were
-// made from (its CRC and size); anything else in them makes the reader go to the part itself.
+// formula once instead of reading every cell's text; a group whose text differs from others only
+// in the cells it names keeps its pattern and coordinates, so that its formula is made from the
+// pattern's without reading the text. They stand only for the very part they were made from (its
+// CRC and size); anything else in them makes the reader go to the part itself.
 #include "platform/sheet/io/SheetDataScanner.h"
 
 #include <QString>
@@ -22,6 +24,15 @@ struct TCompiledSheet {
   std::string Outer;                // the part without its sheetData element
   std::vector<std::int32_t> Groups; // per cell: its formula's group, -1 without formula
   std::uint32_t GroupCount = 0;
+  // The pattern of a group's first text (FormulaPatternKey) and its coordinates, Pattern -1 when
+  // the text has none.
+  struct TGroupShape {
+    std::int32_t Pattern = -1;
+    std::uint32_t First = 0, Count = 0; // its coordinates in Coordinates
+  };
+  std::vector<std::string> Patterns;
+  std::vector<TGroupShape> GroupShapes; // per group
+  std::vector<int> Coordinates;
 };
 
 // The package part that holds the compiled cells of a sheet part.

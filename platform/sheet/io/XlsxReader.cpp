@@ -186,12 +186,22 @@ private:
         : FReader(reader), FSheet(sheet), FPart(part), FParsed(parsed) {}
     // The formula of cell I, null without formula text; Hash gets its ShapeHash when known, else 0.
     std::shared_ptr<TFormula> Compile(std::size_t i, std::uint64_t& hash);
+    // The formula of cell I, the first of its group, made from the group's pattern with its
+    // coordinates as the compiled cells keep them; null when that pattern is not compiled yet or
+    // does not take them (its text is then compiled). Hash gets its ShapeHash.
+    std::shared_ptr<TFormula> FromPattern(std::size_t i, const TCompiledSheet& compiled, std::int32_t group, std::uint64_t& hash);
+    // Cell I holds a shared formula's own text: the cells after it that share it move that text.
+    void NoteShared(std::size_t i) {
+      const TRawCell& c = FParsed.Data.Cells[i];
+      FShared[c.SharedIndex] = {c.Row, c.Col, FParsed.Data.View(c.Formula), false, {}};
+    }
 
   private:
     struct TShared {
       int Row, Col;
-      QString Text;
-      std::string Key; // the shape of its text, empty when it has none
+      std::string_view Text; // as the part holds it
+      bool Keyed = false;    // Key is made (when a cell first moves the text)
+      std::string Key;       // the shape of its text, empty when it has none
     };
     // Rows of a model repeat a few formulas: each shape is compiled once. Texts that differ only in
     // the cells they name share a pattern; the first such text compiled gives the formula of the
@@ -219,13 +229,15 @@ private:
       std::vector<TRowNumber> Rows;
     };
     // Saved again as read while it stands; references to other books are numbered anew.
+    void KeepSource(TFormula& formula, std::string_view pattern, std::span<const int> coordinates) {
+      if (std::all_of(formula.Links.begin(), formula.Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
+        ShapeKeyOfPattern(pattern, coordinates, formula.Source);
+        formula.SourceNames = FSheet.Book().Workspace().NameGeneration();
+      }
+    }
     // The coordinates kept in the shapes' table.
     const std::vector<int>* Keep(TPatternShapes& shapes, const std::shared_ptr<TFormula>& formula) {
-      if (std::all_of(formula->Links.begin(), formula->Links.end(), [](const TSheetLink& l) { return l.Book.isEmpty(); })) {
-        ShapeKeyOfPattern(FPattern, FCoordinates, FKey);
-        formula->Source = FKey;
-        formula->SourceNames = FSheet.Book().Workspace().NameGeneration();
-      }
+      KeepSource(*formula, FPattern, FCoordinates);
       return &shapes.Shapes.emplace(FCoordinates, formula).first->first;
     }
     void Remember(TLastShape& last, const std::string* pattern, const std::vector<int>* coordinates,
@@ -245,6 +257,7 @@ private:
     const TParsed& FParsed;
     std::unordered_map<int, TShared> FShared;
     std::unordered_map<std::string, TPatternShapes> FPatterns;
+    std::vector<TPatternShapes*> FPatternsOfFile; // by the compiled cells' number of each pattern, once met
     std::vector<TLastShape> FLastOfColumn;
     std::string FKey, FPattern, FSharedText;
     std::vector<int> FCoordinates;
@@ -359,7 +372,7 @@ private:
     PlaceCells(part, p);
     MeasureColumns(part, p);
     FStringsRead.wait();
-    PlaceSheetCells(sheet, part, p, &compiled.Groups, nullptr);
+    PlaceSheetCells(sheet, part, p, &compiled, nullptr);
     p.FormulaCount = p.PlacedFormulas.size();
     return true;
   }
@@ -430,9 +443,10 @@ private:
   std::uint32_t StyleOf(const TRawCell& c) const { return c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0; }
   // The cells of an ordered sheet written straight into their slots, their formulas compiled as
   // they come and kept in order to be numbered (any thread; one per sheet). Only the rows and the
-  // rest of the part are kept. Groups (of compiled cells): each group's formula is compiled from
-  // its first cell and stands for the others. Record gets the groups the cells fell into.
-  void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const std::vector<std::int32_t>* groups,
+  // rest of the part are kept. Groups (of compiled cells): each group's formula is made from its
+  // pattern, once that is compiled, or else from its first cell's text, and stands for the others.
+  // Record gets the groups the cells fell into and their patterns.
+  void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const TCompiledSheet* groups,
                        TCompiledSheet* record) const;
   // The cells of any sheet written one by one, as an edit would (one thread).
   void SetSheetCells(TSheet& sheet, TParsed& parsed);
@@ -727,14 +741,15 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
   bool moved = false;
   if (c.SharedFormula) {
     if (!f.empty()) {
-      TShared& first = FShared[c.SharedIndex];
-      first = {row, col, QString::fromUtf8(f.data(), qsizetype(f.size())), {}};
-      if (FormulaPatternKey(f, row, col, FPattern, FCoordinates)) ShapeKeyOfPattern(FPattern, FCoordinates, first.Key);
-    } else if (auto it = FShared.find(c.SharedIndex); it != FShared.end() && !it->second.Key.empty() &&
-                                                      it->second.Key.find('\x04') == std::string::npos) {
+      NoteShared(i);
+    } else if (auto it = FShared.find(c.SharedIndex); it != FShared.end()) {
+      TShared& first = it->second;
+      if (!first.Keyed && !FormulaShapeKey(first.Text, first.Row, first.Col, first.Key)) first.Key.clear();
+      first.Keyed = true;
       // (a key keeps whole rows and columns as written: such texts are moved by ShiftFileFormula)
       FSharedText.clear();
-      if (AppendShapeKeyText(it->second.Key, row, col, FSharedText)) f = FSharedText, moved = true;
+      if (!first.Key.empty() && first.Key.find('\x04') == std::string::npos && AppendShapeKeyText(first.Key, row, col, FSharedText))
+        f = FSharedText, moved = true;
     }
   }
   if (std::size_t(col) < FLastOfColumn.size()) {
@@ -777,7 +792,8 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
       auto it = FShared.find(c.SharedIndex);
       if (it == FShared.end())
         FReader.Fail(FPart, QStringLiteral("cell %1 uses a shared formula that is not defined").arg(CellName(row, col)));
-      text = ShiftFileFormula(it->second.Text, row - it->second.Row, col - it->second.Col);
+      const TShared& first = it->second;
+      text = ShiftFileFormula(QString::fromUtf8(first.Text.data(), qsizetype(first.Text.size())), row - first.Row, col - first.Col);
     }
   }
   if (text.isEmpty()) return nullptr;
@@ -795,6 +811,25 @@ std::shared_ptr<TFormula> TReader::TFormulaCompiler::Compile(std::size_t i, std:
   }
 }
 
+std::shared_ptr<TFormula> TReader::TFormulaCompiler::FromPattern(std::size_t i, const TCompiledSheet& compiled, std::int32_t group,
+                                                                 std::uint64_t& hash) {
+  const TCompiledSheet::TGroupShape& shape = compiled.GroupShapes[std::size_t(group)];
+  if (shape.Pattern < 0) return nullptr;
+  if (FPatternsOfFile.size() <= std::size_t(shape.Pattern)) FPatternsOfFile.resize(compiled.Patterns.size(), nullptr);
+  TPatternShapes*& shapes = FPatternsOfFile[std::size_t(shape.Pattern)];
+  // (the table the texts of the pattern are compiled into: its first text compiles the pattern)
+  if (!shapes) shapes = &FPatterns.try_emplace(compiled.Patterns[std::size_t(shape.Pattern)]).first->second;
+  const TFormulaPattern* known = shapes->Pattern.get();
+  const std::span<const int> coordinates(compiled.Coordinates.data() + shape.First, shape.Count);
+  const TRawCell& c = FParsed.Data.Cells[i];
+  if (!known || !known->Usable() || !known->Fits(coordinates) || !known->Within(coordinates, c.Row, c.Col)) return nullptr;
+  auto formula = std::make_shared<TFormula>(known->Formula());
+  known->Write(coordinates, *formula);
+  hash = known->Hash(coordinates);
+  KeepSource(*formula, compiled.Patterns[std::size_t(shape.Pattern)], coordinates);
+  return formula;
+}
+
 void TReader::CompileFormulas(TSheet& sheet, const QString& part, TParsed& parsed) const {
   TFormulaCompiler compiler(*this, sheet, part, parsed);
   parsed.Formulas.resize(parsed.Data.Cells.size());
@@ -807,7 +842,7 @@ void TReader::ReserveColumns(TSheet& sheet, const TParsed& parsed) {
     if (parsed.ColumnRows[c]) sheet.ReserveRows(int(c) + 1, parsed.ColumnFirstRows[c], parsed.ColumnRows[c]);
 }
 
-void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const std::vector<std::int32_t>* groups,
+void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const TCompiledSheet* groups,
                               TCompiledSheet* record) const {
   ReserveColumns(sheet, parsed);
   const TSheetData& data = parsed.Data;
@@ -815,8 +850,29 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
   parsed.PlacedFormulas.reserve(std::size_t(std::count_if(data.Cells.begin(), data.Cells.end(), [](const TRawCell& c) { return c.HasFormula; })));
   std::size_t written = 0;
   int lastRow = 0, lastCol = 0;
-  std::vector<std::shared_ptr<TFormula>> ofGroup;
+  std::vector<std::shared_ptr<TFormula>> ofGroup(groups ? groups->GroupCount : 0);
+  // A group is the cells holding one formula of the sheet (a formula made anew for a shape the
+  // sheet holds is dropped: its place may serve the next); its first text gives its pattern, when
+  // it has its own text.
   std::unordered_map<const TFormula*, std::int32_t> groupOf;
+  std::unordered_map<std::string, std::int32_t> patternOf;
+  std::string pattern;
+  std::vector<int> coordinates;
+  const auto recordGroup = [&](std::size_t i, const TFormula* held) {
+    const TRawCell& c = data.Cells[i];
+    const auto [it, added] = groupOf.try_emplace(held, std::int32_t(groupOf.size()));
+    record->Groups[i] = it->second;
+    if (!added) return;
+    TCompiledSheet::TGroupShape shape;
+    if (c.Formula.Length > 0 && FormulaPatternKey(data.View(c.Formula), c.Row, c.Col, pattern, coordinates)) {
+      shape.Pattern = patternOf.try_emplace(pattern, std::int32_t(patternOf.size())).first->second;
+      if (std::size_t(shape.Pattern) == record->Patterns.size()) record->Patterns.push_back(pattern);
+      shape.First = std::uint32_t(record->Coordinates.size());
+      shape.Count = std::uint32_t(coordinates.size());
+      record->Coordinates.insert(record->Coordinates.end(), coordinates.begin(), coordinates.end());
+    }
+    record->GroupShapes.push_back(shape);
+  };
   for (std::size_t i = 0; i < data.Cells.size(); ++i) {
     const TRawCell& c = data.Cells[i];
     if (!Stored(c)) continue;
@@ -826,33 +882,28 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
     TCellSlot* slot = nullptr;
     std::uint64_t hash = 0;
     std::shared_ptr<TFormula> compiled;
+    std::int32_t g = -1;
     if (groups) {
-      const std::int32_t g = (*groups)[i];
-      if (g >= 0 && std::size_t(g) >= ofGroup.size()) ofGroup.resize(std::size_t(g) + 1);
+      g = groups->Groups[i];
       // (a shared formula's own text is met as the part's reader meets it, for the cells after)
-      if (c.SharedFormula && c.Formula.Length > 0) {
-        std::uint64_t unused = 0;
-        std::shared_ptr<TFormula> own = compiler.Compile(i, unused);
-        if (g >= 0 && !ofGroup[std::size_t(g)]) ofGroup[std::size_t(g)] = std::move(own), hash = unused;
-      }
-      if (g >= 0 && ofGroup[std::size_t(g)]) compiled = ofGroup[std::size_t(g)];
-      else if (c.HasFormula) {
-        compiled = compiler.Compile(i, hash);
-        if (g >= 0) ofGroup[std::size_t(g)] = compiled;
+      const bool sharedText = c.SharedFormula && c.Formula.Length > 0;
+      if (g >= 0 && ofGroup[std::size_t(g)]) {
+        compiled = ofGroup[std::size_t(g)];
+        if (sharedText) compiler.NoteShared(i);
+      } else if (c.HasFormula) {
+        if (g >= 0 && (compiled = compiler.FromPattern(i, *groups, g, hash)) && sharedText) compiler.NoteShared(i);
+        if (!compiled) compiled = compiler.Compile(i, hash);
       }
     } else {
       compiled = compiler.Compile(i, hash);
-    }
-    if (record) {
-      if (compiled) {
-        const auto [it, added] = groupOf.try_emplace(compiled.get(), std::int32_t(groupOf.size()));
-        record->Groups[i] = it->second;
-      }
     }
     const bool formula = compiled != nullptr;
     if (formula) {
       slot = &sheet.EnsureSlot(cr, col);
       TWorkspace::PlaceFormula(parsed.PlacedFormulas, sheet, *slot, cr, col, std::move(compiled), hash);
+      // (the formula the sheet holds serves the group's other cells)
+      if (g >= 0 && !ofGroup[std::size_t(g)]) ofGroup[std::size_t(g)] = parsed.PlacedFormulas.back();
+      if (record) recordGroup(i, parsed.PlacedFormulas.back().get());
     } else if (!value.IsEmpty()) {
       // As a cell set to a number that is not finite.
       if (value.IsNumber() && !std::isfinite(value.AsNumber())) value = TValue::Error(TErrorKind::Num);

@@ -1668,3 +1668,134 @@ TEST_F(BookFileTest, ColumnsStartingLowDownTakeNoRoomAbove) {
   for (int r = kFirst - 1; r >= 2; r -= 7) more += 1;
   EXPECT_EQ(s.Number(1, 3), more);
 }
+
+// Texts alike but for the cells they name are kept in a book's compiled cells as their pattern
+// and coordinates: every group is made from them as from its text, with relative, absolute and
+// mixed cells, areas, other sheets and books, names and whole columns; edits after the read (one
+// cell of a group changed, a sheet renamed or deleted) give what the texts give. Coordinates that
+// do not fit their pattern, or that fall outside the sheet, are left to the text.
+TEST_F(BookFileTest, GroupsMadeFromTheirPatternsReadAsTheirTexts) {
+  const QString path = Path(QStringLiteral("x.ztw"));
+  {
+    TWorkspace space;
+    TWorkbook& book = space.AddBook(QStringLiteral("x.ztw"));
+    TBookFormat format;
+    format.Attach(book);
+    TSheet& s = book.AddSheet(QStringLiteral("S1"));
+    TSheet& other = book.AddSheet(QStringLiteral("Autre feuille"));
+    book.DefineName(QStringLiteral("Taux"), QStringLiteral("'Autre feuille'!$A$1"));
+    other.SetNumber(1, 1, 0.5);
+    for (int r = 1; r <= 40; ++r) {
+      const QString R = QString::number(r);
+      s.SetNumber(r, 1, r * 1.5);
+      other.SetNumber(r, 2, 100 + r);
+      other.SetNumber(r, 3, 1000 + r);
+      const QStringList texts = {
+          "$A$" + R + "*2+A" + R,                                 // absolute and relative
+          "$A" + R + "+A$" + R,                                   // mixed
+          "SUM($A$1:$A$" + R + ")",                               // a fixed area growing down
+          "SUM(A$1:A" + R + ")",                                  // corners of either kind: no pattern
+          "'Autre feuille'!$B$" + R + "+'Autre feuille'!C" + R,   // another sheet
+          "[annuel.ztw]Compte!$C$" + QString::number(r % 7 + 1) + "*A" + R, // another book
+          "IF($A$" + R + ">30,\"A1 grand\",\"petit \"\"B2\"\"\")", // cells in texts are text
+          "Taux*$A$" + R + "+COUNT(A:A)",                         // a name, a whole column
+          r % 3 ? "$A$" + R + "-1" : "A" + R + "-1",              // one text among others of a group
+      };
+      for (int c = 0; c < texts.size(); ++c) s.SetFormula(r, c + 2, texts[c]);
+    }
+    WriteBookFile(path, book, format, TBookFileType::Ztw);
+  }
+  WriteCompiledSheets(path);
+  std::unique_ptr<TLargeBlock> keep;
+  const QByteArray view = ReadBookBytes(path, keep);
+  const QByteArray data(view.constData(), view.size());
+
+  // Most groups of the first sheet carry their pattern.
+  TZipReader zip(data, path);
+  const QString part = CompiledPartOf(QStringLiteral("xl/worksheets/sheet1.xml"));
+  ASSERT_TRUE(zip.Has(part));
+  TCompiledSheet compiled;
+  ASSERT_TRUE(DecodeCompiledSheet(zip.Read(part).toStdString(), compiled));
+  const auto patterned = std::count_if(compiled.GroupShapes.begin(), compiled.GroupShapes.end(),
+                                       [](const TCompiledSheet::TGroupShape& g) { return g.Pattern >= 0; });
+  EXPECT_GE(patterned, 200);
+  EXPECT_LT(compiled.Patterns.size(), 20u);
+
+  // The package with the first sheet's compiled cells changed.
+  const auto withCompiled = [&](const TCompiledSheet& changed) {
+    TZipWriter out;
+    for (const QString& p : zip.Parts()) out.Add(p, p == part ? EncodeCompiledSheet(changed) : zip.Read(p).toStdString());
+    return out.Finish(path);
+  };
+  TCompiledSheet unfit = compiled, outside = compiled;
+  unfit.Coordinates.clear();
+  for (TCompiledSheet::TGroupShape& g : unfit.GroupShapes) {
+    const auto first = compiled.Coordinates.begin() + g.First;
+    g.First = std::uint32_t(unfit.Coordinates.size());
+    if (g.Count > 0) --g.Count; // (the last left out)
+    unfit.Coordinates.insert(unfit.Coordinates.end(), first, first + g.Count);
+  }
+  for (int& c : outside.Coordinates) c = -kMaxRows;
+
+  struct TRead {
+    TWorkspace Space;
+    TWorkbook* Book = nullptr;
+    TBookFormat Format;
+    int Compiled = 0;
+    TRead(const QByteArray& bytes, bool takeCompiled) {
+      TSheet& compte = Space.AddBook(QStringLiteral("annuel.ztw")).AddSheet(QStringLiteral("Compte"));
+      for (int r = 1; r <= 7; ++r) compte.SetNumber(r, 3, r * 10);
+      Book = &Space.AddBook(QStringLiteral("x.ztw"));
+      TReadLimits limits;
+      limits.TakeCompiled = takeCompiled;
+      ReadXlsx(bytes, QStringLiteral("x.ztw"), *Book, Format, limits, &Compiled);
+      Space.FullRecalc();
+    }
+    // Every cell's formula text and value, and the bytes saved.
+    std::pair<std::vector<QString>, QByteArray> State() {
+      std::vector<QString> cells;
+      for (int i = 1; i <= Book->SheetCount(); ++i) {
+        const TSheet& s = Book->Sheet(i);
+        for (int r = 1; r <= s.LastRow(); ++r)
+          for (int c = 1; c <= s.LastCol(); ++c) cells.push_back(s.Formula(r, c) + QLatin1Char('=') + s.Value(r, c).DebugText());
+      }
+      return {cells, WriteXlsx(*Book, Format, QStringLiteral("x.ztw"))};
+    }
+  };
+  TRead text(data, false);
+  ASSERT_EQ(text.Compiled, 0);
+  const TSheet& ts = text.Book->Sheet(1);
+  EXPECT_EQ(ts.Formula(12, 3), QStringLiteral("$A12+A$12"));
+  EXPECT_EQ(ts.Number(12, 3), 36);
+  EXPECT_EQ(ts.Number(40, 7), 60 * 60);
+  EXPECT_EQ(ts.Value(40, 8).AsText(), QStringLiteral("A1 grand"));
+  EXPECT_EQ(ts.Number(12, 9), 0.5 * 18 + 40);
+  const std::vector<std::pair<const char*, QByteArray>> packages = {
+      {"compiled", data}, {"coordinates that do not fit", withCompiled(unfit)}, {"cells outside the sheet", withCompiled(outside)}};
+  for (const auto& [what, bytes] : packages) {
+    SCOPED_TRACE(what);
+    TRead read(bytes, true);
+    EXPECT_EQ(read.Compiled, 2);
+    EXPECT_EQ(read.State(), text.State());
+  }
+
+  // Edits after the read.
+  TRead read(data, true);
+  const std::vector<std::pair<const char*, std::function<void(TWorkbook&)>>> edits = {
+      {"one cell of a group", [](TWorkbook& b) { b.Sheet(1).SetFormula(12, 3, QStringLiteral("A12*100")); }},
+      {"a value the groups read", [](TWorkbook& b) { b.Sheet(1).SetNumber(3, 1, -7); }},
+      {"a sheet renamed", [](TWorkbook& b) { b.RenameSheet(2, QStringLiteral("Autre")); }},
+      {"a sheet deleted", [](TWorkbook& b) { b.DeleteSheet(2); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    edit(*read.Book);
+    edit(*text.Book);
+    read.Space.FullRecalc();
+    text.Space.FullRecalc();
+    EXPECT_EQ(read.State(), text.State());
+  }
+  EXPECT_EQ(ts.Formula(12, 3), QStringLiteral("A12*100"));
+  EXPECT_EQ(ts.Formula(11, 3), QStringLiteral("$A11+A$11"));
+  EXPECT_EQ(ts.Formula(13, 6), QStringLiteral("#REF!+#REF!"));
+}
