@@ -43,19 +43,19 @@ bool TZipDirectory::Read() {
     return fail("archives split over several disks are not read");
   std::uint64_t count = Get16(e + 10), directorySize = Get32(e + 12), directoryStart = Get32(e + 16);
   std::uint64_t directoryEnd = end;
-  if (count == 0xFFFF || directorySize == 0xFFFFFFFFu || directoryStart == 0xFFFFFFFFu) {
-    if (end >= kEnd64LocatorSize && Get32(e - kEnd64LocatorSize) == kEnd64LocatorMark) {
-      const std::uint64_t at = Get64(e - kEnd64LocatorSize + 8);
-      if (at > end - kEnd64LocatorSize || end - kEnd64LocatorSize - at < kEnd64Size || Get32(FData + at) != kEnd64Mark)
-        return fail("the zip64 end record is damaged");
-      const unsigned char* z = FData + at;
-      if (Get32(z + 16) != 0 || Get32(z + 20) != 0 || Get64(z + 24) != Get64(z + 32))
-        return fail("archives split over several disks are not read");
-      count = Get64(z + 32);
-      directorySize = Get64(z + 40);
-      directoryStart = Get64(z + 48);
-      directoryEnd = at;
-    }
+  // Zip64 end records, when there are, stand between the directory and the end record; some
+  // writers add them even when the end record's numbers are not saturated.
+  if (end >= kEnd64LocatorSize && Get32(e - kEnd64LocatorSize) == kEnd64LocatorMark) {
+    const std::uint64_t at = Get64(e - kEnd64LocatorSize + 8);
+    if (at > end - kEnd64LocatorSize || end - kEnd64LocatorSize - at < kEnd64Size || Get32(FData + at) != kEnd64Mark)
+      return fail("the zip64 end record is damaged");
+    const unsigned char* z = FData + at;
+    if (Get32(z + 16) != 0 || Get32(z + 20) != 0 || Get64(z + 24) != Get64(z + 32))
+      return fail("archives split over several disks are not read");
+    count = Get64(z + 32);
+    directorySize = Get64(z + 40);
+    directoryStart = Get64(z + 48);
+    directoryEnd = at;
   }
   if (directoryStart > directoryEnd || directorySize != directoryEnd - directoryStart)
     return fail("the central directory is not where the archive says");

@@ -50,7 +50,7 @@ TEST(ZipDirectory, ReadsWhatZipfileWrites) {
     const char* Script;
     int Entries;
   } cases[] = {
-      {"stored and deflated",
+      {"stored and deflated, a comment, zip64 end records that need not be there",
        "import zipfile,sys\n"
        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
        "  z.writestr('xl/workbook.xml','<workbook>'+'<sheet/>'*5000+'</workbook>',zipfile.ZIP_DEFLATED)\n"
@@ -75,6 +75,17 @@ TEST(ZipDirectory, ReadsWhatZipfileWrites) {
     SCOPED_TRACE(c.Name);
     QFile::remove(path);
     Python(c.Script, {path});
+    if (c.Entries == 4) {
+      // Zip64 end records added before an end record whose numbers are not saturated.
+      Python("import struct,sys\n"
+             "b=open(sys.argv[1],'rb').read()\n"
+             "e=b.rindex(b'PK\\x05\\x06')\n"
+             "n,size,start=struct.unpack('<IHHHHIIH',b[e:e+22])[4:7]\n"
+             "z=struct.pack('<IQHHIIQQQQ',0x06064b50,44,45,45,0,0,n,n,size,start)\n"
+             "l=struct.pack('<IIQI',0x07064b50,0,e,1)\n"
+             "open(sys.argv[1],'wb').write(b[:e]+z+l+b[e:])\n",
+             {path});
+    }
     // What zipfile itself reads back, one line per entry: name, then the bytes in hex.
     const QList<QByteArray> lines = Python("import zipfile,sys\n"
                                            "z=zipfile.ZipFile(sys.argv[1])\n"
