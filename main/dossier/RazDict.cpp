@@ -34,14 +34,21 @@ bool TRazDict::LoadFromFile(const QString& path, QString& error) {
     error = QStringLiteral("%1 : version de format %2 inconnue").arg(name, QString::fromUtf8(root.attribute("version").value()));
     return false;
   }
+  // Room for every entry at once, each key looked up once.
+  qsizetype count = 0;
+  for (pugi::xml_node e = root.child("e"); e; e = e.next_sibling("e")) ++count;
   QHash<QString, TDictData> entries;
+  entries.reserve(count);
   for (pugi::xml_node e = root.child("e"); e; e = e.next_sibling("e")) {
     const QString key = QString::fromUtf8(e.attribute("k").value());
-    if (key.isEmpty() || entries.contains(key)) {
+    const qsizetype before = entries.size();
+    TDictData& data = entries[key];
+    if (key.isEmpty() || entries.size() == before) {
       error = QStringLiteral("%1 : clé vide ou en double « %2 »").arg(name, key);
       return false;
     }
-    entries.insert(key, {QString::fromUtf8(e.child_value("d")), QString::fromUtf8(e.child_value("c"))});
+    data.DisplayText = QString::fromUtf8(e.child_value("d"));
+    data.Content = QString::fromUtf8(e.child_value("c"));
   }
   FEntries.swap(entries);
   return true;

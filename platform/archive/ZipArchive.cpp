@@ -1,33 +1,58 @@
 #include "platform/archive/ZipArchive.h"
+#include "platform/archive/ZipDirectory.h"
 #include "platform/text/FileRead.h"
 #include "platform/text/PlatformTexts.h"
 #include <cerrno>
 
 #include "platform/text/AtomicFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iconv.h>
+#include <libdeflate.h>
+#include <memory>
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace zelvane::archive {
 
 namespace {
 
-QString ZipError(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
+// An archive file mapped whole (read when it cannot be mapped) and its directory.
+class TArchiveFile {
+public:
+  // False, with Error, when the file cannot be read or is not a zip archive.
+  bool Open(const QString& archive, QString& error) {
+    FFile.setFileName(archive);
+    if (!FFile.open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("%1 : %2").arg(archive, text::FileErrorText(FFile, errno));
+      return false;
+    }
+    const qint64 size = FFile.size();
+    const char* data = size > 0 ? reinterpret_cast<const char*>(FFile.map(0, size)) : nullptr;
+    if (!data && size > 0) {
+      FBytes = FFile.readAll();
+      data = FBytes.constData();
+    }
+    FDirectory = std::make_unique<TZipDirectory>(data, data ? std::size_t(size) : 0);
+    if (!FDirectory->Error().isEmpty()) {
+      error = QStringLiteral("%1 : %2").arg(archive, FDirectory->Error());
+      return false;
+    }
+    return true;
+  }
+  const TZipDirectory& Directory() const { return *FDirectory; }
 
-QString OpenError(int code) {
-  zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  const QString text = QString::fromUtf8(zip_error_strerror(&e));
-  zip_error_fini(&e);
-  return text;
-}
+private:
+  QFile FFile;
+  QByteArray FBytes;
+  std::unique_ptr<TZipDirectory> FDirectory;
+};
 
 // Older archives store names in the OEM code page without the UTF-8 mark.
 QString FromOem(const QByteArray& raw) {
@@ -44,13 +69,64 @@ QString FromOem(const QByteArray& raw) {
   return QString::fromUtf8(out);
 }
 
-QString EntryName(zip_t* z, zip_uint64_t i) {
-  const char* raw = zip_get_name(z, i, ZIP_FL_ENC_RAW);
-  const char* strict = zip_get_name(z, i, ZIP_FL_ENC_STRICT);
-  if (!raw || !strict) return {};
-  // Unchanged by the strict reading: marked UTF-8 or plain ASCII.
-  if (qstrcmp(raw, strict) == 0) return QString::fromUtf8(strict);
-  return FromOem(QByteArray(raw));
+QString EntryName(const TZipEntry& entry) {
+  // Marked UTF-8 or plain ASCII: read as UTF-8.
+  if (entry.Utf8 || std::all_of(entry.Name.begin(), entry.Name.end(), [](char c) { return uchar(c) < 0x80; }))
+    return QString::fromUtf8(entry.Name);
+  return FromOem(entry.Name);
+}
+
+// A file's bytes as an archive entry: deflated when that makes them smaller, dated with the
+// file's time, with its Unix permissions.
+struct TPackedFile {
+  QByteArray Data;
+  std::uint32_t Crc = 0;
+  std::uint64_t Size = 0;
+  unsigned Method = 0, Time = 0, Date = 0;
+  std::uint32_t Attributes = 0;
+};
+
+bool PackFile(const QString& file, TPackedFile& packed, QString& error) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("%1 : %2").arg(file, text::FileErrorText(in, errno));
+    return false;
+  }
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) {
+    error = QStringLiteral("%1 : %2").arg(file, in.errorString());
+    return false;
+  }
+  packed.Size = std::uint64_t(bytes.size());
+  packed.Crc = libdeflate_crc32(0, bytes.constData(), std::size_t(bytes.size()));
+  const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> deflater(libdeflate_alloc_compressor(6),
+                                                                                           libdeflate_free_compressor);
+  if (deflater && !bytes.isEmpty()) {
+    packed.Data.resize(qsizetype(libdeflate_deflate_compress_bound(deflater.get(), std::size_t(bytes.size()))));
+    const std::size_t n = libdeflate_deflate_compress(deflater.get(), bytes.constData(), std::size_t(bytes.size()),
+                                                      packed.Data.data(), std::size_t(packed.Data.size()));
+    if (n > 0 && n < std::size_t(bytes.size())) {
+      packed.Data.truncate(qsizetype(n));
+      packed.Method = TZipDirectory::kDeflated;
+    }
+  }
+  if (packed.Method != TZipDirectory::kDeflated) {
+    packed.Data = bytes;
+    packed.Method = TZipDirectory::kStored;
+  }
+  const QDateTime when = QFileInfo(file).lastModified();
+  const QDate day = when.date();
+  const QTime time = when.time();
+  if (day.year() >= 1980 && day.year() <= 2107) {
+    packed.Date = unsigned(((day.year() - 1980) << 9) | (day.month() << 5) | day.day());
+    packed.Time = unsigned((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
+  } else {
+    packed.Date = (1 << 5) | 1; // 1 January 1980
+  }
+  struct stat st;
+  packed.Attributes = ::stat(QFile::encodeName(file).constData(), &st) == 0 ? std::uint32_t(st.st_mode) << 16
+                                                                              : std::uint32_t(S_IFREG | 0644) << 16;
+  return true;
 }
 
 // Whether a path below `root` (both absolute) crosses a link among the parts that exist.
@@ -86,49 +162,61 @@ bool TZipArchive::Create(const QString& archive, const QList<QPair<QString, QStr
     }
   // Made in memory, then written through the atomic writer: an older archive stays until the
   // new one is whole.
-  zip_error_t zerror;
-  zip_error_init(&zerror);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerror);
-  zip_t* z = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zerror) : nullptr;
-  if (!z) {
-    error = QStringLiteral("%1 : %2").arg(archive, QString::fromUtf8(zip_error_strerror(&zerror)));
-    if (buffer) zip_source_free(buffer);
-    zip_error_fini(&zerror);
-    return false;
-  }
-  zip_error_fini(&zerror);
-  zip_source_keep(buffer);
-  struct TRelease {
-    zip_source_t* Source;
-    ~TRelease() { zip_source_free(Source); }
-  } release{buffer};
+  QByteArray bytes, central;
+  std::uint16_t count = 0;
   for (const auto& [file, entry] : files) {
-    zip_source_t* src = zip_source_file(z, QFile::encodeName(file).constData(), 0, -1);
-    if (!src || zip_file_add(z, entry.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      if (src) zip_source_free(src);
-      error = QStringLiteral("%1 : %2").arg(file, ZipError(z));
-      zip_discard(z);
+    TPackedFile packed;
+    if (!PackFile(file, packed, error)) return false;
+    const QByteArray name = entry.toUtf8();
+    if (packed.Size >= 0xFFFFFFFFu || std::uint64_t(bytes.size()) + std::uint64_t(packed.Data.size()) + 30 + name.size() >= 0xFFFFFFFFu ||
+        count == 0xFFFF) {
+      error = QStringLiteral("%1 : l'archive serait trop grande").arg(archive);
       return false;
     }
+    // What the local header and the directory entry share: from the version needed to the name's length.
+    auto describe = [&](QByteArray& out) {
+      ZipPut16(out, 20);
+      ZipPut16(out, 0x0800); // UTF-8 names
+      ZipPut16(out, packed.Method);
+      ZipPut16(out, packed.Time);
+      ZipPut16(out, packed.Date);
+      ZipPut32(out, packed.Crc);
+      ZipPut32(out, std::uint32_t(packed.Data.size()));
+      ZipPut32(out, std::uint32_t(packed.Size));
+      ZipPut16(out, unsigned(name.size()));
+    };
+    const std::uint32_t at = std::uint32_t(bytes.size());
+    ZipPut32(bytes, 0x04034b50);
+    describe(bytes);
+    ZipPut16(bytes, 0);
+    bytes += name;
+    bytes += packed.Data;
+    ZipPut32(central, 0x02014b50);
+    ZipPut16(central, (3 << 8) | 20); // written on Unix
+    describe(central);
+    ZipPut16(central, 0);
+    ZipPut16(central, 0);
+    ZipPut16(central, 0);
+    ZipPut16(central, 0);
+    ZipPut32(central, packed.Attributes);
+    ZipPut32(central, at);
+    central += name;
+    ++count;
   }
-  if (zip_close(z) < 0) {
-    error = QStringLiteral("%1 : %2").arg(archive, ZipError(z));
-    zip_discard(z);
+  const std::uint32_t centralAt = std::uint32_t(bytes.size());
+  if (std::uint64_t(centralAt) + std::uint64_t(central.size()) + 22 >= 0xFFFFFFFFu) {
+    error = QStringLiteral("%1 : l'archive serait trop grande").arg(archive);
     return false;
   }
-  zip_stat_t st;
-  zip_stat_init(&st);
-  QByteArray bytes;
-  if (zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
-    bytes.resize(qsizetype(st.size));
-    const zip_int64_t read = zip_source_read(buffer, bytes.data(), st.size);
-    zip_source_close(buffer);
-    if (read != zip_int64_t(st.size)) bytes.clear();
-  }
-  if (bytes.isEmpty()) {
-    error = QStringLiteral("%1 : l'archive n'a pas pu être construite").arg(archive);
-    return false;
-  }
+  bytes += central;
+  ZipPut32(bytes, 0x06054b50);
+  ZipPut16(bytes, 0);
+  ZipPut16(bytes, 0);
+  ZipPut16(bytes, count);
+  ZipPut16(bytes, count);
+  ZipPut32(bytes, std::uint32_t(central.size()));
+  ZipPut32(bytes, centralAt);
+  ZipPut16(bytes, 0);
   QString why;
   if (!text::WriteFileAtomic(archive, bytes, &why)) {
     error = why;
@@ -139,15 +227,9 @@ bool TZipArchive::Create(const QString& archive, const QList<QPair<QString, QStr
 
 bool TZipArchive::List(const QString& archive, QStringList& entries, QString& error) {
   entries.clear();
-  int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-  if (!z) {
-    error = QStringLiteral("%1 : %2").arg(archive, OpenError(code));
-    return false;
-  }
-  const zip_int64_t n = zip_get_num_entries(z, 0);
-  for (zip_int64_t i = 0; i < n; ++i) entries << EntryName(z, zip_uint64_t(i));
-  zip_discard(z);
+  TArchiveFile file;
+  if (!file.Open(archive, error)) return false;
+  for (const TZipEntry& entry : file.Directory().Entries()) entries << EntryName(entry);
   return true;
 }
 
@@ -160,28 +242,16 @@ bool TZipArchive::Extract(const QString& archive, const QString& target, QString
 
 bool TZipArchive::Entries(const QString& archive, QList<TEntry>& entries, QString& error) {
   entries.clear();
-  int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-  if (!z) {
-    error = QStringLiteral("%1 : %2").arg(archive, OpenError(code));
-    return false;
-  }
-  const zip_int64_t n = zip_get_num_entries(z, 0);
-  for (zip_int64_t i = 0; i < n; ++i) {
+  TArchiveFile file;
+  if (!file.Open(archive, error)) return false;
+  for (const TZipEntry& entry : file.Directory().Entries()) {
     TEntry e;
-    e.Name = EntryName(z, zip_uint64_t(i));
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-      e.Size = st.size > zip_uint64_t(INT64_MAX) ? INT64_MAX : qint64(st.size);
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX)
-      e.Link = S_ISLNK(attributes >> 16);
+    e.Name = EntryName(entry);
+    e.Size = entry.Size > std::uint64_t(INT64_MAX) ? INT64_MAX : qint64(entry.Size);
+    if ((entry.MadeBy >> 8) == 3) e.Link = S_ISLNK(entry.Attributes >> 16);
     e.Folder = e.Name.endsWith(QLatin1Char('/'));
     entries << e;
   }
-  zip_discard(z);
   return true;
 }
 
@@ -228,12 +298,9 @@ TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, 
       return result;
     }
   }
-  int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-  if (!z) {
-    result.Refusal = QStringLiteral("%1 : %2").arg(archive, OpenError(code));
-    return result;
-  }
+  TArchiveFile file;
+  if (!file.Open(archive, result.Refusal)) return result;
+  const TZipDirectory& directory = file.Directory();
   for (int i = 0; i < entries.size(); ++i) {
     const TEntry& e = entries.at(i);
     const QString path = root + QLatin1Char('/') + e.Name;
@@ -246,30 +313,20 @@ TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, 
       continue;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-    if (!f) {
-      result.Failures << QStringLiteral("%1 : %2").arg(path, ZipError(z));
+    const TZipEntry& entry = directory.Entries()[std::size_t(i)];
+    std::string_view stored;
+    QByteArray bytes;
+    bool whole = directory.Stored(entry, stored);
+    if (whole) bytes.resize(qsizetype(entry.Size));
+    whole = whole && TZipDirectory::Unpack(entry, stored, bytes.data());
+    if (!whole) {
+      result.Failures << QStringLiteral("%1 : extraction incomplète").arg(path);
       continue;
     }
     QString why;
-    const bool written = text::WriteFileAtomic(path, [&](QFile& out, QString* reason) {
-      char buffer[65536];
-      zip_int64_t read = 0;
-      qint64 done = 0;
-      while ((read = zip_fread(f, buffer, sizeof buffer)) > 0) {
-        done += read;
-        // Never more than the entry declared.
-        if (done > e.Size || out.write(buffer, read) != read) break;
-      }
-      if (read == 0) return true;
-      *reason = QStringLiteral("%1 : extraction incomplète").arg(path);
-      return false;
-    }, &why);
-    zip_fclose(f);
-    if (written) result.Written << path;
+    if (text::WriteFileAtomic(path, bytes, &why)) result.Written << path;
     else result.Failures << (why.startsWith(path) ? why : QStringLiteral("%1 : %2").arg(path, why));
   }
-  zip_discard(z);
   return result;
 }
 

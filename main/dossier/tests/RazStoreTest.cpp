@@ -355,3 +355,54 @@ TEST_F(RazStoreTest, ResetsSetTheDossierContextAsWellAsTheCells) {
   SetDossierServices(nullptr);
   app::Zelvane() = app::TZelvane();
 }
+
+// A reset file reads back to exactly its entries (escapes, texts without content, the first and
+// last entries); an empty or repeated key, another root or an unknown version refuses the file and
+// keeps the dictionary as it was.
+TEST(RazDict, FileReadsToItsEntriesOrIsRefusedWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("t.raz"));
+  auto write = [&](const QByteArray& body, const char* root = "zelvane-raz", const char* version = "1") {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("<?xml version=\"1.0\"?>\n<") + root + " version=\"" + version + "\">" + body + "</" + root + ">");
+  };
+  TRazDict kept;
+  kept.Add(QStringLiteral("kept"), {QStringLiteral("1"), QStringLiteral("1")});
+  QString error;
+  const QByteArray good = "<e k=\"a.ztwS1\"><d>1 000,5</d><c>=A1&amp;&quot;x&quot;</c></e>"
+                          "<e k=\"a.ztwS2\"/>"
+                          "<e k=\"b.ztwSociété3\"><d>Société &lt;SA&gt;</d></e>";
+  write(good);
+  TRazDict dict = kept;
+  ASSERT_TRUE(dict.LoadFromFile(path, error)) << error.toStdString();
+  const QHash<QString, TDictData> expected{{QStringLiteral("a.ztwS1"), {QStringLiteral("1 000,5"), QStringLiteral("=A1&\"x\"")}},
+                                           {QStringLiteral("a.ztwS2"), {}},
+                                           {QStringLiteral("b.ztwSociété3"), {QStringLiteral("Société <SA>"), QString()}}};
+  EXPECT_TRUE(dict.Entries() == expected);
+  // What the dictionary saves reads back the same.
+  ASSERT_TRUE(dict.SaveToFile(path, error)) << error.toStdString();
+  TRazDict again;
+  ASSERT_TRUE(again.LoadFromFile(path, error)) << error.toStdString();
+  EXPECT_TRUE(again.Entries() == expected);
+  const struct {
+    const char* Name;
+    QByteArray Body;
+    const char* Root;
+    const char* Version;
+  } refused[] = {{"an empty key", good + "<e k=\"\"><d>1</d></e>", "zelvane-raz", "1"},
+                 {"a key without its attribute", "<e><d>1</d></e>" + good, "zelvane-raz", "1"},
+                 {"a key given twice, apart", good + "<e k=\"a.ztwS1\"/>", "zelvane-raz", "1"},
+                 {"a key given twice, in a row", "<e k=\"x\"/><e k=\"x\"><d>2</d></e>", "zelvane-raz", "1"},
+                 {"another root", good, "zelvane", "1"},
+                 {"an unknown version", good, "zelvane-raz", "2"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.Name);
+    write(r.Body, r.Root, r.Version);
+    TRazDict d = kept;
+    error.clear();
+    EXPECT_FALSE(d.LoadFromFile(path, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(d.Entries() == kept.Entries());
+  }
+}

@@ -1,7 +1,6 @@
 #include "platform/sheet/io/ZipPackage.h"
 #include "platform/sheet/io/BookFileError.h"
 
-#include <zip.h>
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -15,8 +14,6 @@
 namespace zelvane::sheet {
 
 namespace {
-QString ZipErrorText(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
-
 // A part's size comes off the total again unless it was read whole.
 struct TUncount {
   std::atomic<qint64>& Total;
@@ -29,54 +26,39 @@ struct TUncount {
 } // namespace
 
 TZipReader::TZipReader(const QByteArray& data, const QString& fileName, const TZipLimits& limits)
-    : FData(data), FFileName(fileName), FLimits(limits) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(FData.constData(), zip_uint64_t(FData.size()), 0, &error);
-  if (source) {
-    FZip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!FZip) zip_source_free(source);
-  }
-  if (!FZip) {
-    const QString problem = QStringLiteral("not a valid zip package (%1)").arg(ZipErrorText(&error));
-    zip_error_fini(&error);
-    throw EBookFileError(fileName, QString(), problem);
-  }
-  zip_error_fini(&error);
-  if (zip_get_num_entries(FZip, 0) > FLimits.MaxParts)
+    : FData(data), FFileName(fileName), FLimits(limits),
+      FZip(std::make_unique<archive::TZipDirectory>(FData.constData(), std::size_t(FData.size()))) {
+  if (!FZip->Error().isEmpty())
+    throw EBookFileError(fileName, QString(), QStringLiteral("not a valid zip package (%1)").arg(FZip->Error()));
+  if (FZip->Entries().size() > std::size_t(FLimits.MaxParts))
     throw EBookFileError(fileName, QString(), QStringLiteral("too many parts in the package"));
 }
 
-TZipReader::~TZipReader() {
-  if (FZip) zip_discard(FZip);
+TZipReader::~TZipReader() = default;
+
+const archive::TZipEntry* TZipReader::Entry(const QString& part) const {
+  const std::ptrdiff_t index = FZip->Find(part.toUtf8());
+  return index < 0 ? nullptr : &FZip->Entries()[std::size_t(index)];
 }
 
-bool TZipReader::Has(const QString& part) const {
-  return zip_name_locate(FZip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS) >= 0;
-}
+bool TZipReader::Has(const QString& part) const { return Entry(part) != nullptr; }
 
 QStringList TZipReader::Parts() const {
   QStringList list;
-  const zip_int64_t n = zip_get_num_entries(FZip, 0);
-  for (zip_int64_t i = 0; i < n; ++i)
-    if (const char* name = zip_get_name(FZip, zip_uint64_t(i), ZIP_FL_ENC_GUESS)) list << QString::fromUtf8(name);
+  for (const archive::TZipEntry& entry : FZip->Entries()) list << QString::fromUtf8(entry.Name);
   return list;
 }
 
 qint64 TZipReader::PartSize(const QString& part) const {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(FZip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
-  return qint64(st.size);
+  const archive::TZipEntry* entry = Entry(part);
+  return entry ? qint64(entry->Size) : 0;
 }
 
 bool TZipReader::Declared(const QString& part, std::uint32_t& crc, qint64& size) const {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(FZip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC))
-    return false;
-  crc = st.crc;
-  size = qint64(st.size);
+  const archive::TZipEntry* entry = Entry(part);
+  if (!entry) return false;
+  crc = entry->Crc;
+  size = qint64(entry->Size);
   return true;
 }
 
@@ -84,95 +66,38 @@ qint64 TZipReader::TotalAllowance() const {
   return std::min(FLimits.MaxTotalSize, std::max(FLimits.RatioFloor, qint64(FData.size()) * FLimits.MaxRatio));
 }
 
-TZipReader::TEntry TZipReader::Claim(const QString& part) {
-  const QByteArray name = part.toUtf8();
-  const zip_int64_t index = zip_name_locate(FZip, name.constData(), ZIP_FL_ENC_GUESS);
-  if (index < 0) throw EBookFileError(FFileName, part, QStringLiteral("the part is missing"));
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(FZip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-    throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged"));
-  const qint64 size = qint64(st.size);
-  const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : size;
-  if (size > FLimits.MaxPartSize || (size > FLimits.RatioFloor && size / std::max<qint64>(packed, 1) > FLimits.MaxRatio))
+const archive::TZipEntry& TZipReader::Claim(const QString& part) {
+  const archive::TZipEntry* entry = Entry(part);
+  if (!entry) throw EBookFileError(FFileName, part, QStringLiteral("the part is missing"));
+  if (entry->Size > std::uint64_t(FLimits.MaxPartSize) ||
+      (entry->Size > std::uint64_t(FLimits.RatioFloor) && entry->Size / std::max<std::uint64_t>(entry->Packed, 1) > std::uint64_t(FLimits.MaxRatio)))
     throw EBookFileError(FFileName, part,
-                         QStringLiteral("the part expands to %1 bytes, more than a workbook may hold").arg(size));
+                         QStringLiteral("the part expands to %1 bytes, more than a workbook may hold").arg(entry->Size));
+  const qint64 size = qint64(entry->Size);
   if (FTotal->fetch_add(size) + size > TotalAllowance()) {
     FTotal->fetch_sub(size);
     throw EBookFileError(FFileName, part,
                          QStringLiteral("the parts expand to more than %1 bytes, too much for a package of %2 bytes")
                              .arg(TotalAllowance()).arg(FData.size()));
   }
-  const bool known = (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_COMP_SIZE) &&
-                     (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE;
-  return {index, size, std::uint32_t(st.crc), std::uint16_t(known ? st.comp_method : 0xFFFF)};
+  return *entry;
 }
 
-QByteArray TZipReader::Read(const QString& part) {
-  const TEntry entry = Claim(part);
-  // Deflated and stored parts go through the faster inflater of the sheets.
-  if (entry.Method == ZIP_CM_DEFLATE || entry.Method == ZIP_CM_STORE) return Unpack(ReadStored(part, entry));
-  return ReadWhole(part, entry);
-}
-
-QByteArray TZipReader::ReadWhole(const QString& part, const TEntry& entry) {
-  TUncount uncount{*FTotal, entry.Size};
-  zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(entry.Index), 0);
-  if (!file) throw EBookFileError(FFileName, part, QStringLiteral("the part cannot be opened"));
-  QByteArray out;
-  out.resize(entry.Size);
-  qint64 done = 0;
-  bool failed = false;
-  while (done < entry.Size) {
-    const zip_int64_t n = zip_fread(file, out.data() + done, zip_uint64_t(entry.Size - done));
-    if (n <= 0) {
-      failed = true;
-      break;
-    }
-    done += n;
-  }
-  // The stored size must not lie: nothing may follow.
-  char extra;
-  if (!failed && zip_fread(file, &extra, 1) != 0) failed = true;
-  zip_fclose(file);
-  if (failed) throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged or truncated"));
-  uncount.Keep = true;
-  return out;
-}
+QByteArray TZipReader::Read(const QString& part) { return Unpack(ReadPacked(part)); }
 
 TZipReader::TPacked TZipReader::ReadPacked(const QString& part) {
-  const TEntry entry = Claim(part);
-  if (entry.Method == ZIP_CM_DEFLATE || entry.Method == ZIP_CM_STORE) return ReadStored(part, entry);
-  // Parts stored some other way are unpacked here, as Read does.
+  const archive::TZipEntry& entry = Claim(part);
+  TUncount uncount{*FTotal, qint64(entry.Size)};
+  if (entry.Encrypted || (entry.Method != archive::TZipDirectory::kDeflated && entry.Method != archive::TZipDirectory::kStored))
+    throw EBookFileError(FFileName, part, QStringLiteral("the part is encrypted or compressed in a way a workbook never is"));
+  std::string_view stored;
+  if (!FZip->Stored(entry, stored)) throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged or truncated"));
   TPacked p;
   p.Part = part;
-  p.Data = ReadWhole(part, entry);
-  p.Size = p.Data.size();
-  p.Crc = PartCrc(0, std::string_view(p.Data.constData(), std::size_t(p.Data.size())));
-  return p;
-}
-
-TZipReader::TPacked TZipReader::ReadStored(const QString& part, const TEntry& entry) {
-  TPacked p;
-  p.Part = part;
-  TUncount uncount{*FTotal, entry.Size};
-  zip_file_t* file = zip_fopen_index(FZip, zip_uint64_t(entry.Index), ZIP_FL_COMPRESSED);
-  if (!file) throw EBookFileError(FFileName, part, QStringLiteral("the part cannot be opened"));
-  QByteArray data;
-  bool failed = false;
-  char buffer[65536];
-  while (true) {
-    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    data.append(buffer, qsizetype(n));
-  }
-  zip_fclose(file);
-  if (failed) throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged or truncated"));
-  p.Data = std::move(data);
-  p.Size = entry.Size;
+  p.Data = QByteArray(stored.data(), qsizetype(stored.size()));
+  p.Size = qint64(entry.Size);
   p.Crc = entry.Crc;
-  p.Deflated = entry.Method == ZIP_CM_DEFLATE;
+  p.Deflated = entry.Method == archive::TZipDirectory::kDeflated;
   uncount.Keep = true;
   return p;
 }
@@ -467,20 +392,6 @@ TDeflatedPart DeflateWhole(std::string_view text, int level, const std::uint32_t
   return p;
 }
 
-namespace {
-
-void Put16(QByteArray& out, unsigned v) {
-  out += char(v & 255);
-  out += char((v >> 8) & 255);
-}
-
-void Put32(QByteArray& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-} // namespace
-
 QByteArray TZipWriter::Finish(const QString& fileName) {
   QByteArray out;
   std::uint64_t total = 0;
@@ -530,20 +441,20 @@ void TZipWriter::Flush(const QString& fileName, const TSink& sink) {
     const unsigned method = p.Stored ? 0 : 8;
     // What the local header and the central entry share: from the flags to the name's length.
     auto describe = [&](QByteArray& out) {
-      Put16(out, 0x0800); // UTF-8 names
-      Put16(out, method);
-      Put16(out, kTime);
-      Put16(out, kDate);
-      Put32(out, crc);
-      Put32(out, std::uint32_t(packedSize));
-      Put32(out, std::uint32_t(part.Size));
-      Put16(out, unsigned(name.size()));
+      archive::ZipPut16(out, 0x0800); // UTF-8 names
+      archive::ZipPut16(out, method);
+      archive::ZipPut16(out, kTime);
+      archive::ZipPut16(out, kDate);
+      archive::ZipPut32(out, crc);
+      archive::ZipPut32(out, std::uint32_t(packedSize));
+      archive::ZipPut32(out, std::uint32_t(part.Size));
+      archive::ZipPut16(out, unsigned(name.size()));
     };
     head.clear();
-    Put32(head, 0x04034b50);
-    Put16(head, 20);
+    archive::ZipPut32(head, 0x04034b50);
+    archive::ZipPut16(head, 20);
     describe(head);
-    Put16(head, 0);
+    archive::ZipPut16(head, 0);
     head += name;
     const std::uint32_t at = std::uint32_t(offset);
     put(head.constData(), std::size_t(head.size()));
@@ -553,16 +464,16 @@ void TZipWriter::Flush(const QString& fileName, const TSink& sink) {
       put(p.Data.data(), p.Data.size());
     }
 
-    Put32(central, 0x02014b50);
-    Put16(central, 20);
-    Put16(central, 20);
+    archive::ZipPut32(central, 0x02014b50);
+    archive::ZipPut16(central, 20);
+    archive::ZipPut16(central, 20);
     describe(central);
-    Put16(central, 0);
-    Put16(central, 0);
-    Put16(central, 0);
-    Put16(central, 0);
-    Put32(central, 0);
-    Put32(central, at);
+    archive::ZipPut16(central, 0);
+    archive::ZipPut16(central, 0);
+    archive::ZipPut16(central, 0);
+    archive::ZipPut16(central, 0);
+    archive::ZipPut32(central, 0);
+    archive::ZipPut32(central, at);
     central += name;
     ++FWritten;
   }
@@ -575,14 +486,14 @@ void TZipWriter::Finish(const QString& fileName, const TSink& sink) {
   if (FOffset + std::uint64_t(central.size()) + 22 >= 0xFFFFFFFFull)
     throw EBookFileError(fileName, QString(), QStringLiteral("the package is too large"));
   const std::uint32_t centralOffset = std::uint32_t(FOffset), centralSize = std::uint32_t(central.size());
-  Put32(central, 0x06054b50);
-  Put16(central, 0);
-  Put16(central, 0);
-  Put16(central, unsigned(FWritten));
-  Put16(central, unsigned(FWritten));
-  Put32(central, centralSize);
-  Put32(central, centralOffset);
-  Put16(central, 0);
+  archive::ZipPut32(central, 0x06054b50);
+  archive::ZipPut16(central, 0);
+  archive::ZipPut16(central, 0);
+  archive::ZipPut16(central, unsigned(FWritten));
+  archive::ZipPut16(central, unsigned(FWritten));
+  archive::ZipPut32(central, centralSize);
+  archive::ZipPut32(central, centralOffset);
+  archive::ZipPut16(central, 0);
   sink(central.constData(), std::size_t(central.size()));
   FWritten = 0;
   FOffset = 0;

@@ -1,5 +1,7 @@
 #pragma once
 // Zip packages in memory: reading parts with limits against hostile archives, and writing.
+#include "platform/archive/ZipDirectory.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct zip;
-struct zip_source;
 
 namespace zelvane::sheet {
 
@@ -61,22 +60,14 @@ public:
   qint64 TotalAllowance() const;
 
 private:
+  const archive::TZipEntry* Entry(const QString& part) const;
   // Locates a part, checks its declared size against the limits and counts it into the total.
-  struct TEntry {
-    std::int64_t Index;
-    qint64 Size;
-    std::uint32_t Crc;
-    std::uint16_t Method;
-  };
-  TEntry Claim(const QString& part);
-  // A claimed part unpacked by libzip (any method), or read as stored (deflated or stored only).
-  QByteArray ReadWhole(const QString& part, const TEntry& entry);
-  TPacked ReadStored(const QString& part, const TEntry& entry);
+  const archive::TZipEntry& Claim(const QString& part);
   QByteArray FData;
   QString FFileName;
   TZipLimits FLimits;
   std::shared_ptr<std::atomic<qint64>> FTotal = std::make_shared<std::atomic<qint64>>(0);
-  zip* FZip = nullptr;
+  std::unique_ptr<archive::TZipDirectory> FZip;
 };
 
 // A part compressed while it is written, so that its whole text is never held at once: each text

@@ -669,7 +669,7 @@ std::string InflatedByZlib(const char* data, std::size_t bytes, std::size_t size
 } // namespace
 
 // A part fed in pieces gives the same bytes on any number of threads, which inflate
-// back to the text fed: with zlib alone, through libzip and through our own reader. Words recur
+// back to the text fed: with zlib alone and through our own reader. Words recur
 // far apart, so history lost from one piece to the next would come out wrong.
 TEST_F(BookFileTest, PartsDeflatedInPiecesInflateToTheirExactBytes) {
   constexpr std::size_t kPiece = TPartDeflater::kPiece;
