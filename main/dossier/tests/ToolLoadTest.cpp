@@ -5,6 +5,7 @@
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/DossierXml.h"
+#include "main/dossier/XmlZelvane.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/ui/Dialogs.h"
@@ -25,8 +26,9 @@ namespace {
 using zelvane::dossier::test::kProgramDir;
 
 // Every cell of every sheet of every book (type, text, number's bits) and the rows' heights and
-// hidden state, one line each: what differs is named by its place.
-std::vector<std::string> BooksState() {
+// hidden state, one line each: what differs is named by its place. The book of index `textsOnly`
+// without the bits.
+std::vector<std::string> BooksState(int textsOnly = -1) {
   std::vector<std::string> lines;
   const auto& books = shared::Books();
   for (std::size_t b = 0; b < books.size(); ++b) {
@@ -46,7 +48,7 @@ std::vector<std::string> BooksState() {
           std::uint64_t bits = 0;
           std::memcpy(&bits, &number, sizeof bits);
           lines.push_back(place + std::to_string(r) + ',' + std::to_string(c) + ' ' + std::to_string(type) + ' ' +
-                          std::to_string(bits) + ' ' + book->Text(s, r, c).toStdString());
+                          (int(b) == textsOnly ? std::string() : std::to_string(bits)) + ' ' + book->Text(s, r, c).toStdString());
         }
       }
     }
@@ -59,9 +61,9 @@ QStringList ExampleDossiers() {
   return QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
 }
 
-std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc) {
+std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc, int textsOnly = -1) {
   LoadDossierForTool(file, kProgramDir, recalc);
-  return BooksState();
+  return BooksState(textsOnly);
 }
 
 TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
@@ -99,6 +101,33 @@ TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
       ASSERT_GT(atOnce.size(), 1000u);
       ASSERT_EQ(atOnce.size(), bookAfterBook.size());
       for (std::size_t i = 0; i < atOnce.size(); ++i) ASSERT_EQ(atOnce[i], bookAfterBook[i]) << "line " << i;
+    }
+  SetToolIasIfrsView(false);
+  shared::ReleaseBooks();
+}
+
+// The valuation's data are followed by no recalculation of their own: the one that ends the load
+// serves them too. The books are those of a load that also recalculates once they are read: to
+// the last bit but in the valuation, whose circular formulas iterate within their tolerance at
+// each recalculation (their last digits tell how many ran); there every cell reads the same.
+TEST(ToolLoad, TheLoadsLastRecalculationServesTheValuationsData) {
+  const QStringList examples = ExampleDossiers();
+  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  TXmlZelvane& dossier = DossierFile();
+  for (const QString& name : examples)
+    for (const bool ifrs : {false, true}) {
+      SCOPED_TRACE(name.toStdString() + (ifrs ? " IAS/IFRS" : ""));
+      SetToolIasIfrsView(ifrs);
+      const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
+      dossier.RecalculateAfterValuation = true;
+      const std::vector<std::string> twice = LoadedState(file, TToolRecalc::ModelsAsRead, shared::biValuation);
+      dossier.RecalculateAfterValuation = false;
+      const std::vector<std::string> once = LoadedState(file, TToolRecalc::ModelsAsRead, shared::biValuation);
+      ASSERT_GT(once.size(), 1000u);
+      ASSERT_EQ(once.size(), twice.size());
+      for (std::size_t i = 0; i < once.size(); ++i) ASSERT_EQ(once[i], twice[i]) << "line " << i;
     }
   SetToolIasIfrsView(false);
   shared::ReleaseBooks();
