@@ -126,18 +126,18 @@ void InstallToolServices(const QString& programFolder) {
   SetDossierServices(&services);
 }
 
-void OpenModelsForTool(const QString& programFolder, bool normalHistory) {
-  OpenDossierModels(programFolder, normalHistory);
+void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books) {
+  OpenDossierModels(programFolder, normalHistory, books == TToolBooks::WithoutValuation ? shared::biValuation : -1);
   ModelsJustRead() = true;
 }
 
-void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc) {
+void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc, TToolBooks books) {
   InstallToolServices(programFolder);
   IDossierServices& services = DossierServices();
   const TZ6Dossier header(file);
   shared::TModules& modules = shared::Modules();
   modules.NormalHistory = header.HistoNormal;
-  OpenModelsForTool(programFolder, header.HistoNormal);
+  OpenModelsForTool(programFolder, header.HistoNormal, books);
   if (recalc == TToolRecalc::BookAfterBook) ModelsJustRead() = false;
   modules.HistoryModule = header.Histo;
   modules.ForecastModule = header.Previs;

@@ -30,9 +30,14 @@ public:
 // library), the reset files of `programFolder`, and the services above.
 void InstallToolServices(const QString& programFolder);
 
+// The books a load opens: every model, or all but the valuation's, whose figures feed the other
+// books nothing but the recalculation's check ("calc_verif"): a command that writes none of its
+// figures leaves it out.
+enum class TToolBooks { All, WithoutValuation };
+
 // The models of `programFolder` opened into the books (see OpenDossierModels): the recalculation
 // that follows computes all their formulas at once.
-void OpenModelsForTool(const QString& programFolder, bool normalHistory);
+void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books = TToolBooks::All);
 
 // The IAS/IFRS view of the loads that follow: on, a load writes the view's switch (row 3000) as the
 // main window's "IAS-IFRS" does, before its recalculation; off (the default), the view of a program
@@ -48,6 +53,7 @@ enum class TToolRecalc { ModelsAsRead, ModelsFirst, BookAfterBook };
 // Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
 // its styles, parameters of its modules, company rows, full recalculation with the row masking);
 // errors raise EDossierFileError or the engine's error.
-void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc = TToolRecalc::ModelsAsRead);
+void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc = TToolRecalc::ModelsAsRead,
+                        TToolBooks books = TToolBooks::All);
 
 } // namespace zelvane::dossier

@@ -7,8 +7,8 @@
 namespace zelvane::dossier {
 
 // Opens the models found in `folder` (the history model of the variant asked), replacing the
-// books of the slots; slots whose model file does not exist are emptied. Returns the files opened.
-// A model that does not read raises its error.
-QStringList OpenDossierModels(const QString& folder, bool normalHistory);
+// books of the slots; slots whose model file does not exist are emptied, and the slot of index
+// `leftEmpty` too. Returns the files opened. A model that does not read raises its error.
+QStringList OpenDossierModels(const QString& folder, bool normalHistory, int leftEmpty = -1);
 
 } // namespace zelvane::dossier

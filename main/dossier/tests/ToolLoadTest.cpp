@@ -25,35 +25,36 @@ namespace {
 
 using zelvane::dossier::test::kProgramDir;
 
-// Every cell of every sheet of every book (type, text, number's bits) and the rows' heights and
-// hidden state, one line each: what differs is named by its place. The book of index `textsOnly`
-// without the bits.
-std::vector<std::string> BooksState(int textsOnly = -1) {
-  std::vector<std::string> lines;
-  const auto& books = shared::Books();
-  for (std::size_t b = 0; b < books.size(); ++b) {
-    sheet::TBook* book = books[b].get();
-    if (!book) continue;
-    const int kept = book->Sheet();
-    for (int s = 1; s <= book->NumSheets(); ++s) {
-      book->SetSheet(s);
-      const std::string place = std::to_string(b) + '/' + book->SheetName(s).toStdString() + '/';
-      for (int r = 1; r <= book->LastRow(); ++r) {
-        lines.push_back(place + std::to_string(r) + " height " + std::to_string(book->RowHeight(r)) +
-                        (book->RowHidden(r) ? " hidden" : ""));
-        for (int c = 1; c <= book->LastCol(); ++c) {
-          const int type = book->Type(s, r, c);
-          if (type == 0) continue;
-          const double number = book->Number(s, r, c);
-          std::uint64_t bits = 0;
-          std::memcpy(&bits, &number, sizeof bits);
-          lines.push_back(place + std::to_string(r) + ',' + std::to_string(c) + ' ' + std::to_string(type) + ' ' +
-                          (int(b) == textsOnly ? std::string() : std::to_string(bits)) + ' ' + book->Text(s, r, c).toStdString());
-        }
+// Every cell of every sheet of book `b` (type, text, number's bits unless `bits` is off) and the
+// rows' heights and hidden state, one line each: what differs is named by its place.
+void AddBookState(std::size_t b, bool bits, std::vector<std::string>& lines) {
+  sheet::TBook* book = shared::Books()[b].get();
+  if (!book) return;
+  const int kept = book->Sheet();
+  for (int s = 1; s <= book->NumSheets(); ++s) {
+    book->SetSheet(s);
+    const std::string place = std::to_string(b) + '/' + book->SheetName(s).toStdString() + '/';
+    for (int r = 1; r <= book->LastRow(); ++r) {
+      lines.push_back(place + std::to_string(r) + " height " + std::to_string(book->RowHeight(r)) +
+                      (book->RowHidden(r) ? " hidden" : ""));
+      for (int c = 1; c <= book->LastCol(); ++c) {
+        const int type = book->Type(s, r, c);
+        if (type == 0) continue;
+        const double number = book->Number(s, r, c);
+        std::uint64_t n = 0;
+        std::memcpy(&n, &number, sizeof n);
+        lines.push_back(place + std::to_string(r) + ',' + std::to_string(c) + ' ' + std::to_string(type) + ' ' +
+                        (bits ? std::to_string(n) : std::string()) + ' ' + book->Text(s, r, c).toStdString());
       }
     }
-    book->SetSheet(kept);
   }
+  book->SetSheet(kept);
+}
+
+// Every book; the one of index `textsOnly` without the numbers' bits.
+std::vector<std::string> BooksState(int textsOnly = -1) {
+  std::vector<std::string> lines;
+  for (std::size_t b = 0; b < shared::Books().size(); ++b) AddBookState(b, int(b) != textsOnly, lines);
   return lines;
 }
 
@@ -128,6 +129,35 @@ TEST(ToolLoad, TheLoadsLastRecalculationServesTheValuationsData) {
       ASSERT_GT(once.size(), 1000u);
       ASSERT_EQ(once.size(), twice.size());
       for (std::size_t i = 0; i < once.size(); ++i) ASSERT_EQ(once[i], twice[i]) << "line " << i;
+    }
+  SetToolIasIfrsView(false);
+  shared::ReleaseBooks();
+}
+
+// The valuation feeds the forecast and the annual accounts nothing: a load without it leaves them
+// as a load with it does, to the last bit, both views.
+TEST(ToolLoad, TheForecastAndTheAnnualAccountsOweTheValuationNothing) {
+  const QStringList examples = ExampleDossiers();
+  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  const auto loaded = [](const QString& file, TToolBooks books) {
+    LoadDossierForTool(file, kProgramDir, TToolRecalc::ModelsAsRead, books);
+    EXPECT_EQ(shared::Books()[shared::biValuation] != nullptr, books == TToolBooks::All);
+    std::vector<std::string> lines;
+    for (const int b : {shared::biDecision, shared::biAnnual}) AddBookState(std::size_t(b), true, lines);
+    return lines;
+  };
+  for (const QString& name : examples)
+    for (const bool ifrs : {false, true}) {
+      SCOPED_TRACE(name.toStdString() + (ifrs ? " IAS/IFRS" : ""));
+      SetToolIasIfrsView(ifrs);
+      const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
+      const std::vector<std::string> with = loaded(file, TToolBooks::All);
+      const std::vector<std::string> without = loaded(file, TToolBooks::WithoutValuation);
+      ASSERT_GT(with.size(), 1000u);
+      ASSERT_EQ(with.size(), without.size());
+      for (std::size_t i = 0; i < with.size(); ++i) ASSERT_EQ(with[i], without[i]) << "line " << i;
     }
   SetToolIasIfrsView(false);
   shared::ReleaseBooks();

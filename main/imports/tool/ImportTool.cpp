@@ -155,7 +155,8 @@ std::vector<int> ByClosing(const std::vector<std::unique_ptr<TTDFC_Parseur>>& pa
 
 int ExpertXml(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const QString file = QFileInfo(a[1]).absoluteFilePath();
-  dossier::LoadDossierForTool(file, programFolder);
+  // The file holds the forecast and the annual accounts: the valuation is not read.
+  dossier::LoadDossierForTool(file, programFolder, dossier::TToolRecalc::ModelsAsRead, dossier::TToolBooks::WithoutValuation);
   // By default where the expert program reads it, as the program's hand-over writes it.
   const QString path = a.size() > 2 ? a[2] : app::ExpertExchangeFolder() + QStringLiteral("expert.xml");
   QDir().mkpath(QFileInfo(path).absolutePath());
