@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace zelvane;
@@ -58,53 +59,55 @@ std::vector<std::string> BooksState(int textsOnly = -1) {
   return lines;
 }
 
-QStringList ExampleDossiers() {
-  return QDir(kProgramDir + QStringLiteral("/Dossiers exemples")).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
-}
-
 std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc, int textsOnly = -1) {
   LoadDossierForTool(file, kProgramDir, recalc);
   return BooksState(textsOnly);
 }
 
-TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
-  const QStringList examples = ExampleDossiers();
-  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
-  ui::TScriptedMessageSink sink;
-  ui::TMessageSinkScope scope(sink);
-  for (const QString& name : examples) {
-    SCOPED_TRACE(name.toStdString());
-    const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
-    // Each order once: what a first load leaves behind must not make the two agree.
-    const std::vector<std::string> recalculated = LoadedState(file, TToolRecalc::ModelsFirst);
-    const std::vector<std::string> asRead = LoadedState(file, TToolRecalc::ModelsAsRead);
-    const std::vector<std::string> recalculatedAgain = LoadedState(file, TToolRecalc::ModelsFirst);
-    ASSERT_GT(asRead.size(), 1000u);
-    EXPECT_EQ(recalculated, recalculatedAgain);
-    ASSERT_EQ(asRead.size(), recalculated.size());
-    for (std::size_t i = 0; i < asRead.size(); ++i) ASSERT_EQ(asRead[i], recalculated[i]) << "line " << i;
-  }
-  shared::ReleaseBooks();
-}
-
-TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
-  const QStringList examples = ExampleDossiers();
-  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
+// `check` of each example dossier, in the usual view and, with `bothViews`, the IAS/IFRS view;
+// false when no example is built.
+bool ForEachExample(bool bothViews, const std::function<void(const QString& file)>& check) {
+  const QString folder = kProgramDir + QStringLiteral("/Dossiers exemples/");
+  const QStringList examples = QDir(folder).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
   for (const QString& name : examples)
     for (const bool ifrs : {false, true}) {
+      if (ifrs && !bothViews) continue;
       SCOPED_TRACE(name.toStdString() + (ifrs ? " IAS/IFRS" : ""));
       SetToolIasIfrsView(ifrs);
-      const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
-      const std::vector<std::string> bookAfterBook = LoadedState(file, TToolRecalc::BookAfterBook);
-      const std::vector<std::string> atOnce = LoadedState(file, TToolRecalc::ModelsAsRead);
-      ASSERT_GT(atOnce.size(), 1000u);
-      ASSERT_EQ(atOnce.size(), bookAfterBook.size());
-      for (std::size_t i = 0; i < atOnce.size(); ++i) ASSERT_EQ(atOnce[i], bookAfterBook[i]) << "line " << i;
+      check(folder + name);
     }
   SetToolIasIfrsView(false);
   shared::ReleaseBooks();
+  return !examples.isEmpty();
+}
+
+// The first line that differs is named.
+void ExpectSameLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+  ASSERT_GT(actual.size(), 1000u);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << "line " << i;
+}
+
+TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
+  if (!ForEachExample(false, [](const QString& file) {
+        // Each order once: what a first load leaves behind must not make the two agree.
+        const std::vector<std::string> recalculated = LoadedState(file, TToolRecalc::ModelsFirst);
+        const std::vector<std::string> asRead = LoadedState(file, TToolRecalc::ModelsAsRead);
+        const std::vector<std::string> recalculatedAgain = LoadedState(file, TToolRecalc::ModelsFirst);
+        EXPECT_EQ(recalculated, recalculatedAgain);
+        ExpectSameLines(recalculated, asRead);
+      }))
+    GTEST_SKIP() << "no example dossier built";
+}
+
+TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
+  if (!ForEachExample(true, [](const QString& file) {
+        const std::vector<std::string> bookAfterBook = LoadedState(file, TToolRecalc::BookAfterBook);
+        ExpectSameLines(bookAfterBook, LoadedState(file, TToolRecalc::ModelsAsRead));
+      }))
+    GTEST_SKIP() << "no example dossier built";
 }
 
 // The valuation's data are followed by no recalculation of their own: the one that ends the load
@@ -112,35 +115,19 @@ TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
 // the last bit but in the valuation, whose circular formulas iterate within their tolerance at
 // each recalculation (their last digits tell how many ran); there every cell reads the same.
 TEST(ToolLoad, TheLoadsLastRecalculationServesTheValuationsData) {
-  const QStringList examples = ExampleDossiers();
-  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
-  ui::TScriptedMessageSink sink;
-  ui::TMessageSinkScope scope(sink);
   TXmlZelvane& dossier = DossierFile();
-  for (const QString& name : examples)
-    for (const bool ifrs : {false, true}) {
-      SCOPED_TRACE(name.toStdString() + (ifrs ? " IAS/IFRS" : ""));
-      SetToolIasIfrsView(ifrs);
-      const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
-      dossier.RecalculateAfterValuation = true;
-      const std::vector<std::string> twice = LoadedState(file, TToolRecalc::ModelsAsRead, shared::biValuation);
-      dossier.RecalculateAfterValuation = false;
-      const std::vector<std::string> once = LoadedState(file, TToolRecalc::ModelsAsRead, shared::biValuation);
-      ASSERT_GT(once.size(), 1000u);
-      ASSERT_EQ(once.size(), twice.size());
-      for (std::size_t i = 0; i < once.size(); ++i) ASSERT_EQ(once[i], twice[i]) << "line " << i;
-    }
-  SetToolIasIfrsView(false);
-  shared::ReleaseBooks();
+  if (!ForEachExample(true, [&dossier](const QString& file) {
+        dossier.RecalculateAfterValuation = true;
+        const std::vector<std::string> twice = LoadedState(file, TToolRecalc::ModelsAsRead, shared::biValuation);
+        dossier.RecalculateAfterValuation = false;
+        ExpectSameLines(twice, LoadedState(file, TToolRecalc::ModelsAsRead, shared::biValuation));
+      }))
+    GTEST_SKIP() << "no example dossier built";
 }
 
 // The valuation feeds the forecast and the annual accounts nothing: a load without it leaves them
 // as a load with it does, to the last bit, both views.
 TEST(ToolLoad, TheForecastAndTheAnnualAccountsOweTheValuationNothing) {
-  const QStringList examples = ExampleDossiers();
-  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
-  ui::TScriptedMessageSink sink;
-  ui::TMessageSinkScope scope(sink);
   const auto loaded = [](const QString& file, TToolBooks books) {
     LoadDossierForTool(file, kProgramDir, TToolRecalc::ModelsAsRead, books);
     EXPECT_EQ(shared::Books()[shared::biValuation] != nullptr, books == TToolBooks::All);
@@ -148,44 +135,25 @@ TEST(ToolLoad, TheForecastAndTheAnnualAccountsOweTheValuationNothing) {
     for (const int b : {shared::biDecision, shared::biAnnual}) AddBookState(std::size_t(b), true, lines);
     return lines;
   };
-  for (const QString& name : examples)
-    for (const bool ifrs : {false, true}) {
-      SCOPED_TRACE(name.toStdString() + (ifrs ? " IAS/IFRS" : ""));
-      SetToolIasIfrsView(ifrs);
-      const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
-      const std::vector<std::string> with = loaded(file, TToolBooks::All);
-      const std::vector<std::string> without = loaded(file, TToolBooks::WithoutValuation);
-      ASSERT_GT(with.size(), 1000u);
-      ASSERT_EQ(with.size(), without.size());
-      for (std::size_t i = 0; i < with.size(); ++i) ASSERT_EQ(with[i], without[i]) << "line " << i;
-    }
-  SetToolIasIfrsView(false);
-  shared::ReleaseBooks();
+  if (!ForEachExample(true, [&loaded](const QString& file) {
+        ExpectSameLines(loaded(file, TToolBooks::All), loaded(file, TToolBooks::WithoutValuation));
+      }))
+    GTEST_SKIP() << "no example dossier built";
 }
 
 // Recalculations that would find every value as the last one left it are left out: the books are
 // those of a load that repeats them all, on every road, both views.
 TEST(ToolLoad, QuietRecalculationsLeftOutLeaveTheBooksOfAllRepeated) {
-  const QStringList examples = ExampleDossiers();
-  if (examples.isEmpty()) GTEST_SKIP() << "no example dossier built";
-  ui::TScriptedMessageSink sink;
-  ui::TMessageSinkScope scope(sink);
-  for (const QString& name : examples)
-    for (const TToolRecalc recalc : {TToolRecalc::ModelsAsRead, TToolRecalc::ModelsFirst, TToolRecalc::BookAfterBook})
-      for (const bool ifrs : {false, true}) {
-        SCOPED_TRACE(name.toStdString() + ' ' + std::to_string(int(recalc)) + (ifrs ? " IAS/IFRS" : ""));
-        SetToolIasIfrsView(ifrs);
-        const QString file = kProgramDir + QStringLiteral("/Dossiers exemples/") + name;
-        sheet::TWorkspace::RepeatQuietRecalcs() = true;
-        const std::vector<std::string> repeated = LoadedState(file, recalc);
-        sheet::TWorkspace::RepeatQuietRecalcs() = false;
-        const std::vector<std::string> leftOut = LoadedState(file, recalc);
-        ASSERT_GT(leftOut.size(), 1000u);
-        ASSERT_EQ(leftOut.size(), repeated.size());
-        for (std::size_t i = 0; i < leftOut.size(); ++i) ASSERT_EQ(leftOut[i], repeated[i]) << "line " << i;
-      }
-  SetToolIasIfrsView(false);
-  shared::ReleaseBooks();
+  if (!ForEachExample(true, [](const QString& file) {
+        for (const TToolRecalc recalc : {TToolRecalc::ModelsAsRead, TToolRecalc::ModelsFirst, TToolRecalc::BookAfterBook}) {
+          SCOPED_TRACE(int(recalc));
+          sheet::TWorkspace::RepeatQuietRecalcs() = true;
+          const std::vector<std::string> repeated = LoadedState(file, recalc);
+          sheet::TWorkspace::RepeatQuietRecalcs() = false;
+          ExpectSameLines(repeated, LoadedState(file, recalc));
+        }
+      }))
+    GTEST_SKIP() << "no example dossier built";
 }
 
 } // namespace
