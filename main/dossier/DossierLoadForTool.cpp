@@ -127,7 +127,13 @@ void InstallToolServices(const QString& programFolder) {
 }
 
 void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books) {
-  OpenDossierModels(programFolder, normalHistory, books == TToolBooks::WithoutValuation ? shared::biValuation : -1);
+  OpenDossierModels(programFolder, normalHistory, [books](int slot) {
+    switch (books) {
+    case TToolBooks::WithoutValuation: return slot != shared::biValuation;
+    case TToolBooks::ParametersAndHistory: return slot == shared::biParams || slot == shared::biHistory;
+    default: return true;
+    }
+  });
   ModelsJustRead() = true;
 }
 

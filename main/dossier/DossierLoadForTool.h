@@ -30,10 +30,11 @@ public:
 // library), the reset files of `programFolder`, and the services above.
 void InstallToolServices(const QString& programFolder);
 
-// The books a load opens: every model, or all but the valuation's, whose figures feed the other
-// books nothing but the recalculation's check ("calc_verif"): a command that writes none of its
-// figures leaves it out.
-enum class TToolBooks { All, WithoutValuation };
+// The models a command opens: every one; all but the valuation's, whose figures feed the other
+// books nothing but the recalculation's check ("calc_verif"), for a command that writes none of
+// them; the parameters' and the history's, for a new dossier with its history alone (its file
+// holds those two books, and the history's formulas read no other).
+enum class TToolBooks { All, WithoutValuation, ParametersAndHistory };
 
 // The models of `programFolder` opened into the books (see OpenDossierModels): the recalculation
 // that follows computes all their formulas at once.
