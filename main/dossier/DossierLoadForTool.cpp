@@ -126,18 +126,24 @@ void InstallToolServices(const QString& programFolder) {
   SetDossierServices(&services);
 }
 
-void OpenModelsForTool(const QString& programFolder, bool normalHistory) {
-  OpenDossierModels(programFolder, normalHistory);
+void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books) {
+  OpenDossierModels(programFolder, normalHistory, [books](int slot) {
+    switch (books) {
+    case TToolBooks::WithoutValuation: return slot != shared::biValuation;
+    case TToolBooks::ParametersAndHistory: return slot == shared::biParams || slot == shared::biHistory;
+    default: return true;
+    }
+  });
   ModelsJustRead() = true;
 }
 
-void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc) {
+void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc, TToolBooks books) {
   InstallToolServices(programFolder);
   IDossierServices& services = DossierServices();
   const TZ6Dossier header(file);
   shared::TModules& modules = shared::Modules();
   modules.NormalHistory = header.HistoNormal;
-  OpenModelsForTool(programFolder, header.HistoNormal);
+  OpenModelsForTool(programFolder, header.HistoNormal, books);
   if (recalc == TToolRecalc::BookAfterBook) ModelsJustRead() = false;
   modules.HistoryModule = header.Histo;
   modules.ForecastModule = header.Previs;

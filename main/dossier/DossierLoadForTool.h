@@ -30,9 +30,15 @@ public:
 // library), the reset files of `programFolder`, and the services above.
 void InstallToolServices(const QString& programFolder);
 
+// The models a command opens: every one; all but the valuation's, whose figures feed the other
+// books nothing but the recalculation's check ("calc_verif"), for a command that writes none of
+// them; the parameters' and the history's, for a new dossier with its history alone (its file
+// holds those two books, and the history's formulas read no other).
+enum class TToolBooks { All, WithoutValuation, ParametersAndHistory };
+
 // The models of `programFolder` opened into the books (see OpenDossierModels): the recalculation
 // that follows computes all their formulas at once.
-void OpenModelsForTool(const QString& programFolder, bool normalHistory);
+void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books = TToolBooks::All);
 
 // The IAS/IFRS view of the loads that follow: on, a load writes the view's switch (row 3000) as the
 // main window's "IAS-IFRS" does, before its recalculation; off (the default), the view of a program
@@ -48,6 +54,7 @@ enum class TToolRecalc { ModelsAsRead, ModelsFirst, BookAfterBook };
 // Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
 // its styles, parameters of its modules, company rows, full recalculation with the row masking);
 // errors raise EDossierFileError or the engine's error.
-void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc = TToolRecalc::ModelsAsRead);
+void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc = TToolRecalc::ModelsAsRead,
+                        TToolBooks books = TToolBooks::All);
 
 } // namespace zelvane::dossier

@@ -9,14 +9,14 @@
 
 namespace zelvane::dossier {
 
-QStringList OpenDossierModels(const QString& folder, bool normalHistory) {
+QStringList OpenDossierModels(const QString& folder, bool normalHistory, const std::function<bool(int slot)>& wanted) {
   shared::ReleaseBooks();
   auto space = std::make_shared<sheet::TWorkspace>();
   QStringList opened;
   for (int index = shared::biParams; index <= shared::biPersonnel; ++index) {
     const QString name = shared::ModelFileName(index, normalHistory);
     const QString path = folder + u'/' + name;
-    if (name.isEmpty() || !QFileInfo(path).isFile()) continue;
+    if ((wanted && !wanted(index)) || name.isEmpty() || !QFileInfo(path).isFile()) continue;
     auto book = std::make_shared<sheet::TBook>(space, shared::ModelFileName(index, true));
     book->Read(path);
     app::NoteModelHiddenRows(*book);

@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zelvane::dossier {
 
-// Opens the models found in `folder` (the history model of the variant asked), replacing the
-// books of the slots; slots whose model file does not exist are emptied. Returns the files opened.
-// A model that does not read raises its error.
-QStringList OpenDossierModels(const QString& folder, bool normalHistory);
+// Opens the models found in `folder` (the history model of the variant asked) into the book slots
+// `wanted` takes (unset: every slot), replacing their books; the other slots, and those whose model
+// file does not exist, are emptied. Returns the files opened. A model that does not read raises
+// its error.
+QStringList OpenDossierModels(const QString& folder, bool normalHistory, const std::function<bool(int slot)>& wanted = {});
 
 } // namespace zelvane::dossier

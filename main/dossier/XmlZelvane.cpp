@@ -618,7 +618,7 @@ void TXmlZelvane::LoadTreasuryScenario(int n) { LoadScenarioPart(kTreasurySectio
 
 void TXmlZelvane::LoadSeasonalityScenario(int n) { LoadScenarioPart(kSeasonSection, kSeasonSheet, CodeRange(3000, 50000), n); }
 
-void TXmlZelvane::LoadEvaluation() {
+void TXmlZelvane::LoadEvaluation(bool recalculate) {
   TReportScope scope(FReport, [this] { FlushReport(); });
   const bool flag = shared::Modules().ValuationModule;
   params::SetParamNumber(kParamValuation, flag ? 1 : 0);
@@ -626,16 +626,18 @@ void TXmlZelvane::LoadEvaluation() {
   sheet::TBook* book = BookAt(shared::biValuation);
   FTranslator.SetBook(shared::biValuation, book);
   // The valuation window's object event stays quiet while its sheets fill; on every exit it comes
-  // back, the model is recalculated and the selected tab's window is the current one again.
+  // back, the model is recalculated (when asked) and the selected tab's window is the current one
+  // again.
   struct TFinally {
+    bool Recalculate;
     QPointer<app::TMDIChildForm> Form = app::ChildForms()[std::size_t(shared::ckValuation)];
     std::function<void(int, const QString&)> Kept;
-    TFinally() {
+    explicit TFinally(bool recalculate) : Recalculate(recalculate) {
       if (Form && Form->F1Book()) Kept = std::exchange(Form->F1Book()->Events.ObjValueChanged, nullptr);
     }
     ~TFinally() {
       if (Form && Form->F1Book()) Form->F1Book()->Events.ObjValueChanged = Kept;
-      DossierServices().Recalculate();
+      if (Recalculate) DossierServices().Recalculate();
       if (app::IMainWindow* main = app::MainWindow()) {
         const int kind = main->CurrentTabKind();
         if (kind == shared::ckHistory || kind == shared::ckComponents || kind == shared::ckGeneralFactors ||
@@ -643,7 +645,7 @@ void TXmlZelvane::LoadEvaluation() {
           if (app::TMDIChildForm* window = app::ChildForms()[std::size_t(kind)]) main->SetCurrentDocument(window);
       }
     }
-  } finally;
+  } finally(recalculate);
   DossierServices().ProgressAddStep(QStringLiteral("Chargement de l'évaluation..."));
   SectionNode = Root().child(kValuationSection);
   if (!SectionNode || !book) return;
@@ -823,7 +825,8 @@ void TXmlZelvane::LoadDossier() {
   }
   if (sheet::TBook* b = BookAt(shared::biValuation)) b->SetIterationEnabled(iteration);
   params::SetParamNumber(kParamValuation, modules.ValuationModule ? 1 : 0);
-  if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation();
+  // Nothing below reads what the model computes: the caller's recalculation at the end serves.
+  if (modules.ValuationModule && options.Valuation == TLoadOptions::vaBookAndData) LoadEvaluation(RecalculateAfterValuation);
   params::SetParamNumber(kParamNormalHistory, modules.NormalHistory ? 1 : 0);
   LoadBlankCells(Root().child("CellulesMasquees"));
   // The cell notes once the books are in place.

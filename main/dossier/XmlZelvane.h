@@ -73,6 +73,9 @@ public:
   // Off: `LoadDossier` takes the freshly read models with the figures they were saved with,
   // without the recalculation that otherwise runs before the dossier's cells are written.
   bool RecalculateModelsFirst = true;
+  // On: `LoadDossier` also recalculates once the valuation is read, as a load of the valuation
+  // alone does. Off, the recalculation that ends every road of a dossier load serves both.
+  bool RecalculateAfterValuation = false;
   float FileVersion = 0;
   TConvertClass& Translator() { return FTranslator; }
   pugi::xml_node Root() const { return FDocument.document_element(); }
@@ -93,13 +96,15 @@ public:
 
   // --- reading
   // Loads the whole file into the open books. A file that does not read or check changes nothing
-  // and raises EDossierFileError.
+  // and raises EDossierFileError. Its caller recalculates the model at the end (the program once
+  // the dossier is loaded, the window-less load, the examples' batch).
   void LoadDossier();
   void LoadSheet(const QString& sheetName, const QStringList& colCodes, bool unprotect, bool firstChildOnly = false,
                  int fixedCol = 0);
   void LoadTreasuryScenario(int n);
   void LoadSeasonalityScenario(int n);
-  void LoadEvaluation();
+  // The valuation's data; the model is recalculated on every exit unless `recalculate` is off.
+  void LoadEvaluation(bool recalculate = true);
   void LoadArchivedHisto(int archiveIndex, const QString& targetColCode);
   void LoadHistoColumn(int column, int targetCol);
 

@@ -548,9 +548,9 @@ TEST_F(ProgramLifecycle, AnOpenRecalculatesOnceAfterItsLoadAndFitsEachWindowOnce
     ASSERT_TRUE(DossierServices().OpenDossier(own, true));
     settle();
     ASSERT_EQ(QFileInfo(DossierState().CurrentDossierFile).fileName(), QStringLiteral("Vellorin.zt7"));
-    // Before the data (the new windows' books), after the valuation's reset, after its load, and
-    // the loaded message's: four.
-    EXPECT_EQ(main.Recalculation().RunCount() - runs, 4);
+    // Before the data (the new windows' books), after the valuation's reset, and the loaded
+    // message's, which serves the valuation's data too: three.
+    EXPECT_EQ(main.Recalculation().RunCount() - runs, 3);
     EXPECT_TRUE(main.Recalculation().Stable());
     EXPECT_LE(main.Recalculation().PassCount(), 3);
     int windows = 0;

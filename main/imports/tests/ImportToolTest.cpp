@@ -3,6 +3,7 @@
 // batch run of the note to PDF on it.
 #include "main/dossier/DossierLock.h"
 #include "main/imports/tests/EdiWriter.h"
+#include "main/imports/tests/TestFiles.h"
 #include "main/output/print/tests/ImportedDossiers.h"
 #include "shared/ExpertXml.h"
 
@@ -62,13 +63,7 @@ TRun Tool(const QTemporaryDir& dir, const QStringList& arguments, const QString&
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& data) {
-  const QString path = dir.filePath(QLatin1String(name));
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(data);
-  return path;
-}
+using imports::testing::Write;
 
 // The dossier's expert file as the tool writes it to `xml`, read back.
 void ReadExpertXml(const QTemporaryDir& dir, const QString& dossier, const QString& xml, shared::TExpertXmlDocument& doc) {

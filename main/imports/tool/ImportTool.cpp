@@ -155,7 +155,8 @@ std::vector<int> ByClosing(const std::vector<std::unique_ptr<TTDFC_Parseur>>& pa
 
 int ExpertXml(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
   const QString file = QFileInfo(a[1]).absoluteFilePath();
-  dossier::LoadDossierForTool(file, programFolder);
+  // The file holds the forecast and the annual accounts: the valuation is not read.
+  dossier::LoadDossierForTool(file, programFolder, dossier::TToolRecalc::ModelsAsRead, dossier::TToolBooks::WithoutValuation);
   // By default where the expert program reads it, as the program's hand-over writes it.
   const QString path = a.size() > 2 ? a[2] : app::ExpertExchangeFolder() + QStringLiteral("expert.xml");
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -175,7 +176,7 @@ int ExpertXml(const QStringList& a, const QString& programFolder, QTextStream& o
   return 0;
 }
 
-int Import(const QStringList& a, const QString& programFolder, QTextStream& out, QTextStream& err) {
+int Import(const QStringList& a, const QString& programFolder, dossier::TToolBooks newDossierModels, QTextStream& out, QTextStream& err) {
   const QString file = QFileInfo(a[1]).absoluteFilePath();
   const QString target = QFileInfo(a[2]).absoluteFilePath();
   QString kind, years;
@@ -252,7 +253,7 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
                              .arg(target, shared::Modules().NormalHistory ? QStringLiteral("normal") : QStringLiteral("simplifié"),
                                   normal ? QStringLiteral("normale") : QStringLiteral("simplifiée")));
   } else
-    OpenNewDossier(programFolder, normal);
+    OpenNewDossier(programFolder, normal, newDossierModels);
   if (!shared::Modules().HistoryModule) throw EImportError(QStringLiteral("Le dossier %1 n'a pas d'historique.").arg(target));
 
   TToolHost host(err);
@@ -333,12 +334,12 @@ int Import(const QStringList& a, const QString& programFolder, QTextStream& out,
 std::unique_ptr<ICompanyLoadHost> NewToolHost(QTextStream& err) { return std::make_unique<TToolHost>(err); }
 std::unique_ptr<IImportExtras> NewToolExtras(QTextStream& err) { return std::make_unique<TToolExtras>(err); }
 
-void OpenNewDossier(const QString& programFolder, bool normalHistory) {
+void OpenNewDossier(const QString& programFolder, bool normalHistory, dossier::TToolBooks models) {
   dossier::InstallToolServices(programFolder);
   shared::Modules() = shared::TModules{};
   shared::Modules().NormalHistory = normalHistory;
   shared::Modules().HistoryModule = true;
-  dossier::OpenModelsForTool(programFolder, normalHistory);
+  dossier::OpenModelsForTool(programFolder, normalHistory, models);
   if (!shared::Books()[shared::biHistory]) throw EImportError(QStringLiteral("modèles introuvables dans ") + programFolder);
 }
 
@@ -346,7 +347,8 @@ bool IsImportToolCommand(const QStringList& arguments) {
   return !arguments.isEmpty() && (arguments[0] == QLatin1String("import") || arguments[0] == QLatin1String("expert-xml"));
 }
 
-int RunImportTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err) {
+int RunImportTool(const QStringList& arguments, const QString& programFolder, QTextStream& out, QTextStream& err,
+                  dossier::TToolBooks newDossierModels) {
   const bool import = arguments.size() >= 3 && arguments[0] == QLatin1String("import");
   const bool expert = (arguments.size() == 2 || arguments.size() == 3) && arguments[0] == QLatin1String("expert-xml");
   if (!import && !expert) {
@@ -355,7 +357,7 @@ int RunImportTool(const QStringList& arguments, const QString& programFolder, QT
     return 2;
   }
   try {
-    return import ? Import(arguments, programFolder, out, err) : ExpertXml(arguments, programFolder, out, err);
+    return import ? Import(arguments, programFolder, newDossierModels, out, err) : ExpertXml(arguments, programFolder, out, err);
   } catch (const EImportError& e) {
     err << e.Message() << '\n';
   } catch (const std::exception& e) {
