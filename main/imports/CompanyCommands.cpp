@@ -2,6 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Secrets.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QRegularExpression>
@@ -20,8 +21,8 @@ template <typename F>
 TFinally(F) -> TFinally<F>;
 
 QString MissingLibrary(const QString& product) {
-  return QStringLiteral("Vous devez auparavant installer %1 sur votre ordinateur, en cochant par ailleurs "
-                        "l'installation de la fonction \"addin\" de %1.")
+  return shared::LanguageText(9741, "Vous devez auparavant installer %1 sur votre ordinateur, en cochant par ailleurs "
+                                    "l'installation de la fonction \"addin\" de %1.")
       .arg(product);
 }
 
@@ -44,8 +45,8 @@ void TCompanyCommands::Run(int remoteTag, bool european) {
   ini::TIniFile korva(shared::kKorvaIni);
   if (korva.ReadInteger(QStringLiteral("api"), QStringLiteral("remote"), 0) != remoteTag) {
     korva.WriteInteger(QStringLiteral("api"), QStringLiteral("remote"), remoteTag);
-    FHost.ShowMessage(QStringLiteral("Votre demande est bien prise en compte. Vous devez à présent quitter ZELVANE et "
-                                     "le relancer pour que votre demande soit opérationnelle."));
+    FHost.ShowMessage(shared::LanguageText(9742, "Votre demande est bien prise en compte. Vous devez à présent quitter ZELVANE et "
+                                                 "le relancer pour que votre demande soit opérationnelle."));
     return;
   }
   if (!FLibrary.Loaded()) {
@@ -82,7 +83,7 @@ void TCompanyCommands::LoadKorvaByAllCriteria() {
 void TCompanyCommands::SirenEntered(const QString& text) {
   static const QRegularExpression nineDigits(QStringLiteral("^[0-9]{9}$"));
   if (!nineDigits.match(text).hasMatch()) {
-    FHost.ShowMessage(QStringLiteral("le SIREN doti fait exactement 9 chiffres"));
+    FHost.ShowMessage(shared::LanguageText(9743, "le SIREN doti fait exactement 9 chiffres"));
     return;
   }
   FHost.RequestSirenLoad(text.toLongLong());

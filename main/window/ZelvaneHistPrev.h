@@ -20,6 +20,7 @@
 #include "platform/ipc/Message.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -88,6 +89,10 @@ public:
   // The window caption of `base` (program and instance) for a dossier, read-only or not.
   static QString DossierCaption(const QString& base, const QString& dossierName, bool namesDossier, bool readOnly);
   static QString DossierPanelText(const QString& dossierName);
+  // " (read-only)", after a read-only dossier's name in the title and the status bar.
+  static QString ReadOnlySuffix();
+  // The dossier panel's name part within a width: the name gives way, the read-only mark stays whole.
+  static QString DossierPanelShown(const QFontMetrics& metrics, const QString& text, int width);
   QString HistoryExchangeBuffer() const { return FExchangeBuffer; }
   ipc::TWindowEndpoint* Endpoint() const { return FEndpoint; }
 

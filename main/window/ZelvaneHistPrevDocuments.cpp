@@ -47,6 +47,7 @@
 #include <QLayout>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -444,8 +445,19 @@ void TZelvaneHistPrev::JvAppInstances1UserNotify() {
 QString TZelvaneHistPrev::DossierCaption(const QString& base, const QString& dossierName, bool namesDossier, bool readOnly) {
   QString caption = base;
   if (namesDossier || readOnly) caption += QStringLiteral(" - ") + dossierName;
-  if (readOnly) caption += QStringLiteral(" (") + dossier::ReadOnlyMark() + QLatin1Char(')');
+  if (readOnly) caption += ReadOnlySuffix();
   return caption;
+}
+
+QString TZelvaneHistPrev::ReadOnlySuffix() { return QStringLiteral(" (") + dossier::ReadOnlyMark() + QLatin1Char(')'); }
+
+QString TZelvaneHistPrev::DossierPanelShown(const QFontMetrics& metrics, const QString& text, int width) {
+  const QString mark = ReadOnlySuffix();
+  const int room = width - metrics.horizontalAdvance(mark);
+  if (!text.endsWith(mark) || metrics.horizontalAdvance(text) <= width || room < metrics.horizontalAdvance(QStringLiteral("W…")))
+    return metrics.elidedText(text, Qt::ElideRight, width);
+  const QString name = text.left(text.size() - mark.size());
+  return metrics.elidedText(name, Qt::ElideRight, room) + mark;
 }
 
 void TZelvaneHistPrev::UpdateCaption() {

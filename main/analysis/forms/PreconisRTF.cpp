@@ -31,6 +31,7 @@ TPreconisRTF::TPreconisRTF(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(RichText);
   layout->addLayout(buttons);
+  ok->setFocus(); // Return closes the window as opened: the read-only text would keep the key
   resize(880, 560); // the text's page is wider than 640 pixels
 }
 

@@ -157,7 +157,7 @@ void TProportionnaliser::rb1Click(QRadioButton* sender) {
   if (sender->isChecked() && sender->text().contains(QStringLiteral("(0)"))) {
     FButton1->setEnabled(false);
     FckActive->setEnabled(false);
-    FLabel4->setText(QString::fromUtf8("La référence de proportionnalisation est égale à 0.\rSélectionnez-en une autre."));
+    FLabel4->setText(shared::LanguageText(9744, "La référence de proportionnalisation est égale à 0.\rSélectionnez-en une autre."));
   }
   if (FckActive->isChecked() && isVisible()) Button4Click();
 }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace zelvane::analysis {
 namespace {
 
@@ -287,16 +289,30 @@ TEST_F(MethodUpdate, StateBoxesNameTheMethodInTheDossierLanguage) {
 namespace zelvane::analysis {
 namespace {
 
+// The explanations window over the built program folder, shown and active.
+class MethodUpdateExplanations : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app::shelltest::EnsureApplication();
+    FSavedProgram = ini::ProgramFolder();
+    ini::SetProgramFolder(app::shelltest::BuiltProgramFolder());
+    FWindow = std::make_unique<forms::TPreconisRTF>();
+    FWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    FWindow.reset();
+    ini::SetProgramFolder(FSavedProgram);
+  }
+  QString FSavedProgram;
+  std::unique_ptr<forms::TPreconisRTF> FWindow;
+};
+
 // The explanations of the recommendations' changes: the page shows whole across the window (no
 // sideways scrolling), its French reads "s'arrête", and Escape closes it as it does the other boxes.
-TEST(MethodUpdateExplanations, ShowWholeReadRightAndCloseWithEscape) {
-  app::shelltest::EnsureApplication();
-  const QString savedProgram = ini::ProgramFolder();
-  ini::SetProgramFolder(app::shelltest::BuiltProgramFolder());
-  forms::TPreconisRTF window;
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QApplication::processEvents();
+TEST_F(MethodUpdateExplanations, ShowWholeReadRightAndCloseWithEscape) {
+  forms::TPreconisRTF& window = *FWindow;
   const QString text = window.RichText->Document().Text();
   EXPECT_TRUE(text.contains(QStringLiteral("il s'arrête"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("arrete")));
@@ -306,7 +322,16 @@ TEST(MethodUpdateExplanations, ShowWholeReadRightAndCloseWithEscape) {
   QApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.result(), QDialog::Rejected);
-  ini::SetProgramFolder(savedProgram);
+}
+
+// Opened, the window takes Return on its Ok: the read-only text does not keep the key.
+TEST_F(MethodUpdateExplanations, ReturnClosesTheWindowAsOpened) {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_TRUE(focused);
+  QTest::keyClick(focused, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_EQ(FWindow->result(), QDialog::Accepted);
 }
 
 } // namespace

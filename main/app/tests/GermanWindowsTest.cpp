@@ -29,6 +29,7 @@
 #include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/forms/SaveAllDlg.h"
 #include "main/dossier/forms/VerifFormules.h"
+#include "main/imports/CompanyCommands.h"
 #include "main/imports/forms/AccessForm.h"
 #include "main/imports/forms/CGAForm.h"
 #include "main/imports/forms/FileImportForms.h"
@@ -122,6 +123,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/tests/LaptopScreen.h"
+#include "platform/vendor/FakeVendorLibrary.h"
 #include "shared/LanguageLibrary.h"
 #include "main/analysis/CommentLibrary.h"
 #include "main/imports/UlmexExport.h"
@@ -844,6 +846,43 @@ TEST_F(GermanWindows, ImportMessagesFollowTheLanguage) {
       EXPECT_EQ(e.Message().toStdString(), c.NotEdi);
     }
     EXPECT_EQ(analysis::RestatementBlocks()[2].Shown().toStdString(), c.Block);
+  }
+}
+
+// The company-database commands speak the interface language: the missing access library, the
+// access mode changed for the next start, a SIREN number that is not nine digits.
+TEST_F(GermanWindows, CompanyCommandMessagesFollowTheLanguage) {
+  struct THost : imports::ICompanyCommandsHost {
+    QStringList Shown;
+    void ApplyHistoryLayout(bool) override {}
+    void ShowMessage(const QString& text) override { Shown << text; }
+    void OpenPage(const QUrl&) override {}
+    bool Load(bool, bool, bool) override { return true; }
+    int MainTag() override { return 0; }
+    void ShowIdentityCard() override {}
+    bool RemoteAccess() override { return false; }
+    void SetRemoteAccess(bool) override {}
+    void RequestSirenLoad(qint64) override {}
+  };
+  struct TCase { int Language; const char *Missing, *Restart, *Siren; } cases[] = {
+      {3, "Installieren Sie zuerst Korva auf Ihrem Computer und wählen Sie dabei auch die Installation der „Add-in“-Funktion von Korva.",
+       "Ihre Anfrage wurde berücksichtigt. Beenden Sie ZELVANE jetzt und starten Sie es neu, damit sie wirksam wird.",
+       "Die SIREN-Nummer muss genau 9 Ziffern haben."},
+      {1, "Vous devez auparavant installer Korva sur votre ordinateur, en cochant par ailleurs l'installation de la fonction \"addin\" de Korva.",
+       "Votre demande est bien prise en compte. Vous devez à présent quitter ZELVANE et le relancer pour que votre demande soit opérationnelle.",
+       "le SIREN doti fait exactement 9 chiffres"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    vendor::TFakeVendorLibrary library;
+    library.IsLoaded = false;
+    THost host;
+    imports::TCompanyCommands commands(host, library);
+    commands.LoadKorvaByAllCriteria();
+    commands.LoadKorva(c.Language); // another access mode than the stored one: asks for a restart
+    commands.SirenEntered(QStringLiteral("12"));
+    EXPECT_EQ(host.Shown, (QStringList{QString::fromUtf8(c.Missing), QString::fromUtf8(c.Restart), QString::fromUtf8(c.Siren)}));
   }
 }
 

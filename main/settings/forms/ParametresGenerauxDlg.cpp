@@ -152,6 +152,7 @@ QLineEdit* TParametresGenerauxDlg::AddEdit(QWidget* parent, int left, int top, i
   auto* edit = new QLineEdit(text, parent);
   if (limited) edit->setMaxLength(25);
   edit->setGeometry(left, top, width, edit->sizeHint().height());
+  edit->setCursorPosition(0); // a name longer than its box shows its start
   FEdits << edit;
   return edit;
 }

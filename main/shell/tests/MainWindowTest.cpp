@@ -677,6 +677,48 @@ TEST_F(MainWindow, StatusTextsShowWholeOnA1366PixelScreen) {
   }
 }
 
+// A dossier open read-only, in German: where the panel has no room for the whole text, the name
+// gives way and the mark stays whole. A name's own brackets are no mark.
+TEST_F(MainWindow, TheReadOnlyMarkStaysWholeInTheDossierPanel) {
+  UseProgramFolderWithLanguages();
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  TZelvaneHistPrev main;
+  WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
+  main.SetStatusPanel(8, "1366x768 - 24103 MB");
+  dossier::DossierState().ReadOnly = true;
+  Zelvane().SetDossierName(QString::fromUtf8("DÉCOLLETAGE DU LÉMAN"));
+  main.show();
+  const QLabel* dossier = main.findChild<QLabel*>("StatusPanel0");
+  ASSERT_TRUE(dossier);
+  const QString mark = QString::fromUtf8(" (schreibgeschützt)");
+  ASSERT_TRUE(dossier->text().endsWith(mark)) << dossier->text().toStdString();
+  QFont font = dossier->font();
+  font.setBold(true);
+  const QFontMetrics bold(font);
+  bool gaveWay = false;
+  for (const int width : {1366, 1300, 1250, 1200, 1150, 700}) {
+    SCOPED_TRACE(width);
+    main.resize(width, 700);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int room = dossier->contentsRect().width() - dossier->fontMetrics().horizontalAdvance(QStringLiteral(" Akte: "));
+    const QString shown = TZelvaneHistPrev::DossierPanelShown(bold, dossier->text(), room);
+    EXPECT_LE(bold.horizontalAdvance(shown), room);
+    if (bold.horizontalAdvance(dossier->text()) <= room) {
+      EXPECT_EQ(shown, dossier->text());
+      continue;
+    }
+    if (room < bold.horizontalAdvance(mark + QStringLiteral("DÉC…"))) continue; // too narrow for the mark: plainly cut
+    gaveWay = true;
+    EXPECT_TRUE(shown.endsWith(mark)) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("DÉC"))) << shown.toStdString();
+  }
+  EXPECT_TRUE(gaveWay) << "the panel had room for the whole text at every width";
+  const QString plain = QStringLiteral("Exemple - Ateliers Vellorin (liasse normale)");
+  EXPECT_EQ(TZelvaneHistPrev::DossierPanelShown(bold, plain, 100), bold.elidedText(plain, Qt::ElideRight, 100));
+  dossier::DossierState().ReadOnly = false;
+  shared::FreeLanguageLibrary();
+}
+
 TEST_F(MainWindow, HistorySwitch) {
   TZelvaneHistPrev main;
   WaitFor([&] { return main.StartUpComplete() || FTerminations > 0; });
