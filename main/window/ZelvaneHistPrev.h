@@ -88,6 +88,8 @@ public:
   // The window caption of `base` (program and instance) for a dossier, read-only or not.
   static QString DossierCaption(const QString& base, const QString& dossierName, bool namesDossier, bool readOnly);
   static QString DossierPanelText(const QString& dossierName);
+  // The panel's text as it fits Width: the name gives way, the read-only mark stays whole.
+  static QString DossierPanelShown(const QString& panelText, const QFontMetrics& metrics, int width);
   QString HistoryExchangeBuffer() const { return FExchangeBuffer; }
   ipc::TWindowEndpoint* Endpoint() const { return FEndpoint; }
 

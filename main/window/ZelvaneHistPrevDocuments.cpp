@@ -39,6 +39,8 @@
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <QApplication>
 #include <QScopedValueRollback>
 #include <QDate>
@@ -460,6 +462,14 @@ void TZelvaneHistPrev::UpdateCaption() {
 QString TZelvaneHistPrev::DossierPanelText(const QString& dossierName) {
   if (!dossier::DossierState().OpenReadOnly()) return dossierName;
   return DossierCaption(QString(), dossierName, true, true).mid(3);
+}
+
+QString TZelvaneHistPrev::DossierPanelShown(const QString& panelText, const QFontMetrics& metrics, int width) {
+  const QString mark = DossierCaption(QString(), QString(), false, true).mid(3);
+  if (metrics.horizontalAdvance(panelText) <= width || !panelText.endsWith(mark) || panelText.size() == mark.size())
+    return metrics.elidedText(panelText, Qt::ElideRight, width);
+  const QString name = panelText.chopped(mark.size());
+  return metrics.elidedText(name, Qt::ElideRight, std::max(0, width - metrics.horizontalAdvance(mark))) + mark;
 }
 
 } // namespace zelvane::app

@@ -410,7 +410,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
     const QFont bold = boldFont();
     painter.setFont(bold);
     const QRect rest = r.adjusted(prefixWidth, 0, 0, 0);
-    painter.drawText(rest, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(bold).elidedText(name, Qt::ElideRight, rest.width()));
+    painter.drawText(rest, Qt::AlignVCenter | Qt::AlignLeft, DossierPanelShown(name, QFontMetrics(bold), rest.width()));
   };
   statusBar()->installEventFilter(new TDossierPanelBound(dossier, statusBar()));
   static_cast<TStatusPanel*>(FPanels[5])->Draw = [this](QPainter& painter, const QRect& r) {
