@@ -107,7 +107,9 @@ bool RunProgram(const QString& program, const QStringList& arguments, const QStr
   if (!folder.isEmpty() && !QFileInfo(folder).isDir()) result = 3;
   else if (!QFileInfo(program).isFile()) result = 2;
   else if (ui::StartProgram(program, arguments, folder) == 0) result = 5;
-  const QString message = StartFailureMessage(result);
+  QString message = StartFailureMessage(result);
+  // What was not found: the folder or the program.
+  if (result == 2 || result == 3) message += u'\n' + QDir::toNativeSeparators(result == 3 ? folder : program);
   if (!message.isEmpty()) ui::ShowMessage(message);
   return message.isEmpty();
 }

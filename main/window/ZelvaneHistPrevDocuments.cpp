@@ -39,6 +39,8 @@
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <QApplication>
 #include <QScopedValueRollback>
 #include <QDate>

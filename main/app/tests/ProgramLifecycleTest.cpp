@@ -42,6 +42,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -105,6 +107,47 @@ void WaitUntil(const std::function<bool()>& done) {
   t.start();
   while (!done() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+
+// The text runs a widget draws, read from the paint engine's calls: what the user reads on it.
+class TDrawnText : public QPaintDevice {
+public:
+  explicit TDrawnText(QSize size) : FSize(size), FEngine(this) {}
+  QPaintEngine* paintEngine() const override { return &FEngine; }
+  QString Text() const { return FText; }
+
+protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+    case PdmWidth: return FSize.width();
+    case PdmHeight: return FSize.height();
+    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+    case PdmDepth: return 32;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    default: return 0;
+    }
+  }
+
+private:
+  class TEngine : public QPaintEngine {
+  public:
+    explicit TEngine(TDrawnText* owner) : QPaintEngine(AllFeatures), FOwner(owner) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { FOwner->FText += item.text(); }
+    Type type() const override { return User; }
+
+  private:
+    TDrawnText* FOwner;
+  };
+  QSize FSize;
+  QString FText;
+  mutable TEngine FEngine;
+};
 
 // The save-as dialog once it shows: its start folder is kept and the dialog cancelled. The watch
 // ends with its owner.
@@ -281,6 +324,18 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
   // The identity card's Ok writes the dossier's name again: the status bar keeps the mark.
   app::Zelvane().SetDossierName(app::Zelvane().DossierName);
   EXPECT_TRUE(main.StatusPanelText(0).contains(QStringLiteral("lecture seule"))) << main.StatusPanelText(0).toStdString();
+  // A full status bar narrows the panel: the name gives way, the mark stays whole.
+  auto* panel = main.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+  ASSERT_TRUE(panel);
+  QFont bold = panel->font();
+  bold.setBold(true);
+  panel->resize(panel->fontMetrics().horizontalAdvance(QStringLiteral(" Dossier : ")) +
+                    QFontMetrics(bold).horizontalAdvance(QStringLiteral("Pa (lecture seule)")) + 2 * panel->frameWidth() + 4,
+                panel->height());
+  TDrawnText drawn(panel->size());
+  panel->render(&drawn);
+  EXPECT_TRUE(drawn.Text().endsWith(QStringLiteral("(lecture seule)"))) << drawn.Text().toStdString();
+  EXPECT_TRUE(drawn.Text().contains(QStringLiteral("Dossier :"))) << drawn.Text().toStdString();
 
   app::Zelvane().SetModified(true);
   main.EnableMenuItems();

@@ -1,5 +1,6 @@
 #include "main/dossier/forms/CopieForm.h"
 #include "platform/ui/FolderModel.h"
+#include "platform/ui/FolderTreeFollow.h"
 
 #include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"
@@ -125,11 +126,9 @@ TCopieForm::TCopieForm(QWidget* owner, TDossierCopy::TMode mode)
 
   FormCreate();
   resize(640, 600);
+  // Kept in view while the folders above it are listed and sorted.
   const auto select = [](QTreeView* tree, QFileSystemModel* model, const QString& folder) {
-    QModelIndex i = model->index(folder);
-    if (!i.isValid()) i = model->index(ini::DossiersFolder());
-    tree->setCurrentIndex(i);
-    tree->scrollTo(i);
+    (new ui::TFolderTreeFollow(*tree, *model))->Follow(model->index(folder).isValid() ? folder : ini::DossiersFolder());
   };
   select(DirSource, FDirs, TDossierCopy::StoredSourceFolder());
   select(DirDest, FDestDirs, TDossierCopy::StoredDestFolder());

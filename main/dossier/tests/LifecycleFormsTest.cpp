@@ -3,6 +3,7 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/HistoryArchive.h"
 #include "main/dossier/forms/CopieForm.h"
+#include "shared/ZelvaneIni.h"
 #include "main/dossier/forms/DefinitionRatios.h"
 #include "main/dossier/forms/DesequilibresHist.h"
 #include "main/dossier/forms/DetectMultiEntreprises.h"
@@ -37,6 +38,8 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QListView>
 #include <QItemSelectionModel>
 #include <QDir>
@@ -515,6 +518,28 @@ TEST_F(LifecycleForms, ArchiveProgressLineElidesThePathInTheMiddle) {
   form.resize(1200, 600);
   QApplication::processEvents();
   EXPECT_GT(form.Label4->text().size(), shown.size());
+}
+
+// Both folder trees open on the stored folders, their rows in view, as the file list and the
+// destination field already show them.
+TEST_F(LifecycleForms, ArchiveTreesOpenOnTheirFolders) {
+  const QString source = Dir.filePath(QStringLiteral("a/b/c/dossiers")), dest = Dir.filePath(QStringLiteral("x/y/z/archives"));
+  for (const QString& folder : {source, dest}) ASSERT_TRUE(QDir().mkpath(folder));
+  // Stored as the save window writes it, with a closing slash.
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("Path"), source + u'/');
+  shared::WriteIniString(QStringLiteral("ConfigVostrel"), QStringLiteral("DestPath"), dest + u'/');
+  TCopieForm form(nullptr, TDossierCopy::Archive);
+  form.resize(640, 600);
+  form.show();
+  const auto inView = [](QTreeView* tree, const QString& folder) {
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex current = tree->currentIndex();
+    return model->filePath(current) == folder && tree->visualRect(current).intersects(tree->viewport()->rect());
+  };
+  for (int i = 0; i < 300 && !(inView(form.DirSource, source) && inView(form.DirDest, dest)); ++i) QTest::qWait(10);
+  QTest::qWait(300); // the folders above listed and sorted
+  EXPECT_TRUE(inView(form.DirSource, source)) << static_cast<QFileSystemModel*>(form.DirSource->model())->filePath(form.DirSource->currentIndex()).toStdString();
+  EXPECT_TRUE(inView(form.DirDest, dest));
 }
 
 // "Sélectionner tous les fichiers du répertoire actif" takes every dossier the list shows, follows

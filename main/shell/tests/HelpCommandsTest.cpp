@@ -192,7 +192,9 @@ TEST_F(HelpCommands, GlossaryCallsAndStartFailures) {
   QTemporaryDir folder;
   EXPECT_FALSE(RunProgram(folder.path() + "/veltris.exe", {}, QString()));
   EXPECT_FALSE(RunProgram(folder.path() + "/runapw.exe", {}, folder.path() + "/absent"));
-  EXPECT_EQ(Shown(), QStringList({QString::fromUtf8("Erreur : Fichier non trouvé"), QString::fromUtf8("Erreur : Répertoire non trouvé")}));
+  // Each names what it did not find.
+  EXPECT_EQ(Shown(), QStringList({QString::fromUtf8("Erreur : Fichier non trouvé\n") + folder.path() + "/veltris.exe",
+                                  QString::fromUtf8("Erreur : Répertoire non trouvé\n") + folder.path() + "/absent"}));
   EXPECT_EQ(StartFailureMessage(0), QString::fromUtf8("Erreur : Mémoire insuffisante"));
   EXPECT_EQ(StartFailureMessage(31), QString::fromUtf8("Erreur n° :31"));
   EXPECT_EQ(StartFailureMessage(33), QString());

@@ -248,6 +248,9 @@ void TGraphForm::BuildControls() {
   FcbEchelle->setObjectName(QStringLiteral("cbEchelle"));
   FcbEchelle->addItems(ScaleItems());
   bar->addWidget(FcbEchelle);
+  // The flow lays each tool at the top of its row: the labels take the row's height to read level
+  // with the buttons' words.
+  for (QLabel* l : {FLabel1, FlbEchelle}) l->setMinimumHeight(FcbEchelle->sizeHint().height());
   FbtPrint = Button(toolbar, "btPrint", {8590, "Imprimer"});
   FsbCheck = Button(toolbar, "sbCheck", {8591, "Séries"}, {8592, "Séries affichées"});
   bar->addWidget(FbtPrint);

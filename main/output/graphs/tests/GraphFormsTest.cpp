@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -361,6 +362,13 @@ TEST_F(GraphFormsTest, ToolsShowWholeInANarrowPane) {
       if (w != graph->tbClose()) rows.insert(at.top());
     }
     EXPECT_EQ(rows.size() == 1, width == 1300) << width;
+    if (width == 1300) { // one row: its labels read level with the scale's box
+      const auto middle = [&](QWidget* w) { return w->mapTo(graph, w->rect().center()).y(); };
+      auto* scale = bar->findChild<QComboBox*>(QStringLiteral("cbEchelle"));
+      ASSERT_TRUE(scale);
+      for (QLabel* l : graph->findChild<QWidget*>(QStringLiteral("pnTools"))->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->isVisible()) EXPECT_NEAR(middle(l), middle(scale), 1) << l->text().toStdString();
+    }
     EXPECT_EQ(graph->tbClose()->mapTo(graph, QPoint(graph->tbClose()->width(), 0)).x(), bar->width() - 4) << width;
   }
 }
