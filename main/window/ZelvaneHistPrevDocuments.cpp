@@ -456,7 +456,7 @@ QString TZelvaneHistPrev::ReadOnlySuffix() { return QStringLiteral(" (") + dossi
 QString TZelvaneHistPrev::DossierPanelShown(const QFontMetrics& metrics, const QString& text, int width) {
   const QString mark = ReadOnlySuffix();
   const int room = width - metrics.horizontalAdvance(mark);
-  if (!text.endsWith(mark) || metrics.horizontalAdvance(text) <= width || room < metrics.horizontalAdvance(QStringLiteral("W…")))
+  if (!text.endsWith(mark) || metrics.horizontalAdvance(text) <= width || room < metrics.horizontalAdvance(QStringLiteral("…")))
     return metrics.elidedText(text, Qt::ElideRight, width);
   const QString name = text.left(text.size() - mark.size());
   return metrics.elidedText(name, Qt::ElideRight, room) + mark;
