@@ -11,6 +11,7 @@
 #include "main/dossier/DossierSave.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
+#include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
@@ -118,7 +119,7 @@ QList<TParamValue> NewDossierIdentityParameters(const TNewDossierChoices& c, con
           {10010004320LL, Bool(!c.Forecast)}};
 }
 
-QList<TParamValue> NewDossierTitles() {
+QList<TParamValue> NewDossierTitles(int language) {
   struct TTitle {
     qint64 Code;
     int Id;
@@ -129,14 +130,19 @@ QList<TParamValue> NewDossierTitles() {
                                   {10010000740LL, 9362, "probable"},   {10010000750LL, 9363, "pessimiste"},
                                   {10010000760LL, 9364, "Prévision"},  {10010000770LL, 9364, "Prévision"},
                                   {10010000780LL, 9364, "Prévision"}};
+  shared::TLanguageLibrary other;
+  const bool interface = language < 1 || language > 3 || language == shared::LibraryLanguageIndex() ||
+                         !other.LoadIndex(ini::ProgramFolder(), language);
   QList<TParamValue> values;
   for (const TTitle& t : titles) {
     const QString french = QString::fromUtf8(t.French);
-    const QString shown = shared::LanguageText(t.Id, french);
+    const QString shown = interface ? shared::LanguageText(t.Id, french) : other.Text(t.Id, french);
     if (shown != french && params::GetParamTextAt(QString::number(t.Code), 0) == french) values.append({t.Code, shown});
   }
   return values;
 }
+
+void WriteNewDossierTitles(int language) { WriteParams(NewDossierTitles(language)); }
 
 bool CreateNewDossier(const TNewDossierChoices& c) {
   if (!SettleModifiedDossier()) return false;
@@ -204,7 +210,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   services.SetDossierName(c.Name);
   if (c.Valuation) services.RazPart(5);
   WriteParams(NewDossierIdentityParameters(c, QDate::currentDate()));
-  WriteParams(NewDossierTitles());
+  WriteNewDossierTitles();
   // The dossier speaks the interface's language: its labels and its stored language, which the
   // interface follows at every open.
   const int language = shared::LanguageIndex();

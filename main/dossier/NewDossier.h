@@ -51,9 +51,12 @@ struct TParamValue {
 };
 QList<TParamValue> NewDossierModuleParameters(const TNewDossierChoices& c);
 QList<TParamValue> NewDossierIdentityParameters(const TNewDossierChoices& c, const QDate& today);
-// The scenario and forecast-year titles a new dossier starts with, in the interface language: each
-// title whose parameter still holds the shipped French word. A stored dossier keeps its own.
-QList<TParamValue> NewDossierTitles();
+// The scenario and forecast-year titles a new dossier starts with, in `language` (1 French, 2 English,
+// 3 German; any other: the interface's): each title whose parameter still holds the shipped French
+// word. A stored dossier keeps its own.
+QList<TParamValue> NewDossierTitles(int language = 0);
+// Writes them: after every reset of the parameters, whose shipped titles are French.
+void WriteNewDossierTitles(int language = 0);
 
 // "Terminer": turns the open books into an empty dossier of the chosen modules and saves it. False
 // when the save question was cancelled (nothing changed). A failure raises after the

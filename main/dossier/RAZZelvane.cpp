@@ -1,5 +1,6 @@
 #include "main/dossier/RAZZelvane.h"
 
+#include "main/dossier/NewDossier.h"
 #include "main/params/DossierParams.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/settings/AdminSettings.h"
@@ -595,10 +596,12 @@ void RazDossierParams() {
   Guarded([] {
     RazStore().RegisterBooks();
     shared::SharedTexts().DossierComments.clear();
-    // The dossier keeps its language: its labels stay in it, and the interface follows it at open.
+    // The dossier keeps its language: its labels stay in it, and the interface follows it at open;
+    // its scenario and forecast titles too.
     const QString language = params::GetParamValue(kParamDossierLanguage);
     RazStore().RazPart(0);
     if (!language.isEmpty()) params::SetParamValue(kParamDossierLanguage, language);
+    WriteNewDossierTitles(language.toInt());
     // The history columns 1 to 6 in the dossier's default currencies, without option.
     DossierServices().StoreColumnCurrencies(app::Zelvane().CurrencyInTag, app::Zelvane().CurrencyOutTag, 0, {1, 6});
     if (!shared::Modules().HistoryModule) params::SetParamValue(kParamDossierName, QStringLiteral("PREVISIONNEL VIDE"));

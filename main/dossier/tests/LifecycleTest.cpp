@@ -837,6 +837,20 @@ TEST_F(Lifecycle, NewDossierTitlesFollowTheLanguageAStoredDossierKeepsItsOwn) {
     EXPECT_EQ(title(10010000750LL), t.Pessimistic);
     for (const qint64 code : {10010000760LL, 10010000770LL, 10010000780LL}) EXPECT_EQ(title(code), t.Year) << code;
     EXPECT_EQ(title(10010000790LL), "N+1");
+    // The reset of a tax-return import puts back the titles of the dossier's language.
+    RazDossierParams();
+    EXPECT_EQ(title(10010000700LL), t.Scenario);
+    EXPECT_EQ(title(10010000750LL), t.Pessimistic);
+    EXPECT_EQ(title(10010000780LL), t.Year);
+  }
+  // The reset speaks the dossier's stored language whatever the interface's (the tool's road, or
+  // "StartupLangueDossier" off).
+  for (const auto& [dossier, interface, year] : {std::tuple{3, 1, "Planung"}, std::tuple{1, 3, "Prévision"}, std::tuple{0, 3, "Planung"}}) {
+    SCOPED_TRACE(dossier);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(interface));
+    params::SetParamTextAt(QStringLiteral("10010001070"), 0, dossier ? QString::number(dossier) : QString());
+    RazDossierParams();
+    EXPECT_EQ(title(10010000770LL), year);
   }
   // A title the user typed, or one already German, is not written again.
   params::SetParamTextAt(QString::number(10010000700LL), 0, QStringLiteral("Hypothèse de la banque"));
