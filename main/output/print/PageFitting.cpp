@@ -19,8 +19,8 @@ using sheet::view::TPrintBlock;
 using sheet::view::TPrintPage;
 
 double TextAdvance(const QFont& font, const QString& text) {
-  thread_local QHash<QString, QHash<QString, double>> kept;
-  QHash<QString, double>& widths = kept[font.key()];
+  thread_local QHash<QFont, QHash<QString, double>> kept;
+  QHash<QString, double>& widths = kept[font];
   if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
   if (widths.size() >= 20000) widths.clear();
   const double width = QFontMetricsF(font).horizontalAdvance(text);

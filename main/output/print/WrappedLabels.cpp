@@ -24,15 +24,16 @@ constexpr double kSlack = 0.95; // a page's own scale lays text out a little wid
 int WrappedLines(const QFont& font, const QString& text, int cellTwips) {
   const double lineRoom = std::max(1.0, (cellTwips - 2 * kPadding) * kSlack * kPixelsPerTwip);
   // A run lays the same labels out in the same cells again and again.
-  thread_local QHash<QString, int> kept;
-  const QString key = font.key() + QChar(0) + QString::number(lineRoom, 'g', 17) + QChar(0) + text;
-  if (const auto it = kept.constFind(key); it != kept.cend()) return *it;
-  if (kept.size() >= 20000) kept.clear();
+  thread_local QHash<QFont, QHash<QString, int>> kept;
+  QHash<QString, int>& lines = kept[font];
+  const QString key = QString::number(lineRoom, 'g', 17) + QChar(0) + text;
+  if (const auto it = lines.constFind(key); it != lines.cend()) return *it;
+  if (lines.size() >= 20000) lines.clear();
   const QFontMetricsF metrics(font);
   const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
-  const int lines = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
-  kept.insert(key, lines);
-  return lines;
+  const int count = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+  lines.insert(key, count);
+  return count;
 }
 
 // The row height those lines ask, in twips.
