@@ -5,6 +5,7 @@
 #include "platform/sheet/api/Book.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,16 @@ using sheet::view::CutLines;
 using sheet::view::TAxis;
 using sheet::view::TPrintBlock;
 using sheet::view::TPrintPage;
+
+double TextAdvance(const QFont& font, const QString& text) {
+  thread_local QHash<QFont, QHash<QString, double>> kept;
+  QHash<QString, double>& widths = kept[font];
+  if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
+  if (widths.size() >= 20000) widths.clear();
+  const double width = QFontMetricsF(font).horizontalAdvance(text);
+  widths.insert(text, width);
+  return width;
+}
 
 TPrintBlock PageBlock(const TArea& area, int titleRow1, int titleRow2, int titleCol1, int titleCol2) {
   TPrintBlock block{area, titleRow1, titleRow2, titleCol1, titleCol2};
@@ -146,8 +157,7 @@ int TPageFitter::WidestText(const TArea& area, int column, const std::function<b
     if (!slot || slot->Kind == sheet::TValueKind::Empty || !counted(r)) continue;
     const QString text = FBook.Text(FSheet, r, column).trimmed();
     if (text.isEmpty()) continue;
-    const QFontMetricsF metrics(FRenderer.FontOf(styles.Format(slot->Style).Font, kPixelsPerTwip));
-    widest = std::max(widest, metrics.horizontalAdvance(text) / kPixelsPerTwip);
+    widest = std::max(widest, TextAdvance(FRenderer.FontOf(styles.Format(slot->Style).Font, kPixelsPerTwip), text) / kPixelsPerTwip);
   }
   // Room for the cell's inner margins.
   return widest > 0 ? int(std::ceil(widest)) + 180 : 0;

@@ -5,7 +5,9 @@
 // into groups of rows under the title rows.
 #include "platform/sheet/view/PagePrinter.h"
 
+#include <QFont>
 #include <QSizeF>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -14,6 +16,10 @@ namespace zelvane::print {
 
 // The smallest size of body text on paper, in points.
 constexpr double kSmallestPrintedPoints = 8;
+
+// The width of a text on one line in the font, in the font's pixels; kept, as a print run measures
+// the same labels again and again.
+double TextAdvance(const QFont& font, const QString& text);
 
 // The block a page of the area draws: the title rows and columns, but those the area shows itself.
 sheet::view::TPrintBlock PageBlock(const sheet::TArea& area, int titleRow1, int titleRow2, int titleCol1, int titleCol2);

@@ -7,6 +7,7 @@
 #include "shared/BookLookups.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +21,24 @@ constexpr int kPadding = 30;    // each side of a cell's text, as it is drawn
 constexpr double kSlack = 0.95; // a page's own scale lays text out a little wider
 
 // The lines a text takes wrapped in a cell of the width given, as a page lays it out.
-int WrappedLines(const QFontMetricsF& metrics, const QString& text, int cellTwips) {
+int WrappedLines(const QFont& font, const QString& text, int cellTwips) {
   const double lineRoom = std::max(1.0, (cellTwips - 2 * kPadding) * kSlack * kPixelsPerTwip);
+  // A run lays the same labels out in the same cells again and again.
+  thread_local QHash<QFont, QHash<QString, int>> kept;
+  QHash<QString, int>& lines = kept[font];
+  const QString key = QString::number(lineRoom, 'g', 17) + QChar(0) + text;
+  if (const auto it = lines.constFind(key); it != lines.cend()) return *it;
+  if (lines.size() >= 20000) lines.clear();
+  const QFontMetricsF metrics(font);
   const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
-  return std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+  const int count = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+  lines.insert(key, count);
+  return count;
 }
 
 // The row height those lines ask, in twips.
-int LinesHeight(const QFontMetricsF& metrics, int lines) {
-  return int(std::ceil(lines * metrics.lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
+int LinesHeight(const QFont& font, int lines) {
+  return int(std::ceil(lines * QFontMetricsF(font).lineSpacing() / kPixelsPerTwip)) + 2 * kPadding;
 }
 
 // A title's font no smaller than body text.
@@ -41,9 +51,9 @@ int FittingSize(const sheet::view::TRangeRenderer& renderer, sheet::TFont font, 
   const int own = font.SizeTwips;
   for (int size = own; size >= std::min(own, kSmallestTitleTwips); size -= 10) {
     font.SizeTwips = size;
-    const QFontMetricsF metrics(renderer.FontOf(font, kPixelsPerTwip));
-    const bool fits = lines <= 1 ? metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding <= room * kSlack
-                                 : WrappedLines(metrics, text, cellTwips) <= lines;
+    const QFont face = renderer.FontOf(font, kPixelsPerTwip);
+    const bool fits = lines <= 1 ? TextAdvance(face, text) / kPixelsPerTwip + 2 * kPadding <= room * kSlack
+                                 : WrappedLines(face, text, cellTwips) <= lines;
     if (fits) return size;
   }
   return std::min(own, kSmallestTitleTwips);
@@ -122,9 +132,9 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
         if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
         Shrink(r, column, format, FittingSize(renderer, format.Font, text, own, own, kHeadingLines));
       }
-      const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
+      const QFont face = renderer.FontOf(format.Font, kPixelsPerTwip);
       const int height = FBook.RowHeight(r);
-      const int needed = LinesHeight(metrics, WrappedLines(metrics, text, own));
+      const int needed = LinesHeight(face, WrappedLines(face, text, own));
       if (needed > height) {
         if (!unprotected) unprotected = std::make_unique<shared::TProtectionGuard>(FBook);
         FHeights.push_back({r, height, needed});
@@ -144,10 +154,10 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     }
     // A heading (no figure anywhere on its row) stays in its cell: it wraps, its row grows.
     if (!FStopAtFigures && !heading(r)) room = beyond;
-    QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
-    const double width = metrics.horizontalAdvance(text) / kPixelsPerTwip + 2 * kPadding;
+    QFont face = renderer.FontOf(format.Font, kPixelsPerTwip);
+    const double width = TextAdvance(face, text) / kPixelsPerTwip + 2 * kPadding;
     if (width <= room * kSlack) continue;
-    int lines = WrappedLines(metrics, text, own);
+    int lines = WrappedLines(face, text, own);
     if (lines <= 1) continue;
     FWrappedBeforeFigures = FWrappedBeforeFigures || width <= beyond * kSlack;
     FWrappedHeadings = FWrappedHeadings || (width <= beyond * kSlack && heading(r));
@@ -155,14 +165,14 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     // A heading in a large font keeps to a few lines: its font shrinks first.
     if (lines > kHeadingLines && heading(r)) {
       Shrink(r, column, format, FittingSize(renderer, format.Font, text, own, own, kHeadingLines));
-      metrics = QFontMetricsF(renderer.FontOf(format.Font, kPixelsPerTwip));
-      lines = WrappedLines(metrics, text, own);
+      face = renderer.FontOf(format.Font, kPixelsPerTwip);
+      lines = WrappedLines(face, text, own);
     }
     format.WrapText = true;
     FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);
     FCells.emplace_back(r, column);
     const int height = FBook.RowHeight(r);
-    const int needed = LinesHeight(metrics, lines);
+    const int needed = LinesHeight(face, lines);
     if (needed > height) {
       FHeights.push_back({r, height, needed});
       FBook.SetRowHeight(r, r, needed);
@@ -242,12 +252,12 @@ void TWrappedLabels::FitHeadings() {
         }
       }
       if (!format.WrapText) continue;
-      const QFontMetricsF metrics(renderer.FontOf(format.Font, kPixelsPerTwip));
+      const QFont face = renderer.FontOf(format.Font, kPixelsPerTwip);
       double word = 0;
-      for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) word = std::max(word, metrics.horizontalAdvance(w));
+      for (const QString& w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) word = std::max(word, TextAdvance(face, w));
       const int wide = int(std::ceil((word / kPixelsPerTwip + 2 * kPadding) / kSlack));
       if (FBook.ColWidthTwips(c) < wide) SetColumnWidth(c, wide);
-      needed = std::max(needed, LinesHeight(metrics, WrappedLines(metrics, text, FBook.ColWidthTwips(c))));
+      needed = std::max(needed, LinesHeight(face, WrappedLines(face, text, FBook.ColWidthTwips(c))));
     }
     const int height = FBook.RowHeight(r);
     if (needed <= height) continue;
@@ -270,7 +280,7 @@ int TWrappedLabels::OneLineWidth(int row1, int row2, int column) const {
     const sheet::TCellFormat& format = styles.Format(slot->Style);
     const QString text = sheet.Value(r, column).AsText().trimmed();
     if (format.WrapText || text.isEmpty() || (format.HAlign != sheet::haGeneral && format.HAlign != sheet::haLeft)) continue;
-    widest = std::max(widest, QFontMetricsF(renderer.FontOf(format.Font, kPixelsPerTwip)).horizontalAdvance(text) / kPixelsPerTwip);
+    widest = std::max(widest, TextAdvance(renderer.FontOf(format.Font, kPixelsPerTwip), text) / kPixelsPerTwip);
   }
   return widest > 0 ? int(std::ceil((widest + 2 * kPadding) / kSlack)) : 0;
 }

@@ -24,7 +24,8 @@ bool ReadArea(QString text, TArea& area) {
 }
 
 QStringList SplitAreas(const QString& text) {
-  return text.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+  static const QRegularExpression separators(QStringLiteral("[,;]"));
+  return text.split(separators, Qt::SkipEmptyParts);
 }
 
 } // namespace

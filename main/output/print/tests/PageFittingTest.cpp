@@ -3,6 +3,9 @@
 
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellAddress.h"
+#include "platform/ui/tests/LaptopScreen.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +60,24 @@ TEST(PageFitting, Cases) {
       pages << sheet::AreaName(page.Block.Range) + (page.Block.HasTitleCols() ? QStringLiteral("+") + sheet::ColumnLetters(page.Block.TitleCol1) : QString());
     EXPECT_EQ(pages, c.Pages);
   }
+}
+
+// A width kept for one font is never the width of another with the same text: each font and size
+// measures as its metrics do, asked in any order and again.
+TEST(PageFitting, KeptWidthsFollowTheirFont) {
+  ui::test::LaptopApplication();
+  QFont regular(QStringLiteral("DejaVu Sans"));
+  regular.setPixelSize(16);
+  QFont bold = regular;
+  bold.setBold(true);
+  QFont larger = regular;
+  larger.setPixelSize(24);
+  QFont italic = regular;
+  italic.setItalic(true);
+  const QString texts[] = {QStringLiteral("Chiffre d'affaires net"), QStringLiteral("Umsatzerlöse"), QStringLiteral("Chiffre d'affaires")};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const QFont& font : {regular, bold, larger, italic})
+      for (const QString& text : texts) EXPECT_DOUBLE_EQ(TextAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text)) << text.toStdString();
+  EXPECT_LT(TextAdvance(regular, texts[0]), TextAdvance(bold, texts[0]));
+  EXPECT_LT(TextAdvance(regular, texts[0]), TextAdvance(larger, texts[0]));
 }
