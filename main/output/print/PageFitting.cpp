@@ -5,7 +5,6 @@
 #include "platform/sheet/api/Book.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -19,13 +18,7 @@ using sheet::view::TPrintBlock;
 using sheet::view::TPrintPage;
 
 double TextAdvance(const QFont& font, const QString& text) {
-  thread_local QHash<QFont, QHash<QString, double>> kept;
-  QHash<QString, double>& widths = kept[font];
-  if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
-  if (widths.size() >= 20000) widths.clear();
-  const double width = QFontMetricsF(font).horizontalAdvance(text);
-  widths.insert(text, width);
-  return width;
+  return KeptMeasure<double>(font, text, [&] { return QFontMetricsF(font).horizontalAdvance(text); });
 }
 
 TPrintBlock PageBlock(const TArea& area, int titleRow1, int titleRow2, int titleCol1, int titleCol2) {

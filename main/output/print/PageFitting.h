@@ -6,6 +6,7 @@
 #include "platform/sheet/view/PagePrinter.h"
 
 #include <QFont>
+#include <QHash>
 #include <QSizeF>
 #include <QString>
 
@@ -17,8 +18,20 @@ namespace zelvane::print {
 // The smallest size of body text on paper, in points.
 constexpr double kSmallestPrintedPoints = 8;
 
-// The width of a text on one line in the font, in the font's pixels; kept, as a print run measures
-// the same labels again and again.
+// A measure of a text in a font, kept per thread and per call site (a print run measures the same
+// labels again and again); a font's measures are forgotten past 20,000.
+template <typename T, typename Measure>
+T KeptMeasure(const QFont& font, const QString& key, Measure measure) {
+  thread_local QHash<QFont, QHash<QString, T>> kept;
+  QHash<QString, T>& values = kept[font];
+  if (const auto it = values.constFind(key); it != values.cend()) return *it;
+  if (values.size() >= 20000) values.clear();
+  const T value = measure();
+  values.insert(key, value);
+  return value;
+}
+
+// The width of a text on one line in the font, in the font's pixels.
 double TextAdvance(const QFont& font, const QString& text);
 
 // The block a page of the area draws: the title rows and columns, but those the area shows itself.

@@ -7,7 +7,6 @@
 #include "shared/BookLookups.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -23,17 +22,12 @@ constexpr double kSlack = 0.95; // a page's own scale lays text out a little wid
 // The lines a text takes wrapped in a cell of the width given, as a page lays it out.
 int WrappedLines(const QFont& font, const QString& text, int cellTwips) {
   const double lineRoom = std::max(1.0, (cellTwips - 2 * kPadding) * kSlack * kPixelsPerTwip);
-  // A run lays the same labels out in the same cells again and again.
-  thread_local QHash<QFont, QHash<QString, int>> kept;
-  QHash<QString, int>& lines = kept[font];
   const QString key = QString::number(lineRoom, 'g', 17) + QChar(0) + text;
-  if (const auto it = lines.constFind(key); it != lines.cend()) return *it;
-  if (lines.size() >= 20000) lines.clear();
-  const QFontMetricsF metrics(font);
-  const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
-  const int count = std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
-  lines.insert(key, count);
-  return count;
+  return KeptMeasure<int>(font, key, [&] {
+    const QFontMetricsF metrics(font);
+    const QRectF laid = metrics.boundingRect(QRectF(0, 0, lineRoom, 1e6), Qt::TextWordWrap, text);
+    return std::max(1, int(std::lround(laid.height() / metrics.lineSpacing())));
+  });
 }
 
 // The row height those lines ask, in twips.
