@@ -6,6 +6,9 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -17,13 +20,40 @@ QString TCellRef::Name() const {
 
 template <class F>
 void TWorkspace::ChangeFormulas(F change) {
-  std::unordered_map<const TFormula*, bool> done;
+  // Each formula once, however many cells share it, with the book of its first cell; then the
+  // cells whose formula changed, in order. Only sheet links ever change.
+  struct TShared {
+    const TFormula* Formula;
+    std::size_t FirstCell;
+    bool Changed;
+  };
+  std::vector<TShared> shared;
   for (std::size_t i = 0; i < FFormulas.size(); ++i) {
-    TFormulaCell& fc = FFormulas[i];
-    if (!fc.Formula || fc.Formula->Links.empty()) continue; // only sheet links ever change
-    auto [it, fresh] = done.try_emplace(fc.Formula.get(), false);
-    if (fresh) it->second = change(*fc.Formula, fc.Sheet->Book());
-    if (it->second) Invalidate(std::int32_t(i));
+    const TFormulaCell& fc = FFormulas[i];
+    if (fc.Formula && !fc.Formula->Links.empty() && (shared.empty() || shared.back().Formula != fc.Formula.get()))
+      shared.push_back({fc.Formula.get(), i, false});
+  }
+  if (shared.empty()) return;
+  auto byFormula = [](const TShared& a, const TShared& b) {
+    return a.Formula != b.Formula ? std::less<const TFormula*>()(a.Formula, b.Formula) : a.FirstCell < b.FirstCell;
+  };
+  std::sort(shared.begin(), shared.end(), byFormula);
+  shared.erase(std::unique(shared.begin(), shared.end(), [](const TShared& a, const TShared& b) { return a.Formula == b.Formula; }),
+               shared.end());
+  bool any = false;
+  for (TShared& x : shared) {
+    TFormulaCell& fc = FFormulas[x.FirstCell];
+    x.Changed = change(*fc.Formula, fc.Sheet->Book());
+    any = any || x.Changed;
+  }
+  if (!any) return;
+  const TShared* last = nullptr;
+  for (std::size_t i = 0; i < FFormulas.size(); ++i) {
+    const TFormulaCell& fc = FFormulas[i];
+    if (!fc.Formula || fc.Formula->Links.empty()) continue;
+    if (!last || last->Formula != fc.Formula.get())
+      last = &*std::lower_bound(shared.begin(), shared.end(), TShared{fc.Formula.get(), 0, false}, byFormula);
+    if (last->Changed) Invalidate(std::int32_t(i));
   }
 }
 
@@ -275,6 +305,22 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
 }
 
 void TWorkspace::ResolveLinks() {
+  // The sheets found last: links of neighbouring formulas mostly name the same few.
+  struct TFound {
+    const TWorkbook* Home = nullptr;
+    QString Book, Sheet;
+    TSheet* Target = nullptr;
+  };
+  std::array<TFound, 4> found;
+  std::size_t replace = 0;
+  auto find = [&](const TSheetLink& l, const TWorkbook& home) {
+    for (const TFound& x : found)
+      if (x.Home == &home && x.Sheet == l.Sheet && x.Book == l.Book) return x.Target;
+    const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
+    TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
+    found[replace++ % found.size()] = {&home, l.Book, l.Sheet, target};
+    return target;
+  };
   auto resolve = [&](TFormula& f, const TWorkbook& home) {
     bool changed = false;
     for (TSheetLink& l : f.Links) {
@@ -285,9 +331,7 @@ void TWorkspace::ResolveLinks() {
         if (!l.Book.isEmpty()) l.Book = l.Target->Book().Name();
         continue;
       }
-      const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
-      TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
-      if (target) {
+      if (TSheet* target = find(l, home)) {
         target->NoteLinked();
         l.Target = target;
         changed = true;
