@@ -28,10 +28,12 @@ void TWorkspace::ChangeFormulas(F change) {
     bool Changed;
   };
   std::vector<TShared> shared;
+  std::vector<std::int32_t> linked; // the cells whose formula has links
   for (std::size_t i = 0; i < FFormulas.size(); ++i) {
     const TFormulaCell& fc = FFormulas[i];
-    if (fc.Formula && !fc.Formula->Links.empty() && (shared.empty() || shared.back().Formula != fc.Formula.get()))
-      shared.push_back({fc.Formula.get(), i, false});
+    if (!fc.Formula || fc.Formula->Links.empty()) continue;
+    linked.push_back(std::int32_t(i));
+    if (shared.empty() || shared.back().Formula != fc.Formula.get()) shared.push_back({fc.Formula.get(), i, false});
   }
   if (shared.empty()) return;
   auto byFormula = [](const TShared& a, const TShared& b) {
@@ -48,12 +50,10 @@ void TWorkspace::ChangeFormulas(F change) {
   }
   if (!any) return;
   const TShared* last = nullptr;
-  for (std::size_t i = 0; i < FFormulas.size(); ++i) {
-    const TFormulaCell& fc = FFormulas[i];
-    if (!fc.Formula || fc.Formula->Links.empty()) continue;
-    if (!last || last->Formula != fc.Formula.get())
-      last = &*std::lower_bound(shared.begin(), shared.end(), TShared{fc.Formula.get(), 0, false}, byFormula);
-    if (last->Changed) Invalidate(std::int32_t(i));
+  for (const std::int32_t i : linked) {
+    const TFormula* f = FFormulas[std::size_t(i)].Formula.get();
+    if (!last || last->Formula != f) last = &*std::lower_bound(shared.begin(), shared.end(), TShared{f, 0, false}, byFormula);
+    if (last->Changed) Invalidate(i);
   }
 }
 
