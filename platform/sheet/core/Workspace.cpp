@@ -6,9 +6,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/formula/Formula.h"
 
-#include <algorithm>
 #include <array>
-#include <functional>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -20,40 +18,21 @@ QString TCellRef::Name() const {
 
 template <class F>
 void TWorkspace::ChangeFormulas(F change) {
-  // Each formula once, however many cells share it, with the book of its first cell; then the
-  // cells whose formula changed, in order. Only sheet links ever change.
-  struct TShared {
-    const TFormula* Formula;
-    std::size_t FirstCell;
-    bool Changed;
-  };
-  std::vector<TShared> shared;
-  std::vector<std::int32_t> linked; // the cells whose formula has links
+  // Each formula once, however many cells share it; neighbouring cells mostly do. Only sheet
+  // links ever change.
+  std::unordered_map<const TFormula*, bool> done;
+  const TFormula* last = nullptr;
+  bool lastChanged = false;
   for (std::size_t i = 0; i < FFormulas.size(); ++i) {
-    const TFormulaCell& fc = FFormulas[i];
+    TFormulaCell& fc = FFormulas[i];
     if (!fc.Formula || fc.Formula->Links.empty()) continue;
-    linked.push_back(std::int32_t(i));
-    if (shared.empty() || shared.back().Formula != fc.Formula.get()) shared.push_back({fc.Formula.get(), i, false});
-  }
-  if (shared.empty()) return;
-  auto byFormula = [](const TShared& a, const TShared& b) {
-    return a.Formula != b.Formula ? std::less<const TFormula*>()(a.Formula, b.Formula) : a.FirstCell < b.FirstCell;
-  };
-  std::sort(shared.begin(), shared.end(), byFormula);
-  shared.erase(std::unique(shared.begin(), shared.end(), [](const TShared& a, const TShared& b) { return a.Formula == b.Formula; }),
-               shared.end());
-  bool any = false;
-  for (TShared& x : shared) {
-    TFormulaCell& fc = FFormulas[x.FirstCell];
-    x.Changed = change(*fc.Formula, fc.Sheet->Book());
-    any = any || x.Changed;
-  }
-  if (!any) return;
-  const TShared* last = nullptr;
-  for (const std::int32_t i : linked) {
-    const TFormula* f = FFormulas[std::size_t(i)].Formula.get();
-    if (!last || last->Formula != f) last = &*std::lower_bound(shared.begin(), shared.end(), TShared{f, 0, false}, byFormula);
-    if (last->Changed) Invalidate(i);
+    if (fc.Formula.get() != last) {
+      auto [it, fresh] = done.try_emplace(fc.Formula.get(), false);
+      if (fresh) it->second = change(*fc.Formula, fc.Sheet->Book());
+      last = fc.Formula.get();
+      lastChanged = it->second;
+    }
+    if (lastChanged) Invalidate(std::int32_t(i));
   }
 }
 
