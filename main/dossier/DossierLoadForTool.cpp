@@ -78,19 +78,27 @@ std::vector<const sheet::TWorkbook*> BooksNotRecalculated() {
   return apart;
 }
 
+// Just read, every formula waits: all are computed at once on the worker threads, as the first
+// recalculations of books would compute them book after book.
+void RecalculateModelsJustRead() {
+  if (std::exchange(ModelsJustRead(), false) && !app::ShellFlags().RecalcSuspended && !ToolRecalculation().Held())
+    if (const shared::TBookRef params = shared::GetBookByIndex(shared::biParams))
+      params->Workspace().RecalcAllWaiting(BooksNotRecalculated());
+}
+
 } // namespace
 
 void SetToolIasIfrsView(bool on) { ToolIasIfrsView() = on; }
 
 void TToolServices::Recalculate() {
-  // Just read, every formula waits: all are computed at once on the worker threads, as the
-  // recalculation below would compute them book after book.
-  if (std::exchange(ModelsJustRead(), false) && !app::ShellFlags().RecalcSuspended && !ToolRecalculation().Held())
-    if (const shared::TBookRef params = shared::GetBookByIndex(shared::biParams))
-      params->Workspace().RecalcAllWaiting(BooksNotRecalculated());
+  RecalculateModelsJustRead();
   ToolRecalculation().BtCalcClick(true);
 }
-void TToolServices::UpdateCompanyNameRows() { dossier::UpdateCompanyNameRows(); }
+// The company rows recalculate the history and the parameters to read them.
+void TToolServices::UpdateCompanyNameRows() {
+  RecalculateModelsJustRead();
+  dossier::UpdateCompanyNameRows();
+}
 void TToolServices::ApplyStylesHistory() {
   if (settings::StyleApplication().HasFormats()) settings::StyleApplication().ApplyStylesHistory(ToolStyleHost());
 }

@@ -59,8 +59,9 @@ std::vector<std::string> BooksState(int textsOnly = -1) {
   return lines;
 }
 
-std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc, int textsOnly = -1) {
-  LoadDossierForTool(file, kProgramDir, recalc);
+std::vector<std::string> LoadedState(const QString& file, TToolRecalc recalc, int textsOnly = -1,
+                                     TToolBooks books = TToolBooks::All) {
+  LoadDossierForTool(file, kProgramDir, recalc, books);
   return BooksState(textsOnly);
 }
 
@@ -102,10 +103,15 @@ TEST(ToolLoad, ModelsAsReadLeaveTheBooksOfModelsRecalculatedFirst) {
     GTEST_SKIP() << "no example dossier built";
 }
 
+// Also without the valuation (the expert's file), where the company rows are the first to
+// recalculate books.
 TEST(ToolLoad, FormulasComputedAtOnceLeaveTheBooksOfBookAfterBook) {
   if (!ForEachExample(true, [](const QString& file) {
-        const std::vector<std::string> bookAfterBook = LoadedState(file, TToolRecalc::BookAfterBook);
-        ExpectSameLines(bookAfterBook, LoadedState(file, TToolRecalc::ModelsAsRead));
+        for (const TToolBooks books : {TToolBooks::All, TToolBooks::WithoutValuation}) {
+          SCOPED_TRACE(int(books));
+          const std::vector<std::string> bookAfterBook = LoadedState(file, TToolRecalc::BookAfterBook, -1, books);
+          ExpectSameLines(bookAfterBook, LoadedState(file, TToolRecalc::ModelsAsRead, -1, books));
+        }
       }))
     GTEST_SKIP() << "no example dossier built";
 }

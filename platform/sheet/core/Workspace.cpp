@@ -6,6 +6,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <array>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -17,13 +18,21 @@ QString TCellRef::Name() const {
 
 template <class F>
 void TWorkspace::ChangeFormulas(F change) {
+  // Each formula once, however many cells share it; neighbouring cells mostly do. Only sheet
+  // links ever change.
   std::unordered_map<const TFormula*, bool> done;
+  const TFormula* last = nullptr;
+  bool lastChanged = false;
   for (std::size_t i = 0; i < FFormulas.size(); ++i) {
     TFormulaCell& fc = FFormulas[i];
-    if (!fc.Formula || fc.Formula->Links.empty()) continue; // only sheet links ever change
-    auto [it, fresh] = done.try_emplace(fc.Formula.get(), false);
-    if (fresh) it->second = change(*fc.Formula, fc.Sheet->Book());
-    if (it->second) Invalidate(std::int32_t(i));
+    if (!fc.Formula || fc.Formula->Links.empty()) continue;
+    if (fc.Formula.get() != last) {
+      auto [it, fresh] = done.try_emplace(fc.Formula.get(), false);
+      if (fresh) it->second = change(*fc.Formula, fc.Sheet->Book());
+      last = fc.Formula.get();
+      lastChanged = it->second;
+    }
+    if (lastChanged) Invalidate(std::int32_t(i));
   }
 }
 
@@ -275,6 +284,22 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
 }
 
 void TWorkspace::ResolveLinks() {
+  // The sheets found last: links of neighbouring formulas mostly name the same few.
+  struct TFound {
+    const TWorkbook* Home = nullptr;
+    QString Book, Sheet;
+    TSheet* Target = nullptr;
+  };
+  std::array<TFound, 4> found;
+  std::size_t replace = 0;
+  auto find = [&](const TSheetLink& l, const TWorkbook& home) {
+    for (const TFound& x : found)
+      if (x.Home == &home && x.Sheet == l.Sheet && x.Book == l.Book) return x.Target;
+    const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
+    TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
+    found[replace++ % found.size()] = {&home, l.Book, l.Sheet, target};
+    return target;
+  };
   auto resolve = [&](TFormula& f, const TWorkbook& home) {
     bool changed = false;
     for (TSheetLink& l : f.Links) {
@@ -285,9 +310,7 @@ void TWorkspace::ResolveLinks() {
         if (!l.Book.isEmpty()) l.Book = l.Target->Book().Name();
         continue;
       }
-      const TWorkbook* book = l.Book.isEmpty() ? &home : FindBook(l.Book);
-      TSheet* target = book ? book->FindSheet(l.Sheet) : nullptr;
-      if (target) {
+      if (TSheet* target = find(l, home)) {
         target->NoteLinked();
         l.Target = target;
         changed = true;

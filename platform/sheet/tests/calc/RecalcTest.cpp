@@ -144,6 +144,45 @@ TEST_F(Recalc, BooksNotOpenGiveRefUntilAdded) {
   EXPECT_EQ(FSheet->Formula(1, 1).toStdString(), "[tres.ztw]Plan!C3*2");
 }
 
+// Sheet names without a book are looked up in the formula's own book, with or without the same
+// case; with a book, in that book: two books get sheets of the same names after the formulas
+// that read them. A long column of one formula reads a sheet added later still: every cell of
+// it finds the sheet then, also where it reads an empty cell.
+TEST_F(Recalc, SheetNamesFoundInTheirOwnBooks) {
+  TWorkbook& histo = FSpace.AddBook(QStringLiteral("histo.ztw"));
+  TSheet& out = histo.AddSheet(QStringLiteral("Out"));
+  struct TCase {
+    const char* Formula;
+    double Admin, Histo; // in P of admin.ztw, in Out of histo.ztw
+  };
+  const TCase cases[] = {{"Data!A1", 10, 100},
+                         {"DATA!A2+data!A3", 50, 500},
+                         {"[histo.ztw]Data!A3", 300, 300},
+                         {"[ADMIN.ZTW]data!A1+Data!A1", 20, 110}};
+  const int n = int(std::size(cases));
+  for (int i = 0; i < n; ++i)
+    for (TSheet* s : {FSheet, &out}) s->SetFormula(i + 1, 1, QString::fromLatin1(cases[i].Formula));
+  const int rows = 200;
+  for (int r = 1; r <= rows; ++r) out.SetFormula(r, 2, QStringLiteral("Later!A%1*2+Data!$A$1").arg(r));
+  for (TWorkbook* b : {FBook, &histo}) {
+    TSheet& data = b->AddSheet(QStringLiteral("Data"));
+    for (int r = 1; r <= 3; ++r) data.SetNumber(r, 1, (b == FBook ? 10 : 100) * r);
+  }
+  FSpace.RecalcAll();
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(cases[i].Formula);
+    EXPECT_EQ(FSheet->Number(i + 1, 1), cases[i].Admin);
+    EXPECT_EQ(out.Number(i + 1, 1), cases[i].Histo);
+  }
+  EXPECT_EQ(out.Value(rows, 2).AsError(), TErrorKind::Ref);
+  TSheet& later = histo.AddSheet(QStringLiteral("Later"));
+  for (int r = 1; r <= rows; r += 2) later.SetNumber(r, 1, r);
+  histo.Recalc();
+  for (int r = 1; r <= rows; ++r) {
+    ASSERT_EQ(out.Number(r, 2), (r % 2 ? 2 * r : 0) + 100) << r;
+  }
+}
+
 // Closing a book or sheet that no formula or name reads changes no value; one that is read,
 // straight or through a defined name, turns its readers to #REF! and no other.
 TEST_F(Recalc, RemovingWhatIsReadOrNot) {
