@@ -277,6 +277,49 @@ TEST_F(RazStoreTest, MissingFileIsSaidOnceAndAtEachReset) {
   EXPECT_TRUE(Shown()[1].contains(QStringLiteral("admin.raz")));
 }
 
+// The good files are read whole; the faults are said in one message, in the order of the parts,
+// each as the file alone reads.
+TEST_F(RazStoreTest, SeveralFaultyFilesSaidTogetherInPartOrder) {
+  QTemporaryDir folder;
+  for (const char* model : {"histo.ztw", "admin.ztw", "histo-s.ztw", "decis.ztw", "tres.ztw", "eval.ztw"}) {
+    QFile f(folder.filePath(QString::fromLatin1(model)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const auto write = [&](const char* name, const QByteArray& content) {
+    QFile f(folder.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  };
+  write("histo.raz", ReadAll(kProgramDir + QStringLiteral("/histo.raz")));
+  write("histo-s.raz", "pas du XML <");
+  write("decis.raz", "<?xml version=\"1.0\"?>\n<autre version=\"1\"/>");
+  write("tres2.raz", "<?xml version=\"1.0\"?>\n<zelvane-raz version=\"1\"><e k=\"x\"/><e k=\"x\"/></zelvane-raz>");
+  write("eval.raz", ReadAll(kProgramDir + QStringLiteral("/eval.raz")));
+  ini::SetProgramFolder(folder.path());
+  QStringList alone;
+  for (const char* name : {"admin.raz", "histo-s.raz", "decis.raz", "tres2.raz"}) {
+    TRazDict dict;
+    QString error;
+    EXPECT_FALSE(dict.LoadFromFile(folder.filePath(QString::fromLatin1(name)), error)) << name;
+    alone << error;
+  }
+  shared::Modules().NormalHistory = true;
+  TRAZZelvane store;
+  store.LoadFiles();
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_EQ(Shown()[0], QStringLiteral("Fichiers de remise à zéro manquants ou illisibles :\n") + alone.join(u'\n'));
+  for (const auto& [part, file, loaded] : {std::tuple{1, "histo.raz", true}, std::tuple{5, "eval.raz", true}, std::tuple{0, "admin.raz", false},
+                                           std::tuple{2, "decis.raz", false}, std::tuple{4, "tres2.raz", false}}) {
+    EXPECT_EQ(store.HasFile(part), loaded) << file;
+    if (!loaded) continue;
+    TRazDict dict;
+    QString error;
+    ASSERT_TRUE(dict.LoadFromFile(folder.filePath(QString::fromLatin1(file)), error)) << error.toStdString();
+    EXPECT_GT(dict.Count(), 0) << file;
+    EXPECT_TRUE(store.Dict(part).Entries() == dict.Entries()) << file;
+  }
+}
+
 TEST(RunAndWait, ArgumentsReachTheProgramAsTheyAre) {
   QTemporaryDir dir;
   const QString marker = dir.filePath(QStringLiteral("touched"));
