@@ -422,6 +422,17 @@ TEST(RazDict, FileReadsToItsEntriesOrIsRefusedWhole) {
   const QHash<QString, TDictData> expected{{QStringLiteral("a.ztwS1"), {QStringLiteral("1 000,5"), QStringLiteral("=A1&\"x\"")}},
                                            {QStringLiteral("a.ztwS2"), {}},
                                            {QStringLiteral("b.ztwSociété3"), {QStringLiteral("Société <SA>"), QString()}}};
+  // Its copies, captures and swaps see the file's entries as the dictionary does.
+  TRazDict copy = dict;
+  copy.Add(QStringLiteral("a.ztwS1"), {QStringLiteral("2"), QStringLiteral("2")});
+  copy.Add(QStringLiteral("c.ztwS4"), {QStringLiteral("4"), QStringLiteral("4")});
+  EXPECT_EQ(copy.Count(), 4);
+  EXPECT_EQ(copy.Find(QStringLiteral("a.ztwS1"))->DisplayText, QStringLiteral("1 000,5"));
+  TRazDict swapped = kept;
+  swapped.Swap(copy);
+  EXPECT_EQ(swapped.Count(), 4);
+  EXPECT_EQ(copy.Count(), 1);
+  EXPECT_EQ(dict.Count(), 3);
   EXPECT_TRUE(dict.Entries() == expected);
   // What the dictionary saves reads back the same.
   ASSERT_TRUE(dict.SaveToFile(path, error)) << error.toStdString();
@@ -437,6 +448,8 @@ TEST(RazDict, FileReadsToItsEntriesOrIsRefusedWhole) {
                  {"a key without its attribute", "<e><d>1</d></e>" + good, "zelvane-raz", "1"},
                  {"a key given twice, apart", good + "<e k=\"a.ztwS1\"/>", "zelvane-raz", "1"},
                  {"a key given twice, in a row", "<e k=\"x\"/><e k=\"x\"><d>2</d></e>", "zelvane-raz", "1"},
+                 {"two keys of one text once decoded", "<e k=\"\xFF\"/><e k=\"\xFE\"/>", "zelvane-raz", "1"},
+                 {"a key again after a byte order mark", good + "<e k=\"\xEF\xBB\xBF" "a.ztwS2\"/>", "zelvane-raz", "1"},
                  {"another root", good, "zelvane", "1"},
                  {"an unknown version", good, "zelvane-raz", "2"}};
   for (const auto& r : refused) {
