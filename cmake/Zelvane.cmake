@@ -381,3 +381,24 @@ function(zelvane_link_what_runs target)
     target_link_options(${target} PRIVATE LINKER:--as-needed)
   endif()
 endfunction()
+
+# zelvane_link_archives(target name...): the pkg-config target `target` links the archives of its
+# libraries `name` (libname.a beside libname.so) where they are installed: a shared library fewer
+# for every program to map and relocate at each start. Only for libraries no other library of the
+# process loads anyway.
+function(zelvane_link_archives target)
+  get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+  set(chosen)
+  foreach(lib IN LISTS libs)
+    foreach(name IN LISTS ARGN)
+      if(lib MATCHES "/lib${name}\\.so$")
+        string(REGEX REPLACE "\\.so$" ".a" archive "${lib}")
+        if(EXISTS "${archive}")
+          set(lib "${archive}")
+        endif()
+      endif()
+    endforeach()
+    list(APPEND chosen "${lib}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES "${chosen}")
+endfunction()

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 namespace zelvane::shared {
 
 QString TLanguageLibrary::LibraryName(int languageIndex) {
@@ -25,46 +28,96 @@ QString TLanguageLibrary::LibraryPath(const QString& folder, int languageIndex) 
   return QFileInfo::exists(path) ? path : QString();
 }
 
-QHash<int, QString> TLanguageLibrary::Parse(const QByteArray& content) {
-  QHash<int, QString> texts;
-  const QString all = QString::fromUtf8(content);
-  qsizetype start = 0;
-  while (start <= all.size()) {
-    qsizetype end = all.indexOf(QLatin1Char('\n'), start);
-    if (end < 0) end = all.size();
-    QStringView line = QStringView(all).mid(start, end - start);
-    start = end + 1;
-    if (line.endsWith(u'\r')) line.chop(1);
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq <= 0) continue;
-    bool ok = false;
-    const int id = line.left(eq).trimmed().toInt(&ok);
-    if (!ok) continue;
-    if (texts.contains(id)) continue;
-    const QStringView raw = line.mid(eq + 1);
-    if (!raw.contains(u'\\')) {
-      texts.insert(id, raw.toString());
-      continue;
-    }
-    QString text;
-    text.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-      const QChar c = raw[i];
-      if (c == u'\\' && i + 1 < raw.size()) {
-        const QChar n = raw[++i];
-        if (n == u'r') text += u'\r';
-        else if (n == u'n') text += u'\n';
-        else if (n == u't') text += u'\t';
-        else if (n == u'\\') text += u'\\';
-        else { text += c; text += n; }
-      } else {
+namespace {
+
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Part of the file decoded as the whole file is: a byte order mark is dropped at its start only.
+QString Decoded(QByteArrayView bytes, bool fileStart) {
+  constexpr QByteArrayView kMark("\xEF\xBB\xBF");
+  if (fileStart || !bytes.startsWith(kMark)) return QString::fromUtf8(bytes);
+  return QChar(0xFEFF) + Decoded(bytes.sliced(kMark.size()), false);
+}
+
+// The identifier before a line's "=": digits between spaces read here; anything else as text.
+std::optional<int> LineId(QByteArrayView key, bool fileStart) {
+  QByteArrayView digits = key;
+  while (!digits.isEmpty() && IsAsciiSpace(digits.front())) digits = digits.sliced(1);
+  while (!digits.isEmpty() && IsAsciiSpace(digits.back())) digits.chop(1);
+  if (!digits.isEmpty() && digits.size() <= 9 &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int id = 0;
+    for (const char c : digits) id = id * 10 + (c - '0');
+    return id;
+  }
+  bool ok = false;
+  const int id = Decoded(key, fileStart).trimmed().toInt(&ok);
+  return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+// "\r", "\n", "\t" and "\\" decoded; any other backslash kept with what follows it.
+QByteArray Unescaped(QByteArrayView raw) {
+  QByteArray text;
+  text.reserve(raw.size());
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '\\' && i + 1 < raw.size()) {
+      const char n = raw[++i];
+      if (n == 'r') text += '\r';
+      else if (n == 'n') text += '\n';
+      else if (n == 't') text += '\t';
+      else if (n == '\\') text += '\\';
+      else {
         text += c;
+        text += n;
       }
+    } else {
+      text += c;
     }
-    texts.insert(id, text);
+  }
+  return text;
+}
+
+} // namespace
+
+TLanguageLibrary::TTexts TLanguageLibrary::Parse(const QByteArray& content) {
+  TTexts texts;
+  texts.FContent = content;
+  const char* const all = content.constData();
+  const qsizetype size = content.size();
+  std::vector<TTexts::TEntry>& entries = texts.FEntries;
+  entries.reserve(std::size_t(std::count(content.begin(), content.end(), '\n') + 1));
+  bool sorted = true;
+  for (qsizetype start = 0; start <= size;) {
+    const char* const found = static_cast<const char*>(std::memchr(all + start, '\n', std::size_t(size - start)));
+    const qsizetype end = found ? found - all : size;
+    QByteArrayView line(all + start, end - start);
+    const qsizetype lineStart = start;
+    start = end + 1;
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty() || line.front() == '#') continue;
+    const qsizetype eq = line.indexOf('=');
+    if (eq <= 0) continue;
+    const std::optional<int> id = LineId(line.first(eq), lineStart == 0);
+    if (!id) continue;
+    const QByteArrayView raw = line.sliced(eq + 1);
+    if (!entries.empty() && *id <= entries.back().Id) sorted = false;
+    entries.push_back({*id, raw.contains('\\'), lineStart + eq + 1, raw.size()});
+  }
+  // The first line of an identifier wins.
+  if (!sorted) {
+    std::stable_sort(entries.begin(), entries.end(), [](const TTexts::TEntry& a, const TTexts::TEntry& b) { return a.Id < b.Id; });
+    entries.erase(std::unique(entries.begin(), entries.end(), [](const TTexts::TEntry& a, const TTexts::TEntry& b) { return a.Id == b.Id; }),
+                  entries.end());
   }
   return texts;
+}
+
+std::optional<QString> TLanguageLibrary::TTexts::Find(int id) const {
+  const auto it = std::lower_bound(FEntries.begin(), FEntries.end(), id, [](const TEntry& e, int wanted) { return e.Id < wanted; });
+  if (it == FEntries.end() || it->Id != id) return std::nullopt;
+  const QByteArrayView raw(FContent.constData() + it->Begin, it->Length);
+  return it->Escaped ? Decoded(Unescaped(raw), false) : Decoded(raw, false);
 }
 
 TLanguageLibrary::TFileStamp TLanguageLibrary::StampOf(const QString& path) {
@@ -98,15 +151,15 @@ bool TLanguageLibrary::LoadIndex(const QString& folder, int languageIndex) {
 }
 
 void TLanguageLibrary::Free() {
-  FTexts.clear();
+  FTexts = {};
   FStamp = {};
   FLoaded = false;
 }
 
 std::optional<QString> TLanguageLibrary::Find(int id) const {
-  const auto it = FTexts.constFind(id);
-  if (it == FTexts.constEnd()) return std::nullopt;
-  return it->left(kMaxTextLength);
+  std::optional<QString> text = FTexts.Find(id);
+  if (text) text->truncate(kMaxTextLength);
+  return text;
 }
 
 QString TLanguageLibrary::Text(int id, const QString& fallback) const {

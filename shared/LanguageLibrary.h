@@ -4,9 +4,10 @@
 //
 // File format (UTF-8): one "identifier=text" per line; "\r", "\n", "\t" and "\\" are escapes;
 // blank lines and lines starting with "#" are ignored; malformed lines are skipped.
-#include <QHash>
+#include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace zelvane::shared {
 
@@ -26,14 +27,32 @@ public:
   bool LoadIndex(const QString& folder, int languageIndex);
   void Free();
   bool IsLoaded() const { return FLoaded; }
-  int Count() const { return static_cast<int>(FTexts.size()); }
+  int Count() const { return FTexts.Count(); }
 
   std::optional<QString> Find(int id) const;
   // The text, or `fallback` when there is no such identifier or no library.
   QString Text(int id, const QString& fallback) const;
 
+  // The texts of one file: its bytes as read and where each identifier's text lies in them, the
+  // first line of an identifier winning; a text is decoded when it is asked for.
+  class TTexts {
+  public:
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    std::optional<QString> Find(int id) const;
+
+  private:
+    friend class TLanguageLibrary;
+    struct TEntry {
+      int Id;
+      bool Escaped; // holds a backslash
+      qsizetype Begin, Length;
+    };
+    QByteArray FContent;
+    std::vector<TEntry> FEntries; // by identifier
+  };
+
   // Parses one library file's content.
-  static QHash<int, QString> Parse(const QByteArray& content);
+  static TTexts Parse(const QByteArray& content);
 
 private:
   // The loaded file as it stood on disk when it was read.
@@ -46,7 +65,7 @@ private:
   };
   static TFileStamp StampOf(const QString& path);
 
-  QHash<int, QString> FTexts;
+  TTexts FTexts;
   TFileStamp FStamp;
   bool FLoaded = false;
 };

@@ -63,6 +63,9 @@ QString ParseFault(pugi::xml_parse_status status) {
 
 // The XML declaration at the start of `content` names a Windows-1252 or Latin-1 encoding.
 bool AnsiDeclaration(const QByteArray& content) {
+  // Without one of the names, no declaration to look at (and no expression to compile).
+  const QByteArrayView start = QByteArrayView(content).first(std::min<qsizetype>(content.size(), 200));
+  if (!start.contains("1252") && !start.contains("8859-1") && !start.toByteArray().toLower().contains("latin")) return false;
   static const QRegularExpression declaration(
       QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1252|cp1252|iso-8859-1|latin-?1)[\"']"),
       QRegularExpression::CaseInsensitiveOption);

@@ -313,7 +313,7 @@ void BM_ParseLanguageLibrary(benchmark::State& state) {
   }
   const QByteArray content = file.readAll();
   std::size_t count = 0;
-  for (auto _ : state) count += shared::TLanguageLibrary::Parse(content).size();
+  for (auto _ : state) count += std::size_t(shared::TLanguageLibrary::Parse(content).Count());
   benchmark::DoNotOptimize(count);
 }
 BENCHMARK(BM_ParseLanguageLibrary)->Unit(benchmark::kMicrosecond);

@@ -115,11 +115,28 @@ TEST(XmlFile, FaultsNameTheFileAndThePlace) {
   }
 }
 
+// A file declared in Windows-1252 or Latin-1, however spelt, is converted; any other is read as UTF-8.
 TEST(XmlFile, Windows1252FilesAreConverted) {
-  pugi::xml_document doc;
-  QString error;
-  ASSERT_TRUE(LoadXmlText(doc, "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a nom=\"Appr\xE9\x63iation\"/>", "x.xml", error));
-  EXPECT_EQ(XmlText(doc.child("a").attribute("nom").value()), QString::fromUtf8("Appréciation"));
+  struct TCase {
+    const char* Declaration;
+    bool Converted;
+  };
+  const TCase cases[] = {{"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", true},
+                         {" \n<?XML encoding = 'CP1252'?>", true},
+                         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", true},
+                         {"<?xml encoding=\"Latin1\"?>", true},
+                         {"<?xml encoding=\"LATIN-1\"?>", true},
+                         {"<?xml version=\"1.0\"?>", false},
+                         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", false},
+                         {"<?xml version=\"1.0\"?><!-- windows-1252 -->", false},
+                         {"<!-- encoding=\"latin1\" --><?xml version=\"1.0\"?>", false}};
+  for (const TCase& c : cases) {
+    pugi::xml_document doc;
+    QString error;
+    ASSERT_TRUE(LoadXmlText(doc, QByteArray(c.Declaration) + "<a nom=\"Appr\xC3\xA9\x63iation\"/>", "x.xml", error)) << c.Declaration;
+    EXPECT_EQ(XmlText(doc.child("a").attribute("nom").value()), QString::fromUtf8(c.Converted ? "ApprÃ©ciation" : "Appréciation"))
+        << c.Declaration;
+  }
 }
 
 // A malformed file is told in French, with the file, the line and the column.

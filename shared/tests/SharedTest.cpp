@@ -95,6 +95,26 @@ TEST_F(SharedTest, LanguageStringsAndTheirFallback) {
   EXPECT_EQ(own.Text(0, "ERROR !!"), "ERROR !!");
 }
 
+// Identifiers out of order, repeated, spaced or signed; byte order marks at the start of the file
+// (dropped) and further on (kept, so a line's identifier no longer reads).
+TEST_F(SharedTest, LanguageLibraryLinesInAnyOrder) {
+  const TLanguageLibrary::TTexts texts = TLanguageLibrary::Parse(
+      "\xEF\xBB\xBF"
+      "5=d\xC3\xA9"
+      "but\n 6 =espac\xC3\xA9\n+7=sign\xC3\xA9\n30=premier\n10=dix\n30=second\n\xEF\xBB\xBF"
+      "8=marque\n9=\xEF\xBB\xBF"
+      "texte\n2147483648=trop grand\n11=a\\\\n");
+  struct TCase {
+    int Id;
+    std::optional<QString> Text;
+  };
+  const TCase cases[] = {{5, "début"},   {6, "espacé"},   {7, "signé"},
+                         {30, "premier"}, {10, "dix"},     {8, std::nullopt},
+                         {9, QChar(0xFEFF) + QStringLiteral("texte")}, {11, "a\\n"}, {4, std::nullopt}};
+  for (const TCase& c : cases) EXPECT_EQ(texts.Find(c.Id), c.Text) << c.Id;
+  EXPECT_EQ(texts.Count(), 7);
+}
+
 // A library loaded again is read again whenever its file may have changed, whatever the change
 // kept of its size and modification time.
 TEST_F(SharedTest, LanguageLibraryLoadedAgainFollowsItsFile) {

@@ -277,6 +277,49 @@ TEST_F(RazStoreTest, MissingFileIsSaidOnceAndAtEachReset) {
   EXPECT_TRUE(Shown()[1].contains(QStringLiteral("admin.raz")));
 }
 
+// The good files are read whole; the faults are said in one message, in the order of the parts,
+// each as the file alone reads.
+TEST_F(RazStoreTest, SeveralFaultyFilesSaidTogetherInPartOrder) {
+  QTemporaryDir folder;
+  for (const char* model : {"histo.ztw", "admin.ztw", "histo-s.ztw", "decis.ztw", "tres.ztw", "eval.ztw"}) {
+    QFile f(folder.filePath(QString::fromLatin1(model)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const auto write = [&](const char* name, const QByteArray& content) {
+    QFile f(folder.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  };
+  write("histo.raz", ReadAll(kProgramDir + QStringLiteral("/histo.raz")));
+  write("histo-s.raz", "pas du XML <");
+  write("decis.raz", "<?xml version=\"1.0\"?>\n<autre version=\"1\"/>");
+  write("tres2.raz", "<?xml version=\"1.0\"?>\n<zelvane-raz version=\"1\"><e k=\"x\"/><e k=\"x\"/></zelvane-raz>");
+  write("eval.raz", ReadAll(kProgramDir + QStringLiteral("/eval.raz")));
+  ini::SetProgramFolder(folder.path());
+  QStringList alone;
+  for (const char* name : {"admin.raz", "histo-s.raz", "decis.raz", "tres2.raz"}) {
+    TRazDict dict;
+    QString error;
+    EXPECT_FALSE(dict.LoadFromFile(folder.filePath(QString::fromLatin1(name)), error)) << name;
+    alone << error;
+  }
+  shared::Modules().NormalHistory = true;
+  TRAZZelvane store;
+  store.LoadFiles();
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_EQ(Shown()[0], QStringLiteral("Fichiers de remise à zéro manquants ou illisibles :\n") + alone.join(u'\n'));
+  for (const auto& [part, file, loaded] : {std::tuple{1, "histo.raz", true}, std::tuple{5, "eval.raz", true}, std::tuple{0, "admin.raz", false},
+                                           std::tuple{2, "decis.raz", false}, std::tuple{4, "tres2.raz", false}}) {
+    EXPECT_EQ(store.HasFile(part), loaded) << file;
+    if (!loaded) continue;
+    TRazDict dict;
+    QString error;
+    ASSERT_TRUE(dict.LoadFromFile(folder.filePath(QString::fromLatin1(file)), error)) << error.toStdString();
+    EXPECT_GT(dict.Count(), 0) << file;
+    EXPECT_TRUE(store.Dict(part).Entries() == dict.Entries()) << file;
+  }
+}
+
 TEST(RunAndWait, ArgumentsReachTheProgramAsTheyAre) {
   QTemporaryDir dir;
   const QString marker = dir.filePath(QStringLiteral("touched"));
@@ -379,6 +422,17 @@ TEST(RazDict, FileReadsToItsEntriesOrIsRefusedWhole) {
   const QHash<QString, TDictData> expected{{QStringLiteral("a.ztwS1"), {QStringLiteral("1 000,5"), QStringLiteral("=A1&\"x\"")}},
                                            {QStringLiteral("a.ztwS2"), {}},
                                            {QStringLiteral("b.ztwSociété3"), {QStringLiteral("Société <SA>"), QString()}}};
+  // Its copies, captures and swaps see the file's entries as the dictionary does.
+  TRazDict copy = dict;
+  copy.Add(QStringLiteral("a.ztwS1"), {QStringLiteral("2"), QStringLiteral("2")});
+  copy.Add(QStringLiteral("c.ztwS4"), {QStringLiteral("4"), QStringLiteral("4")});
+  EXPECT_EQ(copy.Count(), 4);
+  EXPECT_EQ(copy.Find(QStringLiteral("a.ztwS1"))->DisplayText, QStringLiteral("1 000,5"));
+  TRazDict swapped = kept;
+  swapped.Swap(copy);
+  EXPECT_EQ(swapped.Count(), 4);
+  EXPECT_EQ(copy.Count(), 1);
+  EXPECT_EQ(dict.Count(), 3);
   EXPECT_TRUE(dict.Entries() == expected);
   // What the dictionary saves reads back the same.
   ASSERT_TRUE(dict.SaveToFile(path, error)) << error.toStdString();
@@ -394,6 +448,8 @@ TEST(RazDict, FileReadsToItsEntriesOrIsRefusedWhole) {
                  {"a key without its attribute", "<e><d>1</d></e>" + good, "zelvane-raz", "1"},
                  {"a key given twice, apart", good + "<e k=\"a.ztwS1\"/>", "zelvane-raz", "1"},
                  {"a key given twice, in a row", "<e k=\"x\"/><e k=\"x\"><d>2</d></e>", "zelvane-raz", "1"},
+                 {"two keys of one text once decoded", "<e k=\"\xFF\"/><e k=\"\xFE\"/>", "zelvane-raz", "1"},
+                 {"a key again after a byte order mark", good + "<e k=\"\xEF\xBB\xBF" "a.ztwS2\"/>", "zelvane-raz", "1"},
                  {"another root", good, "zelvane", "1"},
                  {"an unknown version", good, "zelvane-raz", "2"}};
   for (const auto& r : refused) {
