@@ -2,6 +2,7 @@
 #include "platform/sheet/calc/Recalculator.h"
 #include "platform/sheet/core/Entry.h"
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/format/NumberFormat.h"
 #include "platform/sheet/formula/Printer.h"
 #include "platform/sheet/io/FormulaText.h"
@@ -11,6 +12,7 @@
 #include <bit>
 #include <atomic>
 #include <climits>
+#include <exception>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -98,31 +100,81 @@ TBook::~TBook() {
 
 // --- files
 
-TBookFileType TBook::Read(const QString& path) {
-  const QString name = FBook->Name();
-  QString loading;
-  do loading = name + QStringLiteral("~%1").arg(++GBookCounter);
-  while (FSpace->FindBook(loading));
-  TWorkbook& fresh = FSpace->AddBook(loading);
-  TBookFormat format;
-  TBookFileType type;
-  try {
-    type = ReadBookFile(path, fresh, format);
-  } catch (...) {
-    FSpace->RemoveBook(fresh);
-    throw;
+TBookFileType TBook::Read(const QString& path) { return ReadFiles({this}, {path}).front(); }
+
+std::vector<TBookFileType> TBook::ReadFiles(const std::vector<TBook*>& books, const QStringList& paths,
+                                            const std::function<void(std::size_t)>& then) {
+  const std::size_t count = books.size();
+  if (std::size_t(paths.size()) != count) throw ESheetError(QStringLiteral("One file to read for each book"));
+  if (count == 0) return {};
+  TWorkspace& home = books.front()->Workspace();
+  for (const TBook* book : books)
+    if (&book->Workspace() != &home) throw ESheetError(QStringLiteral("The books read at once share one workspace"));
+  // Each file is read into a book of a workspace of its own, moved into the books' one when its
+  // turn comes.
+  struct TLoad {
+    std::unique_ptr<TWorkspace> Space = std::make_unique<TWorkspace>();
+    TWorkbook* Fresh = nullptr;
+    TBookFormat Format;
+    std::unique_ptr<TBookFileRead> File;
+    std::exception_ptr Failed;
+  };
+  std::vector<TLoad> loads(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    QString loading;
+    do loading = books[i]->FBook->Name() + QStringLiteral("~%1").arg(++GBookCounter);
+    while (home.FindBook(loading));
+    loads[i].Fresh = &loads[i].Space->AddBook(loading);
+    loads[i].Space->ReadApart(home, [&books, &loads, &home, i](const QString& name, QString& kept) -> TWorkbook* {
+      for (std::size_t j = 0; j < books.size(); ++j)
+        if (books[j]->FBook->Name().compare(name, Qt::CaseInsensitive) == 0) {
+          kept = books[j]->FBook->Name();
+          return j < i ? loads[j].Fresh : books[j]->FBook;
+        }
+      TWorkbook* book = home.FindBook(name);
+      if (book) kept = book->Name();
+      return book;
+    });
+    loads[i].File = std::make_unique<TBookFileRead>(paths[i], *loads[i].Fresh, loads[i].Format);
   }
-  FSpace->RemoveBook(*FBook);
-  FBook = &fresh;
-  FBook->SetName(name);
-  FNumberWidths.reset();
-  FFormat = std::move(format);
-  FFormat.Attach(*FBook);
-  FViews.clear();
-  FFocusedObj = 0;
-  FSheet = 1;
-  FModified = false;
-  return type;
+  std::atomic<std::size_t> firstFailed{count};
+  ForEachOnWorkers(count, [&](std::size_t i) {
+    if (i > firstFailed.load()) return; // an earlier file failed: this one stays unread
+    try {
+      loads[i].File->Prepare();
+    } catch (...) {
+      loads[i].Failed = std::current_exception();
+      for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
+      }
+    }
+  });
+  std::vector<TBookFileType> types;
+  for (std::size_t i = 0; i < count; ++i) {
+    TLoad& load = loads[i];
+    TBook& book = *books[i];
+    home.TakeBook(*load.Space, *load.Fresh);
+    try {
+      if (load.Failed) std::rethrow_exception(load.Failed);
+      types.push_back(load.File->Finish());
+    } catch (...) {
+      home.RemoveBook(*load.Fresh);
+      throw;
+    }
+    load.File.reset();
+    const QString name = book.FBook->Name();
+    home.RemoveBook(*book.FBook);
+    book.FBook = load.Fresh;
+    book.FBook->SetName(name);
+    book.FNumberWidths.reset();
+    book.FFormat = std::move(load.Format);
+    book.FFormat.Attach(*book.FBook);
+    book.FViews.clear();
+    book.FFocusedObj = 0;
+    book.FSheet = 1;
+    book.FModified = false;
+    if (then) then(i);
+  }
+  return types;
 }
 
 void TBook::Write(const QString& path, TBookFileType type) {

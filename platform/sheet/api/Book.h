@@ -64,6 +64,14 @@ public:
   // Replaces the whole book by the file's content and returns its type. The file is never written.
   // On error (EBookFileError naming the file and part) the book keeps its previous content.
   TBookFileType Read(const QString& path);
+  // Reads the files side by side, each into its book (books of one workspace), and leaves every
+  // book as Read one after another in this order would: the formulas of a book find the books
+  // before it as read, the others as they were. Then(i) is called once book i is read, in the
+  // same order, and renames or deletes no sheet. A file that does not read raises its error once
+  // the books before it are read and their Then called; its book and those after keep their
+  // previous content.
+  static std::vector<TBookFileType> ReadFiles(const std::vector<TBook*>& books, const QStringList& paths,
+                                              const std::function<void(std::size_t)>& then = {});
   // Saves atomically; clears the modified flag.
   void Write(const QString& path, TBookFileType type);
   void Write(const QString& path) { Write(path, FileTypeOfPath(path)); }
