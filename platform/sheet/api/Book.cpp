@@ -13,6 +13,7 @@
 #include <atomic>
 #include <climits>
 #include <exception>
+#include <future>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -104,14 +105,12 @@ TBookFileType TBook::Read(const QString& path) { return ReadFiles({this}, {path}
 
 std::vector<TBookFileType> TBook::ReadFiles(const std::vector<TBook*>& books, const QStringList& paths,
                                             const std::function<void(std::size_t)>& then) {
-  const std::size_t count = books.size();
-  if (std::size_t(paths.size()) != count) throw ESheetError(QStringLiteral("One file to read for each book"));
-  if (count == 0) return {};
-  TWorkspace& home = books.front()->Workspace();
-  for (const TBook* book : books)
-    if (&book->Workspace() != &home) throw ESheetError(QStringLiteral("The books read at once share one workspace"));
-  // Each file is read into a book of a workspace of its own, moved into the books' one when its
-  // turn comes.
+  return TFilesRead(books, paths, false).Finish(then);
+}
+
+// Each file is read into a book of a workspace of its own, moved into the books' one when its
+// turn comes.
+struct TBook::TFilesRead::TState {
   struct TLoad {
     std::unique_ptr<TWorkspace> Space = std::make_unique<TWorkspace>();
     TWorkbook* Fresh = nullptr;
@@ -119,50 +118,98 @@ std::vector<TBookFileType> TBook::ReadFiles(const std::vector<TBook*>& books, co
     std::unique_ptr<TBookFileRead> File;
     std::exception_ptr Failed;
   };
-  std::vector<TLoad> loads(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  std::vector<TBook*> Books;
+  TWorkspace* Home = nullptr;
+  std::vector<TLoad> Loads;
+  // Set once every file is prepared, when they are prepared aside.
+  std::promise<void> Done;
+  std::future<void> Prepared;
+
+  // The book a formula of file I finds by a table name: the books before it as read, the others
+  // as they are.
+  TWorkbook* LinkedBook(std::size_t i, const QString& name, QString& kept) const {
+    for (std::size_t j = 0; j < Books.size(); ++j)
+      if (Books[j]->FBook->Name().compare(name, Qt::CaseInsensitive) == 0) {
+        kept = Books[j]->FBook->Name();
+        return j < i ? Loads[j].Fresh : Books[j]->FBook;
+      }
+    TWorkbook* book = Home->FindBook(name);
+    if (book) kept = book->Name();
+    return book;
+  }
+  // Every book's sheets made first: the formulas then find the sheets of the books they name.
+  void PrepareAll() {
+    std::atomic<std::size_t> firstFailed{Loads.size()};
+    for (const auto step : {&TBookFileRead::Prepare, &TBookFileRead::PrepareCells})
+      ForEachOnWorkers(Loads.size(), [&](std::size_t i) {
+        if (i > firstFailed.load()) return; // an earlier file failed: this one stays unread
+        try {
+          ((*Loads[i].File).*step)();
+        } catch (...) {
+          Loads[i].Failed = std::current_exception();
+          for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
+          }
+        }
+      });
+  }
+};
+
+TBook::TFilesRead::TFilesRead(const std::vector<TBook*>& books, const QStringList& paths, bool aside)
+    : FState(std::make_shared<TState>()) {
+  TState& s = *FState;
+  if (std::size_t(paths.size()) != books.size()) throw ESheetError(QStringLiteral("One file to read for each book"));
+  if (books.empty()) return;
+  s.Books = books;
+  s.Home = &books.front()->Workspace();
+  for (const TBook* book : books)
+    if (&book->Workspace() != s.Home) throw ESheetError(QStringLiteral("The books read at once share one workspace"));
+  s.Loads.resize(books.size());
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    TState::TLoad& load = s.Loads[i];
     QString loading;
     do loading = books[i]->FBook->Name() + QStringLiteral("~%1").arg(++GBookCounter);
-    while (home.FindBook(loading));
-    loads[i].Fresh = &loads[i].Space->AddBook(loading);
-    loads[i].Space->ReadApart(home, [&books, &loads, &home, i](const QString& name, QString& kept) -> TWorkbook* {
-      for (std::size_t j = 0; j < books.size(); ++j)
-        if (books[j]->FBook->Name().compare(name, Qt::CaseInsensitive) == 0) {
-          kept = books[j]->FBook->Name();
-          return j < i ? loads[j].Fresh : books[j]->FBook;
-        }
-      TWorkbook* book = home.FindBook(name);
-      if (book) kept = book->Name();
-      return book;
-    });
-    loads[i].File = std::make_unique<TBookFileRead>(paths[i], *loads[i].Fresh, loads[i].Format);
+    while (s.Home->FindBook(loading));
+    load.Fresh = &load.Space->AddBook(loading);
+    load.Space->ReadApart(*s.Home, [state = FState.get(), i](const QString& name, QString& kept) { return state->LinkedBook(i, name, kept); });
+    load.File = std::make_unique<TBookFileRead>(paths[int(i)], *load.Fresh, load.Format);
   }
-  std::atomic<std::size_t> firstFailed{count};
-  ForEachOnWorkers(count, [&](std::size_t i) {
-    if (i > firstFailed.load()) return; // an earlier file failed: this one stays unread
+  if (!aside) return;
+  s.Prepared = s.Done.get_future();
+  StartOnWorker([state = FState] {
     try {
-      loads[i].File->Prepare();
+      state->PrepareAll();
     } catch (...) {
-      loads[i].Failed = std::current_exception();
-      for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
-      }
+      state->Done.set_exception(std::current_exception());
+      return;
     }
-  });
+    state->Done.set_value();
+  }, WorkerThreads());
+}
+
+TBook::TFilesRead::~TFilesRead() {
+  if (FState->Prepared.valid()) FState->Prepared.wait();
+}
+
+std::vector<TBookFileType> TBook::TFilesRead::Finish(const std::function<void(std::size_t)>& then) {
+  TState& s = *FState;
+  if (s.Prepared.valid()) s.Prepared.get();
+  else s.PrepareAll();
   std::vector<TBookFileType> types;
-  for (std::size_t i = 0; i < count; ++i) {
-    TLoad& load = loads[i];
-    TBook& book = *books[i];
-    home.TakeBook(*load.Space, *load.Fresh);
+  for (std::size_t i = 0; i < s.Loads.size(); ++i) {
+    TState::TLoad& load = s.Loads[i];
+    TBook& book = *s.Books[i];
+    s.Home->TakeBook(*load.Space, *load.Fresh);
     try {
       if (load.Failed) std::rethrow_exception(load.Failed);
       types.push_back(load.File->Finish());
     } catch (...) {
-      home.RemoveBook(*load.Fresh);
+      s.Home->RemoveBook(*load.Fresh);
+      s.Loads.clear(); // the files after it stay unread
       throw;
     }
     load.File.reset();
     const QString name = book.FBook->Name();
-    home.RemoveBook(*book.FBook);
+    s.Home->RemoveBook(*book.FBook);
     book.FBook = load.Fresh;
     book.FBook->SetName(name);
     book.FNumberWidths.reset();
@@ -174,6 +221,7 @@ std::vector<TBookFileType> TBook::ReadFiles(const std::vector<TBook*>& books, co
     book.FModified = false;
     if (then) then(i);
   }
+  s.Loads.clear();
   return types;
 }
 

@@ -72,6 +72,22 @@ public:
   // previous content.
   static std::vector<TBookFileType> ReadFiles(const std::vector<TBook*>& books, const QStringList& paths,
                                               const std::function<void(std::size_t)>& then = {});
+  // ReadFiles begun when made and ended by Finish. Aside, the files are read on the worker threads
+  // meanwhile, while the caller does what touches neither these books nor their workspace. Ended
+  // without Finish, the reads are waited for and every book keeps its content.
+  class TFilesRead {
+  public:
+    TFilesRead(const std::vector<TBook*>& books, const QStringList& paths, bool aside = true);
+    ~TFilesRead();
+    TFilesRead(const TFilesRead&) = delete;
+    TFilesRead& operator=(const TFilesRead&) = delete;
+    // As ReadFiles, once.
+    std::vector<TBookFileType> Finish(const std::function<void(std::size_t)>& then = {});
+
+  private:
+    struct TState;
+    std::shared_ptr<TState> FState;
+  };
   // Saves atomically; clears the modified flag.
   void Write(const QString& path, TBookFileType type);
   void Write(const QString& path) { Write(path, FileTypeOfPath(path)); }

@@ -48,6 +48,10 @@ void TBookFileRead::Prepare() {
   s.Package->Prepare();
 }
 
+void TBookFileRead::PrepareCells() {
+  if (FState->Package) FState->Package->PrepareCells();
+}
+
 TBookFileType TBookFileRead::Finish() {
   TState& s = *FState;
   if (s.Binary) {
@@ -61,6 +65,7 @@ TBookFileType TBookFileRead::Finish() {
 TBookFileType ReadBookFile(const QString& path, TWorkbook& book, TBookFormat& format) {
   TBookFileRead read(path, book, format);
   read.Prepare();
+  read.PrepareCells();
   return read.Finish();
 }
 

@@ -21,9 +21,10 @@ TBookFileType FileTypeOfPath(const QString& path);
 // thrown away. The file itself is never written.
 TBookFileType ReadBookFile(const QString& path, TWorkbook& book, TBookFormat& format);
 
-// ReadBookFile in two steps, for books read side by side (see TXlsxRead): Prepare on any thread,
-// Finish on the workspace's thread once the book is in the workspace it stays in. Either throws
-// EBookFileError as ReadBookFile does.
+// ReadBookFile in steps, for books read side by side (see TXlsxRead): Prepare, then PrepareCells
+// once the books its formulas name have their sheets, on any thread; Finish on the workspace's
+// thread once the book is in the workspace it stays in. Each throws EBookFileError as
+// ReadBookFile does.
 class TBookFileRead {
 public:
   TBookFileRead(const QString& path, TWorkbook& book, TBookFormat& format);
@@ -31,6 +32,7 @@ public:
   TBookFileRead(const TBookFileRead&) = delete;
   TBookFileRead& operator=(const TBookFileRead&) = delete;
   void Prepare();
+  void PrepareCells();
   TBookFileType Finish();
 
 private:

@@ -140,10 +140,14 @@ public:
 
   void Run() {
     Prepare();
+    PrepareCells();
     Finish();
   }
-  // What touches the book alone (its sheets, names, cells and formulas placed, not numbered).
+  // What touches the book alone: the package read, the book's sheets made.
   void Prepare();
+  // The book's names, cells and formulas placed, not numbered; formulas read the sheets of the
+  // books they name.
+  void PrepareCells();
   // The formulas numbered in the book's workspace, then what the sheets keep besides their cells.
   void Finish();
   int CompiledSheets() const { return FCompiledSheets; }
@@ -478,6 +482,9 @@ private:
   std::vector<std::pair<QString, TCompiledSheet>>* FRecord;
   int FCompiledSheets = 0;
   // Between Prepare and Finish.
+  QString FMainPart;
+  QByteArray FMainKeep;
+  pugi::xml_document FMainDoc;
   std::vector<std::pair<TSheet*, QString>> FSheets;
   std::vector<TParsed> FParsed;
   QStringList FCustomParts;
@@ -1072,9 +1079,9 @@ void TReader::Prepare() {
   if (!stringsPart.isEmpty() && FZip.Has(stringsPart)) FStringsPacked = FZip.ReadPacked(stringsPart);
   else FStringsDone.set_value();
 
-  QByteArray keep;
-  pugi::xml_document doc = Load(main, keep);
-  const pugi::xml_node root = doc.document_element();
+  FMainPart = main;
+  FMainDoc = Load(main, FMainKeep);
+  const pugi::xml_node root = FMainDoc.document_element();
 
   // External books by number.
   if (pugi::xml_node refs = Child(root, "externalReferences"))
@@ -1101,6 +1108,12 @@ void TReader::Prepare() {
     sheets.emplace_back(&FBook.AddSheet(name), it->second.Target);
   }
   if (sheets.empty()) Fail(main, QStringLiteral("the workbook has no sheet"));
+}
+
+void TReader::PrepareCells() {
+  const QString& main = FMainPart;
+  const pugi::xml_node root = FMainDoc.document_element();
+  std::vector<std::pair<TSheet*, QString>>& sheets = FSheets;
 
   // The book computes by itself only once it is read: not once for every cell placed.
   bool& autoRecalc = FAutoRecalc;
@@ -1155,6 +1168,8 @@ void TReader::Prepare() {
       Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
                      .arg(FZip.TotalAllowance()).arg(FPackageSize));
   FParsed = ParseAll(sheets);
+  FMainDoc.reset();
+  FMainKeep.clear();
 }
 
 void TReader::Finish() {
@@ -1214,6 +1229,7 @@ TXlsxRead::TXlsxRead(const QByteArray& data, const QString& fileName, TWorkbook&
     : FState(new TState{TReader(data, fileName, book, format, limits)}) {}
 TXlsxRead::~TXlsxRead() = default;
 void TXlsxRead::Prepare() { FState->Reader.Prepare(); }
+void TXlsxRead::PrepareCells() { FState->Reader.PrepareCells(); }
 void TXlsxRead::Finish() { FState->Reader.Finish(); }
 
 void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,

@@ -32,10 +32,11 @@ struct TReadLimits {
 void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
               const TReadLimits& limits = {}, int* compiledSheets = nullptr);
 
-// ReadXlsx in two steps, for books read side by side: Prepare (on any thread) reads the package
-// into the book and touches nothing else of its workspace than the names and generation it reads;
-// Finish (on the workspace's thread, the book in the workspace it stays in) numbers the book's
-// formulas there and sets the rest. Data must outlive both.
+// ReadXlsx in steps, for books read side by side. Prepare (on any thread) reads the package and
+// makes the book's sheets; PrepareCells (on any thread, once the books its formulas name have
+// their sheets) reads the names and cells, touching nothing of the workspace but the names and
+// generation it reads; Finish (on the workspace's thread, the book in the workspace it stays in)
+// numbers the book's formulas there and sets the rest. Data must outlive them.
 class TXlsxRead {
 public:
   TXlsxRead(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
@@ -44,6 +45,7 @@ public:
   TXlsxRead(const TXlsxRead&) = delete;
   TXlsxRead& operator=(const TXlsxRead&) = delete;
   void Prepare();
+  void PrepareCells();
   void Finish();
 
 private:

@@ -725,8 +725,13 @@ struct TReadingSpace {
       Tell(i);
     }
   }
-  void ReadSideBySide(const QStringList& paths) {
-    TBook::ReadFiles(Reading(), paths, [this](std::size_t i) { Tell(i); });
+  void ReadSideBySide(const QStringList& paths, bool aside = false) {
+    if (!aside) {
+      TBook::ReadFiles(Reading(), paths, [this](std::size_t i) { Tell(i); });
+      return;
+    }
+    TBook::TFilesRead read(Reading(), paths);
+    read.Finish([this](std::size_t i) { Tell(i); });
   }
   QByteArray Saved(std::size_t i, const QString& folder) const {
     const QString path = folder + QStringLiteral("/saved%1.xlsx").arg(i);
@@ -742,6 +747,13 @@ struct TReadingSpace {
     return texts;
   }
 };
+
+// Which sheets formulas were linked to is a hint (a sheet or book that goes walks the links only
+// then), which the reads of files left unread may have given.
+QStringList WithoutLinkHints(QStringList image) {
+  image.removeIf([](const QString& line) { return line.startsWith(QLatin1String("sheet ")); });
+  return image;
+}
 
 } // namespace
 
@@ -759,13 +771,14 @@ TEST(BookReadFiles, SideBySideEndsAsOneAfterAnother) {
   ASSERT_FALSE(before.filter(QStringLiteral("[b.xlsx|Sheet1>-]")).isEmpty());
   one.Space->RecalcAll();
   EXPECT_EQ(one.Books[2]->Number(1, 1), 6 + one.Books[1]->Number(1, 2)); // c read the others
-  for (const int threads : {1, 2, 4}) {
+  for (const auto [threads, aside] : {std::pair{1, false}, {2, false}, {4, false}, {1, true}, {4, true}}) {
     SCOPED_TRACE(threads);
+    SCOPED_TRACE(aside);
     SetWorkerThreads(threads);
     TReadingSpace both;
-    both.ReadSideBySide(files.Paths);
+    both.ReadSideBySide(files.Paths, aside);
     EXPECT_EQ(both.Told, one.Told);
-    EXPECT_EQ(test::WorkspaceImage(*both.Space), before);
+    EXPECT_EQ(test::FirstDifference(test::WorkspaceImage(*both.Space), before), QString());
     both.Space->RecalcAll();
     EXPECT_EQ(both.Values(), one.Values());
     for (std::size_t i = 0; i < one.Books.size(); ++i) EXPECT_EQ(both.Saved(i, files.Dir.path()), one.Saved(i, files.Dir.path()));
@@ -798,12 +811,13 @@ TEST(BookReadFiles, FileThatDoesNotReadStopsWhereOneByOneStops) {
     ASSERT_FALSE(expected.isEmpty());
     const QStringList image = test::WorkspaceImage(*one.Space);
     one.Space->RecalcAll();
-    for (const int threads : {1, 4}) {
+    for (const auto [threads, aside] : {std::pair{1, false}, {4, false}, {4, true}}) {
       SCOPED_TRACE(threads);
+      SCOPED_TRACE(aside);
       SetWorkerThreads(threads);
       TReadingSpace both;
       try {
-        both.ReadSideBySide(paths);
+        both.ReadSideBySide(paths, aside);
         ADD_FAILURE() << "no error";
       } catch (const EBookFileError& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), expected);
@@ -814,10 +828,24 @@ TEST(BookReadFiles, FileThatDoesNotReadStopsWhereOneByOneStops) {
         EXPECT_EQ(both.Books[i]->SheetName(1), QStringLiteral("Sheet1"));
         EXPECT_EQ(both.Books[i]->Number(1, 1), 99);
       }
-      EXPECT_EQ(test::WorkspaceImage(*both.Space), image);
+      EXPECT_EQ(test::FirstDifference(WithoutLinkHints(test::WorkspaceImage(*both.Space)), WithoutLinkHints(image)), QString());
       both.Space->RecalcAll();
       EXPECT_EQ(both.Values(), one.Values());
     }
   }
   SetWorkerThreads(0);
+}
+
+// Reads begun aside and never finished leave every book with what it held.
+TEST(BookReadFiles, ReadsNotFinishedLeaveTheBooksAsTheyWere) {
+  TLinkedFiles files;
+  TReadingSpace space;
+  const QStringList image = test::WorkspaceImage(*space.Space);
+  { TBook::TFilesRead read(space.Reading(), files.Paths); }
+  EXPECT_TRUE(space.Told.empty());
+  for (const auto& book : space.Books) {
+    EXPECT_EQ(book->SheetName(1), QStringLiteral("Sheet1"));
+    EXPECT_EQ(book->Number(1, 1), 99);
+  }
+  EXPECT_EQ(test::FirstDifference(WithoutLinkHints(test::WorkspaceImage(*space.Space)), WithoutLinkHints(image)), QString());
 }

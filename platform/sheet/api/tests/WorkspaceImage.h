@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 
 namespace zelvane::sheet::test {
@@ -45,6 +46,13 @@ inline QStringList WorkspaceImage(const TWorkspace& space) {
     }
   }
   return lines;
+}
+
+// Empty when the images are one; else the first line that differs.
+inline QString FirstDifference(const QStringList& a, const QStringList& b) {
+  for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (a.value(i) != b.value(i)) return QStringLiteral("line %1: %2 | %3").arg(i).arg(a.value(i), b.value(i));
+  return {};
 }
 
 } // namespace zelvane::sheet::test
