@@ -1,5 +1,6 @@
 #include "main/dossier/DossierLoadForTool.h"
 
+#include "main/dossier/DossierFileError.h"
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/DossierXml.h"
 #include "main/dossier/MultiCompany.h"
@@ -24,6 +25,9 @@
 #include "shared/LanguageLibrary.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace zelvane::dossier {
 
@@ -134,24 +138,42 @@ void InstallToolServices(const QString& programFolder) {
   SetDossierServices(&services);
 }
 
-void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books) {
-  OpenDossierModels(programFolder, normalHistory, [books](int slot) {
+namespace {
+std::function<bool(int slot)> ToolSlots(TToolBooks books) {
+  return [books](int slot) {
     switch (books) {
     case TToolBooks::WithoutValuation: return slot != shared::biValuation;
     case TToolBooks::ParametersAndHistory: return slot == shared::biParams || slot == shared::biHistory;
     default: return true;
     }
-  });
+  };
+}
+} // namespace
+
+void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books) {
+  OpenDossierModels(programFolder, normalHistory, ToolSlots(books));
   ModelsJustRead() = true;
 }
 
 void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc, TToolBooks books) {
+  // The models of the file's history are read while the services start (a file that does not
+  // read is told below, in its turn).
+  std::optional<TDossierModels> models;
+  bool normal = true;
+  if (QFileInfo(file).isFile()) try {
+      normal = TZ6Dossier(file).HistoNormal;
+      models.emplace(programFolder, normal, ToolSlots(books));
+    } catch (const EDossierFileError&) {
+    }
   InstallToolServices(programFolder);
   IDossierServices& services = DossierServices();
   const TZ6Dossier header(file);
   shared::TModules& modules = shared::Modules();
   modules.NormalHistory = header.HistoNormal;
-  OpenModelsForTool(programFolder, header.HistoNormal, books);
+  if (models && normal != header.HistoNormal) models.reset(); // the file changed meanwhile
+  if (!models) models.emplace(programFolder, header.HistoNormal, ToolSlots(books), false);
+  models->Finish();
+  ModelsJustRead() = true;
   if (recalc == TToolRecalc::BookAfterBook) ModelsJustRead() = false;
   modules.HistoryModule = header.Histo;
   modules.ForecastModule = header.Previs;

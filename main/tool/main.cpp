@@ -19,8 +19,9 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-  // A run loads the models and a dossier (about 60 MiB at the peak) and ends.
-  zelvane::sheet::PrepareProcessHeap(std::size_t(80) << 20);
+  // A run loads the models and a dossier (about 60 MiB at the peak) and ends; the models are read
+  // side by side.
+  zelvane::sheet::PrepareProcessHeap(std::size_t(80) << 20, true);
   zelvane::text::ReadLocalTimeZoneOnce();
   // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application,
   // offscreen without a display (a terminal, a cron job, a server).

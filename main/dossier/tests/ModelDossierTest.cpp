@@ -6,6 +6,9 @@
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/api/tests/WorkspaceImage.h"
+#include "platform/sheet/io/BookFileError.h"
+#include "main/shell/workbook/CarriedInputs.h"
 #include "platform/text/DateText.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/tests/FuzzCorpus.h"
@@ -550,6 +553,83 @@ TEST(DossierFuzzer, ReplaysItsCorpus) {
   shared::ReleaseBooks();
   shared::Modules() = shared::TModules{};
   DossierState() = TDossierState{};
+}
+
+namespace {
+// The models of a folder read one after the other into a workspace of their own, each book made
+// just before its read, as they were opened before being read side by side.
+std::vector<std::shared_ptr<sheet::TBook>> ModelsOneByOne(const QString& folder, bool normal) {
+  auto space = std::make_shared<sheet::TWorkspace>();
+  std::vector<std::shared_ptr<sheet::TBook>> books;
+  for (int index = shared::biParams; index <= shared::biPersonnel; ++index) {
+    const QString name = shared::ModelFileName(index, normal);
+    if (name.isEmpty() || !QFileInfo(folder + u'/' + name).isFile()) continue;
+    books.push_back(std::make_shared<sheet::TBook>(space, shared::ModelFileName(index, true)));
+    books.back()->Read(folder + u'/' + name);
+    if (index == shared::biDecision) app::LinkCarriedInputs(*books.back());
+    books.back()->SetAutoRecalc(false);
+  }
+  return books;
+}
+
+QByteArray SavedBytes(sheet::TBook& book, const QString& path) {
+  book.Write(path);
+  return ReadAll(path);
+}
+} // namespace
+
+// The models read side by side are the models read one after the other: formulas numbered alike,
+// every link to the same sheet, the same formulas shared, the same names, the same bytes saved.
+TEST_P(ModelDossierTest, ModelsReadSideBySideAreTheModelsReadOneByOne) {
+  const std::vector<std::shared_ptr<sheet::TBook>> one = ModelsOneByOne(kProgramDir, GetParam());
+  ASSERT_EQ(int(one.size()), Opened.size());
+  const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+  ASSERT_TRUE(params);
+  const QStringList image = sheet::test::WorkspaceImage(one.front()->Workspace());
+  EXPECT_GT(image.filter(QStringLiteral("|Bilan>histo.ztw/Bilan]")).size() + image.filter(QStringLiteral(">admin.ztw/")).size(), 100);
+  EXPECT_EQ(sheet::test::WorkspaceImage(params->Workspace()), image);
+  std::size_t k = 0;
+  for (int index = shared::biParams; index <= shared::biPersonnel; ++index)
+    if (const shared::TBookRef book = shared::GetBookByIndex(index)) {
+      ASSERT_LT(k, one.size());
+      EXPECT_EQ(book->TableName(), one[k]->TableName());
+      EXPECT_EQ(SavedBytes(*book, FDir.filePath(QStringLiteral("side.ztw"))), SavedBytes(*one[k], FDir.filePath(QStringLiteral("one.ztw"))))
+          << book->TableName().toStdString();
+      ++k;
+    }
+}
+
+// A model that does not read raises the error its read alone raises, the models before it in
+// their slots and none after, as when they were read one after the other.
+TEST_P(ModelDossierTest, ModelThatDoesNotReadRaisesItsOwnError) {
+  const QString folder = FDir.filePath(QStringLiteral("models"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (int index = shared::biParams; index <= shared::biPersonnel; ++index) {
+    const QString name = shared::ModelFileName(index, GetParam());
+    if (!name.isEmpty()) QFile::copy(kProgramDir + u'/' + name, folder + u'/' + name);
+  }
+  const QString broken = folder + QStringLiteral("/decis.ztw");
+  const QByteArray bytes = ReadAll(broken);
+  ASSERT_FALSE(bytes.isEmpty());
+  QFile out(broken);
+  ASSERT_TRUE(out.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(bytes.left(bytes.size() * 2 / 3));
+  out.close();
+  QString expected;
+  try {
+    sheet::TBook(nullptr, QStringLiteral("decis.ztw")).Read(broken);
+  } catch (const sheet::EBookFileError& e) {
+    expected = QString::fromUtf8(e.what());
+  }
+  ASSERT_TRUE(expected.contains(QStringLiteral("decis.ztw")));
+  try {
+    OpenDossierModels(folder, GetParam());
+    ADD_FAILURE() << "no error";
+  } catch (const sheet::EBookFileError& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), expected);
+  }
+  for (int index = shared::biParams; index <= shared::biPersonnel; ++index)
+    EXPECT_EQ(bool(shared::Books()[size_t(index)]), index < shared::biDecision) << index;
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, ModelDossierTest, ::testing::Values(true, false),

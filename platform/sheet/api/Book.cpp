@@ -2,6 +2,7 @@
 #include "platform/sheet/calc/Recalculator.h"
 #include "platform/sheet/core/Entry.h"
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/format/NumberFormat.h"
 #include "platform/sheet/formula/Printer.h"
 #include "platform/sheet/io/FormulaText.h"
@@ -11,6 +12,8 @@
 #include <bit>
 #include <atomic>
 #include <climits>
+#include <exception>
+#include <future>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -98,31 +101,128 @@ TBook::~TBook() {
 
 // --- files
 
-TBookFileType TBook::Read(const QString& path) {
-  const QString name = FBook->Name();
-  QString loading;
-  do loading = name + QStringLiteral("~%1").arg(++GBookCounter);
-  while (FSpace->FindBook(loading));
-  TWorkbook& fresh = FSpace->AddBook(loading);
-  TBookFormat format;
-  TBookFileType type;
-  try {
-    type = ReadBookFile(path, fresh, format);
-  } catch (...) {
-    FSpace->RemoveBook(fresh);
-    throw;
+TBookFileType TBook::Read(const QString& path) { return ReadFiles({this}, {path}).front(); }
+
+std::vector<TBookFileType> TBook::ReadFiles(const std::vector<TBook*>& books, const QStringList& paths,
+                                            const std::function<void(std::size_t)>& then) {
+  return TFilesRead(books, paths, false).Finish(then);
+}
+
+// Each file is read into a book of a workspace of its own, moved into the books' one when its
+// turn comes.
+struct TBook::TFilesRead::TState {
+  struct TLoad {
+    std::unique_ptr<TWorkspace> Space = std::make_unique<TWorkspace>();
+    TWorkbook* Fresh = nullptr;
+    TBookFormat Format;
+    std::unique_ptr<TBookFileRead> File;
+    std::exception_ptr Failed;
+  };
+  std::vector<TBook*> Books;
+  TWorkspace* Home = nullptr;
+  std::vector<TLoad> Loads;
+  // Set once every file is prepared, when they are prepared aside.
+  std::promise<void> Done;
+  std::future<void> Prepared;
+
+  // The book a formula of file I finds by a table name: the books before it as read, the others
+  // as they are.
+  TWorkbook* LinkedBook(std::size_t i, const QString& name, QString& kept) const {
+    for (std::size_t j = 0; j < Books.size(); ++j)
+      if (Books[j]->FBook->Name().compare(name, Qt::CaseInsensitive) == 0) {
+        kept = Books[j]->FBook->Name();
+        return j < i ? Loads[j].Fresh : Books[j]->FBook;
+      }
+    TWorkbook* book = Home->FindBook(name);
+    if (book) kept = book->Name();
+    return book;
   }
-  FSpace->RemoveBook(*FBook);
-  FBook = &fresh;
-  FBook->SetName(name);
-  FNumberWidths.reset();
-  FFormat = std::move(format);
-  FFormat.Attach(*FBook);
-  FViews.clear();
-  FFocusedObj = 0;
-  FSheet = 1;
-  FModified = false;
-  return type;
+  // Every book's sheets made first: the formulas then find the sheets of the books they name.
+  void PrepareAll() {
+    std::atomic<std::size_t> firstFailed{Loads.size()};
+    for (const auto step : {&TBookFileRead::Prepare, &TBookFileRead::PrepareCells})
+      ForEachOnWorkers(Loads.size(), [&](std::size_t i) {
+        if (i > firstFailed.load()) return; // an earlier file failed: this one stays unread
+        try {
+          ((*Loads[i].File).*step)();
+        } catch (...) {
+          Loads[i].Failed = std::current_exception();
+          for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
+          }
+        }
+      });
+  }
+};
+
+TBook::TFilesRead::TFilesRead(const std::vector<TBook*>& books, const QStringList& paths, bool aside)
+    : FState(std::make_shared<TState>()) {
+  TState& s = *FState;
+  if (std::size_t(paths.size()) != books.size()) throw ESheetError(QStringLiteral("One file to read for each book"));
+  if (books.empty()) return;
+  s.Books = books;
+  s.Home = &books.front()->Workspace();
+  for (const TBook* book : books)
+    if (&book->Workspace() != s.Home) throw ESheetError(QStringLiteral("The books read at once share one workspace"));
+  s.Loads.resize(books.size());
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    TState::TLoad& load = s.Loads[i];
+    QString loading;
+    do loading = books[i]->FBook->Name() + QStringLiteral("~%1").arg(++GBookCounter);
+    while (s.Home->FindBook(loading));
+    load.Fresh = &load.Space->AddBook(loading);
+    load.Space->ReadApart(*s.Home, [state = FState.get(), i](const QString& name, QString& kept) { return state->LinkedBook(i, name, kept); });
+    load.File = std::make_unique<TBookFileRead>(paths[int(i)], *load.Fresh, load.Format);
+  }
+  if (!aside) return;
+  s.Prepared = s.Done.get_future();
+  StartOnWorker([state = FState] {
+    try {
+      state->PrepareAll();
+    } catch (...) {
+      state->Done.set_exception(std::current_exception());
+      return;
+    }
+    state->Done.set_value();
+  }, WorkerThreads());
+}
+
+TBook::TFilesRead::~TFilesRead() {
+  if (FState->Prepared.valid()) FState->Prepared.wait();
+}
+
+std::vector<TBookFileType> TBook::TFilesRead::Finish(const std::function<void(std::size_t)>& then) {
+  TState& s = *FState;
+  if (s.Prepared.valid()) s.Prepared.get();
+  else s.PrepareAll();
+  std::vector<TBookFileType> types;
+  for (std::size_t i = 0; i < s.Loads.size(); ++i) {
+    TState::TLoad& load = s.Loads[i];
+    TBook& book = *s.Books[i];
+    s.Home->TakeBook(*load.Space, *load.Fresh);
+    try {
+      if (load.Failed) std::rethrow_exception(load.Failed);
+      types.push_back(load.File->Finish());
+    } catch (...) {
+      s.Home->RemoveBook(*load.Fresh);
+      s.Loads.clear(); // the files after it stay unread
+      throw;
+    }
+    load.File.reset();
+    const QString name = book.FBook->Name();
+    s.Home->RemoveBook(*book.FBook);
+    book.FBook = load.Fresh;
+    book.FBook->SetName(name);
+    book.FNumberWidths.reset();
+    book.FFormat = std::move(load.Format);
+    book.FFormat.Attach(*book.FBook);
+    book.FViews.clear();
+    book.FFocusedObj = 0;
+    book.FSheet = 1;
+    book.FModified = false;
+    if (then) then(i);
+  }
+  s.Loads.clear();
+  return types;
 }
 
 void TBook::Write(const QString& path, TBookFileType type) {

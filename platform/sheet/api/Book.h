@@ -64,6 +64,30 @@ public:
   // Replaces the whole book by the file's content and returns its type. The file is never written.
   // On error (EBookFileError naming the file and part) the book keeps its previous content.
   TBookFileType Read(const QString& path);
+  // Reads the files side by side, each into its book (books of one workspace), and leaves every
+  // book as Read one after another in this order would: the formulas of a book find the books
+  // before it as read, the others as they were. Then(i) is called once book i is read, in the
+  // same order, and renames or deletes no sheet. A file that does not read raises its error once
+  // the books before it are read and their Then called; its book and those after keep their
+  // previous content.
+  static std::vector<TBookFileType> ReadFiles(const std::vector<TBook*>& books, const QStringList& paths,
+                                              const std::function<void(std::size_t)>& then = {});
+  // ReadFiles begun when made and ended by Finish. Aside, the files are read on the worker threads
+  // meanwhile, while the caller does what touches neither these books nor their workspace. Ended
+  // without Finish, the reads are waited for and every book keeps its content.
+  class TFilesRead {
+  public:
+    TFilesRead(const std::vector<TBook*>& books, const QStringList& paths, bool aside = true);
+    ~TFilesRead();
+    TFilesRead(const TFilesRead&) = delete;
+    TFilesRead& operator=(const TFilesRead&) = delete;
+    // As ReadFiles, once.
+    std::vector<TBookFileType> Finish(const std::function<void(std::size_t)>& then = {});
+
+  private:
+    struct TState;
+    std::shared_ptr<TState> FState;
+  };
   // Saves atomically; clears the modified flag.
   void Write(const QString& path, TBookFileType type);
   void Write(const QString& path) { Write(path, FileTypeOfPath(path)); }

@@ -28,12 +28,29 @@ namespace {
 // The heap grown by PrepareProcessHeap.
 char* gHeapBegin = nullptr;
 std::size_t gHeapBytes = 0;
+bool gWorkerHeaps = false;
 } // namespace
 
-void PrepareProcessHeap(std::size_t heapBytes) {
+void PrepareWorkerHeap() {
+  thread_local bool prepared = false;
+  if (prepared || !gWorkerHeaps) return;
+  prepared = true;
+  void* probe = std::malloc(64);
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(probe);
+  std::free(probe);
+  if (at >= reinterpret_cast<std::uintptr_t>(gHeapBegin) && at < reinterpret_cast<std::uintptr_t>(gHeapBegin) + gHeapBytes)
+    return; // the thread shares the process heap
+  // The C library's heaps of threads are mappings of 64 MiB on their own bounds, made whole at
+  // once when the top pad is as large (see PrepareProcessHeap).
+  constexpr std::uintptr_t kThreadHeap = std::uintptr_t(64) << 20;
+  madvise(reinterpret_cast<void*>(at & ~(kThreadHeap - 1)), kThreadHeap, MADV_HUGEPAGE);
+}
+
+void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps) {
   const std::size_t physical = std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGESIZE));
   const std::size_t heap = std::min(heapBytes, std::max<std::size_t>(physical / 4, kLargePage));
-  mallopt(M_ARENA_MAX, 1);
+  gWorkerHeaps = workerHeaps;
+  mallopt(M_ARENA_MAX, workerHeaps ? 1 + kMostWorkers : 1);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TOP_PAD, 64 << 20);

@@ -15,7 +15,11 @@ void AdviseLargePages(const void* data, std::size_t bytes);
 // block from the heap, none mapped apart; freed memory kept for reuse rather than given back and
 // faulted in again; the heap grown once by `heapBytes` (at most a quarter of the machine's memory)
 // and asked for large pages. Called first in main, before any thread starts.
-void PrepareProcessHeap(std::size_t heapBytes);
+// WorkerHeaps: the worker threads take each an arena of its own, in large pages too, rather than
+// wait for the one lock of a shared arena (books read side by side allocate on every thread).
+void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps = false);
+// On a worker thread before its works: its own arena asked for large pages (see above).
+void PrepareWorkerHeap();
 
 // While it lives, the heap that PrepareProcessHeap made takes small pages above the blocks in use
 // when it was made: for work that takes large buffers and uses a few pages of each, whose large

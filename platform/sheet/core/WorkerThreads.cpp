@@ -1,10 +1,12 @@
 #include "platform/sheet/core/WorkerThreads.h"
+#include "platform/sheet/core/LargePages.h"
 
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <vector>
 #include <sched.h>
@@ -62,28 +64,49 @@ void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>&
   };
   const int threads = maxThreads > 0 ? std::min(maxThreads, WorkerThreads()) : WorkerThreads();
   const std::size_t helpers = count == 0 ? 0 : std::min(count, std::size_t(std::max(1, threads))) - 1;
-  std::vector<std::future<void>> running;
+  // A helper that has not started by the time the works are all taken does nothing: this call
+  // waits for the helpers at work only, never for a thread busy elsewhere (a call made from a
+  // work of another call, whose helpers may hold every thread of the pool).
+  struct THelpers {
+    std::mutex Mutex;
+    std::condition_variable Idle;
+    int Working = 0;
+    bool Closed = false;
+  };
+  const auto state = std::make_shared<THelpers>();
   struct TWaitAll { // the helpers end before what they use goes, whatever happens here
-    std::vector<std::future<void>>& Running;
+    THelpers& State;
     ~TWaitAll() {
-      for (auto& r : Running) r.wait();
+      std::unique_lock lock(State.Mutex);
+      State.Closed = true;
+      State.Idle.wait(lock, [&] { return State.Working == 0; });
     }
-  } waitAll{running};
-  for (std::size_t h = 0; h < helpers; ++h) {
-    auto task = std::make_shared<std::packaged_task<void()>>(take);
-    running.push_back(task->get_future());
-    StartOnWorker([task] { (*task)(); }, int(helpers));
+  };
+  {
+    TWaitAll waitAll{*state};
+    for (std::size_t h = 0; h < helpers; ++h)
+      StartOnWorker([state, &take] {
+        {
+          std::lock_guard lock(state->Mutex);
+          if (state->Closed) return;
+          ++state->Working;
+        }
+        take();
+        std::lock_guard lock(state->Mutex);
+        if (--state->Working == 0) state->Idle.notify_all();
+      }, int(helpers));
+    take();
   }
-  take();
-  for (auto& r : running) r.wait();
-  running.clear();
   for (std::size_t i = 0; i < count; ++i)
     if (failed[i]) std::rethrow_exception(failed[i]);
 }
 
 void StartOnWorker(std::function<void()> job, int threads) {
   if (Pool().maxThreadCount() < threads) Pool().setMaxThreadCount(threads);
-  Pool().start(std::move(job));
+  Pool().start([job = std::move(job)] {
+    PrepareWorkerHeap();
+    job();
+  });
 }
 
 } // namespace zelvane::sheet

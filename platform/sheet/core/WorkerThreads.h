@@ -17,8 +17,9 @@ void SetWorkerThreads(int count);
 // Work(i) for every i in [0, count), side by side on up to WorkerThreads() threads (the caller
 // is one of them): each takes the next i not yet taken, in order. Threads are kept from one call
 // to the next. Of several failing, the lowest i is rethrown, whichever failed first (those after
-// a failed one are skipped). Every work has ended when this returns or throws. Not to be called
-// from inside a work of another call (its helpers could wait for threads that wait for them).
+// a failed one are skipped). Every work has ended when this returns or throws. May be called from
+// inside a work of another call: the works left are then done by the threads free to take them,
+// the caller at least.
 // MaxThreads above 0 holds the works running at once to that many (works that each hold much
 // memory).
 void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work, int maxThreads = 0);

@@ -6,6 +6,7 @@
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -100,6 +101,31 @@ TWorkbook* TWorkspace::FindBook(const QString& tableName) const {
   for (const auto& b : FBooks)
     if (b->Name().compare(tableName, Qt::CaseInsensitive) == 0) return b.get();
   return nullptr;
+}
+
+TWorkbook* TWorkspace::LinkedBook(const QString& tableName, QString& keptName) const {
+  if (TWorkbook* book = FindBook(tableName)) {
+    keptName = book->Name();
+    return book;
+  }
+  return FFindApart ? FFindApart(tableName, keptName) : nullptr;
+}
+
+void TWorkspace::ReadApart(const TWorkspace& home, TBookFinder find) {
+  FNameGeneration = home.FNameGeneration;
+  FFindApart = std::move(find);
+}
+
+void TWorkspace::TakeBook(TWorkspace& from, TWorkbook& book) {
+  const auto it = std::find_if(from.FBooks.begin(), from.FBooks.end(), [&](const auto& b) { return b.get() == &book; });
+  if (it == from.FBooks.end()) throw ESheetError(QStringLiteral("%1 is not a book of that workspace").arg(book.Name()));
+  if (FindBook(book.Name())) throw ESheetError(QStringLiteral("A workbook named \"%1\" is already open").arg(book.Name()));
+  FBooks.push_back(std::move(*it));
+  from.FBooks.erase(it);
+  from.FDirty.erase(&book);
+  from.StructureChanged();
+  book.FSpace = this;
+  StructureChanged();
 }
 
 void TWorkspace::MarkDirty(std::int32_t id) {

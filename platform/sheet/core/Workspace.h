@@ -86,6 +86,17 @@ public:
   // By table name, without regard to case.
   TWorkbook* FindBook(const QString& tableName) const;
 
+  // --- books read apart (several files read at once, each into a workspace of its own)
+  // The book a formula of this workspace names by its table name, and the name the formula keeps
+  // for it: a book of this workspace, else what the finder set by ReadApart answers.
+  TWorkbook* LinkedBook(const QString& tableName, QString& keptName) const;
+  using TBookFinder = std::function<TWorkbook*(const QString& tableName, QString& keptName)>;
+  // This workspace reads a book for `home`: formulas read into it find the books Find answers
+  // (of any workspace), and keep the names of `home`'s sheets as they stand.
+  void ReadApart(const TWorkspace& home, TBookFinder find);
+  // Moves a book of `from` whose formulas are not numbered yet to the end of this one's books.
+  void TakeBook(TWorkspace& from, TWorkbook& book);
+
   // --- recalculation
   TRecalcResult Recalc(TWorkbook& book);
   TRecalcResult RecalcAll();
@@ -173,6 +184,7 @@ private:
   void Invalidate(std::int32_t formulaId);
 
   std::vector<std::unique_ptr<TWorkbook>> FBooks;
+  TBookFinder FFindApart;
   std::vector<TFormulaCell> FFormulas;
   std::vector<std::int32_t> FFreeFormulas;
   std::vector<TCellRef> FPendingChanges;

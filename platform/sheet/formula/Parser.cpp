@@ -318,7 +318,8 @@ private:
           QStringView(F->Links[i].Sheet).compare(sheet, Qt::CaseInsensitive) == 0)
         return std::int32_t(i);
     TSheetLink& l = F->Links.emplace_back();
-    TWorkbook* b = book.isEmpty() ? Book : (Book ? Book->Workspace().FindBook(book.toString()) : nullptr);
+    QString bookName;
+    TWorkbook* b = book.isEmpty() ? Book : (Book ? Book->Workspace().LinkedBook(book.toString(), bookName) : nullptr);
     if (b) {
       // Sheet names differ whatever the case too.
       for (int i = 1; i <= b->SheetCount() && !l.Target; ++i)
@@ -330,7 +331,7 @@ private:
     if (l.Target) {
       l.Target->NoteLinked();
       l.Sheet = l.Target->Name();
-      if (!book.isEmpty()) l.Book = b->Name();
+      if (!book.isEmpty()) l.Book = bookName;
     } else {
       l.Sheet = sheet.toString();
       l.Book = book.toString();

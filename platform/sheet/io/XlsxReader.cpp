@@ -138,7 +138,18 @@ public:
       : FZip(data, fileName, limits.Zip), FFile(fileName), FBook(book), FFormat(format), FLimits(limits),
         FPackageSize(data.size()), FCellBudget(limits.MaxCells), FRecord(record) {}
 
-  void Run();
+  void Run() {
+    Prepare();
+    PrepareCells();
+    Finish();
+  }
+  // What touches the book alone: the package read, the book's sheets made.
+  void Prepare();
+  // The book's names, cells and formulas placed, not numbered; formulas read the sheets of the
+  // books they name.
+  void PrepareCells();
+  // The formulas numbered in the book's workspace, then what the sheets keep besides their cells.
+  void Finish();
   int CompiledSheets() const { return FCompiledSheets; }
 
 private:
@@ -470,6 +481,14 @@ private:
   bool FAnyProtected = false;
   std::vector<std::pair<QString, TCompiledSheet>>* FRecord;
   int FCompiledSheets = 0;
+  // Between Prepare and Finish.
+  QString FMainPart;
+  QByteArray FMainKeep;
+  pugi::xml_document FMainDoc;
+  std::vector<std::pair<TSheet*, QString>> FSheets;
+  std::vector<TParsed> FParsed;
+  QStringList FCustomParts;
+  bool FAutoRecalc = false;
 };
 
 std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TSheet*, QString>>& sheets) {
@@ -1042,7 +1061,7 @@ void TReader::ReadObjects(const QString& part) {
   }
 }
 
-void TReader::Run() {
+void TReader::Prepare() {
   // The main part, from the package relationships.
   QString main = QStringLiteral("xl/workbook.xml");
   for (const auto& [id, rel] : ReadRels(QString()))
@@ -1050,7 +1069,7 @@ void TReader::Run() {
   if (!FZip.Has(main)) Fail(main, QStringLiteral("the package holds no workbook"));
   const std::map<QString, TRel> rels = ReadRels(main);
   QString stylesPart, stringsPart;
-  QStringList customParts;
+  QStringList& customParts = FCustomParts;
   for (const auto& [id, rel] : rels) {
     if (rel.Type.endsWith(QLatin1String("/styles"))) stylesPart = rel.Target;
     else if (rel.Type.endsWith(QLatin1String("/sharedStrings"))) stringsPart = rel.Target;
@@ -1060,9 +1079,9 @@ void TReader::Run() {
   if (!stringsPart.isEmpty() && FZip.Has(stringsPart)) FStringsPacked = FZip.ReadPacked(stringsPart);
   else FStringsDone.set_value();
 
-  QByteArray keep;
-  pugi::xml_document doc = Load(main, keep);
-  const pugi::xml_node root = doc.document_element();
+  FMainPart = main;
+  FMainDoc = Load(main, FMainKeep);
+  const pugi::xml_node root = FMainDoc.document_element();
 
   // External books by number.
   if (pugi::xml_node refs = Child(root, "externalReferences"))
@@ -1076,7 +1095,7 @@ void TReader::Run() {
     }
 
   // Sheets first, so that formulas find every sheet of the book.
-  std::vector<std::pair<TSheet*, QString>> sheets;
+  std::vector<std::pair<TSheet*, QString>>& sheets = FSheets;
   const pugi::xml_node sheetList = Child(root, "sheets");
   for (pugi::xml_node s = sheetList.first_child(); s; s = s.next_sibling()) {
     if (s.type() != pugi::node_element || !Is(s, "sheet")) continue;
@@ -1089,9 +1108,16 @@ void TReader::Run() {
     sheets.emplace_back(&FBook.AddSheet(name), it->second.Target);
   }
   if (sheets.empty()) Fail(main, QStringLiteral("the workbook has no sheet"));
+}
+
+void TReader::PrepareCells() {
+  const QString& main = FMainPart;
+  const pugi::xml_node root = FMainDoc.document_element();
+  std::vector<std::pair<TSheet*, QString>>& sheets = FSheets;
 
   // The book computes by itself only once it is read: not once for every cell placed.
-  bool autoRecalc = FBook.AutoRecalc();
+  bool& autoRecalc = FAutoRecalc;
+  autoRecalc = FBook.AutoRecalc();
   FBook.SetAutoRecalc(false);
   if (pugi::xml_node calc = Child(root, "calcPr")) {
     FBook.SetIterationEnabled(BoolAttr(calc, "iterate", false));
@@ -1141,7 +1167,14 @@ void TReader::Run() {
     if ((total += FZip.PartSize(part)) > FZip.TotalAllowance())
       Fail(part, QStringLiteral("the sheets expand to more than %1 bytes, too much for a package of %2 bytes")
                      .arg(FZip.TotalAllowance()).arg(FPackageSize));
-  std::vector<TParsed> parsed = ParseAll(sheets);
+  FParsed = ParseAll(sheets);
+  FMainDoc.reset();
+  FMainKeep.clear();
+}
+
+void TReader::Finish() {
+  const std::vector<std::pair<TSheet*, QString>>& sheets = FSheets;
+  std::vector<TParsed>& parsed = FParsed;
   // The formulas of the sheets placed as they were read are numbered in the book's order,
   // whatever the threads that placed them; then the cells of the other sheets (repeated or out
   // of order) are set one by one.
@@ -1177,15 +1210,27 @@ void TReader::Run() {
     parsed[i] = TParsed(); // its cells are in the sheet now
   }
   FFormat.ProtectionEnabled = FAnyProtected;
-  for (const QString& part : customParts)
+  for (const QString& part : FCustomParts)
     if (FZip.Has(part)) ReadObjects(part);
-  if (autoRecalc) {
+  if (FAutoRecalc) {
     FBook.SetAutoRecalc(true);
     FBook.Workspace().Recalc(FBook);
   }
 }
 
 } // namespace
+
+struct TXlsxRead::TState {
+  TReader Reader;
+};
+
+TXlsxRead::TXlsxRead(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
+                     const TReadLimits& limits)
+    : FState(new TState{TReader(data, fileName, book, format, limits)}) {}
+TXlsxRead::~TXlsxRead() = default;
+void TXlsxRead::Prepare() { FState->Reader.Prepare(); }
+void TXlsxRead::PrepareCells() { FState->Reader.PrepareCells(); }
+void TXlsxRead::Finish() { FState->Reader.Finish(); }
 
 void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
               const TReadLimits& limits, int* compiledSheets) {

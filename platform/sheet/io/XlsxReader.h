@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,27 @@ struct TReadLimits {
 // CompiledSheets, when given, gets the number of sheets read from their compiled cells.
 void ReadXlsx(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
               const TReadLimits& limits = {}, int* compiledSheets = nullptr);
+
+// ReadXlsx in steps, for books read side by side. Prepare (on any thread) reads the package and
+// makes the book's sheets; PrepareCells (on any thread, once the books its formulas name have
+// their sheets) reads the names and cells, touching nothing of the workspace but the names and
+// generation it reads; Finish (on the workspace's thread, the book in the workspace it stays in)
+// numbers the book's formulas there and sets the rest. Data must outlive them.
+class TXlsxRead {
+public:
+  TXlsxRead(const QByteArray& data, const QString& fileName, TWorkbook& book, TBookFormat& format,
+            const TReadLimits& limits = {});
+  ~TXlsxRead();
+  TXlsxRead(const TXlsxRead&) = delete;
+  TXlsxRead& operator=(const TXlsxRead&) = delete;
+  void Prepare();
+  void PrepareCells();
+  void Finish();
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
 
 // Reads the package from its XML as ReadXlsx does, into a workspace of its own, and gives the
 // compiled cells of each sheet read in sheet order (by the sheet's part). Throws EBookFileError.

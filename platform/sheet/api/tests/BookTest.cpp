@@ -1,4 +1,6 @@
 #include "platform/sheet/api/Book.h"
+#include "platform/sheet/api/tests/WorkspaceImage.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/tests/QStringPrint.h"
@@ -648,3 +650,202 @@ TEST_F(BookTest, AnEmptyCellShowsTheValueItCarries) {
 }
 
 } // namespace
+
+namespace {
+
+// Three books whose formulas read one another (the ones before, the ones after, a book already
+// open, a sheet only the later book's first content has), with names and repeated formulas.
+struct TLinkedFiles {
+  QTemporaryDir Dir;
+  QStringList Paths;
+  TLinkedFiles() {
+    const std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>> books = {
+        {QStringLiteral("a.xlsx"),
+         {{QStringLiteral("B1"), QStringLiteral("[b.xlsx]Q!A1*2")},
+          {QStringLiteral("B2"), QStringLiteral("[pre.xlsx]R!A1+A1")},
+          {QStringLiteral("B3"), QStringLiteral("[b.xlsx]Sheet1!A1+[c.xlsx]s!A2")},
+          {QStringLiteral("B4"), QStringLiteral("SUM(A1:A3)")}}},
+        {QStringLiteral("b.xlsx"),
+         {{QStringLiteral("B1"), QStringLiteral("[a.xlsx]P!B2+1")},
+          {QStringLiteral("B2"), QStringLiteral("[c.xlsx]S!A1")},
+          {QStringLiteral("B3"), QStringLiteral("[A.XLSX]p!A3+[a.xlsx]P!A3")}}},
+        {QStringLiteral("c.xlsx"),
+         {{QStringLiteral("A1"), QStringLiteral("SUM([a.xlsx]P!A1:A3)+[b.xlsx]Q!B1")},
+          {QStringLiteral("A2"), QStringLiteral("[b.xlsx]Q!B3*[a.xlsx]P!B4")}}},
+    };
+    const QStringList sheets = {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("S")};
+    for (std::size_t i = 0; i < books.size(); ++i) {
+      TBook book(nullptr, books[i].first);
+      book.SetSheetName(1, sheets[int(i)]);
+      for (int r = 1; r <= 40; ++r) {
+        book.SetNumber(r, 1, r);
+        book.SetFormula(r, 3, QStringLiteral("A%1*10+[a.xlsx]P!A%1").arg(r)); // one shape down the column
+      }
+      for (const auto& [cell, formula] : books[i].second) {
+        TArea a;
+        ParseAreaName(cell, a);
+        book.SetFormula(a.Row1, a.Col1, formula);
+      }
+      book.DefineName(QStringLiteral("Firsts%1").arg(i), QStringLiteral("[a.xlsx]P!$A$1:$A$3"));
+      Paths << Dir.filePath(books[i].first);
+      book.Write(Paths.back());
+    }
+  }
+};
+
+// A workspace with a book already open, the books to read made in it (each with a marked cell),
+// and the order in which their reads were told.
+struct TReadingSpace {
+  std::shared_ptr<TWorkspace> Space = std::make_shared<TWorkspace>();
+  TBook Pre{Space, QStringLiteral("pre.xlsx")};
+  std::vector<std::unique_ptr<TBook>> Books;
+  std::vector<std::size_t> Told;
+  TReadingSpace() {
+    Pre.SetSheetName(1, QStringLiteral("R"));
+    Pre.SetNumber(1, 1, 7);
+    for (const char* name : {"a.xlsx", "b.xlsx", "c.xlsx"}) {
+      Books.push_back(std::make_unique<TBook>(Space, QString::fromLatin1(name)));
+      Books.back()->SetNumber(1, 1, 99);
+    }
+  }
+  std::vector<TBook*> Reading() const {
+    std::vector<TBook*> books;
+    for (const auto& b : Books) books.push_back(b.get());
+    return books;
+  }
+  void Tell(std::size_t i) {
+    Told.push_back(i);
+    ASSERT_EQ(Books[i]->NumSheets(), 1);
+    EXPECT_NE(Books[i]->SheetName(1), QStringLiteral("Sheet1")); // read by then
+  }
+  // Each book read after the other, as Read does.
+  void ReadOneByOne(const QStringList& paths) {
+    for (std::size_t i = 0; i < Books.size(); ++i) {
+      Books[i]->Read(paths[int(i)]);
+      Tell(i);
+    }
+  }
+  void ReadSideBySide(const QStringList& paths, bool aside = false) {
+    if (!aside) {
+      TBook::ReadFiles(Reading(), paths, [this](std::size_t i) { Tell(i); });
+      return;
+    }
+    TBook::TFilesRead read(Reading(), paths);
+    read.Finish([this](std::size_t i) { Tell(i); });
+  }
+  QByteArray Saved(std::size_t i, const QString& folder) const {
+    const QString path = folder + QStringLiteral("/saved%1.xlsx").arg(i);
+    Books[i]->Write(path);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QStringList Values() const {
+    QStringList texts;
+    for (const auto& b : Books)
+      for (int r = 1; r <= b->LastRow(); ++r)
+        for (int c = 1; c <= b->LastCol(); ++c) texts << b->Text(r, c);
+    return texts;
+  }
+};
+
+// Which sheets formulas were linked to is a hint (a sheet or book that goes walks the links only
+// then), which the reads of files left unread may have given.
+QStringList WithoutLinkHints(QStringList image) {
+  image.removeIf([](const QString& line) { return line.startsWith(QLatin1String("sheet ")); });
+  return image;
+}
+
+} // namespace
+
+// Books read side by side on any number of threads end as read one after the other: formulas
+// numbered in the same order, each link pointing to the same sheet (the books before it as read,
+// the later ones as they were), the same formulas shared, the same bytes saved, the same values.
+TEST(BookReadFiles, SideBySideEndsAsOneAfterAnother) {
+  TLinkedFiles files;
+  TReadingSpace one;
+  one.ReadOneByOne(files.Paths);
+  ASSERT_EQ(one.Told, (std::vector<std::size_t>{0, 1, 2}));
+  // The case the later book's first content decides: a.xlsx found b's "Sheet1" and lost it.
+  const QStringList before = test::WorkspaceImage(*one.Space);
+  ASSERT_TRUE(before.filter(QStringLiteral("[a.xlsx|P>a.xlsx/P]")).size() > 40);
+  ASSERT_FALSE(before.filter(QStringLiteral("[b.xlsx|Sheet1>-]")).isEmpty());
+  one.Space->RecalcAll();
+  EXPECT_EQ(one.Books[2]->Number(1, 1), 6 + one.Books[1]->Number(1, 2)); // c read the others
+  for (const auto [threads, aside] : {std::pair{1, false}, {2, false}, {4, false}, {1, true}, {4, true}}) {
+    SCOPED_TRACE(threads);
+    SCOPED_TRACE(aside);
+    SetWorkerThreads(threads);
+    TReadingSpace both;
+    both.ReadSideBySide(files.Paths, aside);
+    EXPECT_EQ(both.Told, one.Told);
+    EXPECT_EQ(test::FirstDifference(test::WorkspaceImage(*both.Space), before), QString());
+    both.Space->RecalcAll();
+    EXPECT_EQ(both.Values(), one.Values());
+    for (std::size_t i = 0; i < one.Books.size(); ++i) EXPECT_EQ(both.Saved(i, files.Dir.path()), one.Saved(i, files.Dir.path()));
+  }
+  SetWorkerThreads(0);
+}
+
+// A file that does not read raises the error a read one by one raises, once the books before it
+// are read and told; it and the books after keep what they held.
+TEST(BookReadFiles, FileThatDoesNotReadStopsWhereOneByOneStops) {
+  TLinkedFiles files;
+  QFile whole(files.Paths[1]);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  for (const QByteArray& broken : {QByteArray("not a workbook at all"), bytes.left(bytes.size() / 2)}) {
+    const QString path = files.Dir.filePath(QStringLiteral("broken.xlsx"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(broken);
+    out.close();
+    QStringList paths = files.Paths;
+    paths[1] = path;
+    QString expected;
+    TReadingSpace one;
+    try {
+      one.ReadOneByOne(paths);
+    } catch (const EBookFileError& e) {
+      expected = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    const QStringList image = test::WorkspaceImage(*one.Space);
+    one.Space->RecalcAll();
+    for (const auto [threads, aside] : {std::pair{1, false}, {4, false}, {4, true}}) {
+      SCOPED_TRACE(threads);
+      SCOPED_TRACE(aside);
+      SetWorkerThreads(threads);
+      TReadingSpace both;
+      try {
+        both.ReadSideBySide(paths, aside);
+        ADD_FAILURE() << "no error";
+      } catch (const EBookFileError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), expected);
+      }
+      EXPECT_EQ(both.Told, (std::vector<std::size_t>{0}));
+      EXPECT_EQ(both.Books[0]->SheetName(1), QStringLiteral("P"));
+      for (std::size_t i : {1, 2}) {
+        EXPECT_EQ(both.Books[i]->SheetName(1), QStringLiteral("Sheet1"));
+        EXPECT_EQ(both.Books[i]->Number(1, 1), 99);
+      }
+      EXPECT_EQ(test::FirstDifference(WithoutLinkHints(test::WorkspaceImage(*both.Space)), WithoutLinkHints(image)), QString());
+      both.Space->RecalcAll();
+      EXPECT_EQ(both.Values(), one.Values());
+    }
+  }
+  SetWorkerThreads(0);
+}
+
+// Reads begun aside and never finished leave every book with what it held.
+TEST(BookReadFiles, ReadsNotFinishedLeaveTheBooksAsTheyWere) {
+  TLinkedFiles files;
+  TReadingSpace space;
+  const QStringList image = test::WorkspaceImage(*space.Space);
+  { TBook::TFilesRead read(space.Reading(), files.Paths); }
+  EXPECT_TRUE(space.Told.empty());
+  for (const auto& book : space.Books) {
+    EXPECT_EQ(book->SheetName(1), QStringLiteral("Sheet1"));
+    EXPECT_EQ(book->Number(1, 1), 99);
+  }
+  EXPECT_EQ(test::FirstDifference(WithoutLinkHints(test::WorkspaceImage(*space.Space)), WithoutLinkHints(image)), QString());
+}

@@ -1,5 +1,6 @@
 #include "platform/sheet/core/Entry.h"
 #include "platform/sheet/core/SheetError.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Formula.h"
 #include "platform/sheet/formula/FormulaArena.h"
@@ -9,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 namespace zelvane::sheet {
 namespace {
@@ -360,3 +364,31 @@ TEST(References, NamesDefinedThroughThemselves) {
 
 } // namespace
 } // namespace zelvane::sheet
+
+// Works that spread works of their own over the same threads: every inner work done once, the
+// failure of the lowest outer work raised, whatever the number of threads (none waits for a
+// thread that waits for it).
+TEST(WorkerThreadsTest, WorksInsideWorksAllEnd) {
+  using zelvane::sheet::ForEachOnWorkers;
+  using zelvane::sheet::SetWorkerThreads;
+  for (const int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    SetWorkerThreads(threads);
+    std::vector<std::atomic<int>> done(16 * 16);
+    ForEachOnWorkers(16, [&](std::size_t outer) {
+      ForEachOnWorkers(16, [&](std::size_t inner) { done[outer * 16 + inner].fetch_add(1); });
+    });
+    for (const auto& d : done) EXPECT_EQ(d.load(), 1);
+    try {
+      ForEachOnWorkers(8, [&](std::size_t outer) {
+        ForEachOnWorkers(4, [&](std::size_t inner) {
+          if (outer >= 3 && inner == 2) throw std::runtime_error(std::to_string(outer));
+        });
+      });
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "3");
+    }
+  }
+  SetWorkerThreads(0);
+}
