@@ -129,8 +129,8 @@ QString SheetAreaText(const QString& sheet, const QString& areas) {
   return parts.join(QLatin1Char(','));
 }
 
-// The sheets' text, one buffer per piece written at once: a piece waits for a free one, and the
-// buffers go from one piece to the next.
+// The sheets' text, one buffer per sheet written at once: a sheet waits for a free one, and the
+// buffers go from one sheet to the next.
 class TSheetTexts {
 public:
   explicit TSheetTexts(std::size_t count) : FTexts(std::max<std::size_t>(count, 1)), FFree(FTexts.size()) {
@@ -161,50 +161,34 @@ private:
 
 // About the bytes of text a cell takes (a formula cell with its value).
 constexpr std::size_t kTextPerCell = 96;
-// The text of a sheet is cut, between rows, into pieces of about this many bytes.
-constexpr std::size_t kPieceText = TPartDeflater::kPiece;
 // A cell whose formula is shared from the cell above ('<c r="B2" s="1"><f t="shared" si="1"/>' and
 // its value).
 constexpr std::size_t kTextPerSharedCell = 76;
 
-// How many pieces of the sheets are written at once: as many as there are threads. A piece
-// holds its text, then its compressed bytes until its sheet goes out.
-std::size_t PiecesAtOnce() { return std::size_t(std::max(1, WorkerThreads())); }
+// How many sheets are written at once: as many as there are threads. A sheet holds at most a
+// chunk of its text, and its compressed bytes.
+std::size_t SheetsAtOnce(const TWorkbook& book) {
+  return std::size_t(std::max(1, std::min(book.SheetCount(), WorkerThreads())));
+}
 
 class TWriter {
 public:
   TWriter(const TWorkbook& book, const TBookFormat& format, const QString& fileName)
       : FBook(book), FFormat(format), FFile(fileName),
-        FTexts(PiecesAtOnce()) {}
+        FTexts(SheetsAtOnce(book)) {}
   // Every part of the book handed to Sink through Zip, each sheet as soon as it is written and the
   // ones before it are handed on.
   void Run(TZipWriter& zip, const TZipWriter::TSink& sink);
 
 private:
   std::string Styles();
-  // Of a cell of a run of shared formulas: the run's number (-1: the cell is in none), and its
-  // last row when the cell begins it (0 for the cells below).
-  struct TCellRun {
-    std::int32_t Index = -1;
-    int Last = 0;
+  // A sheet's part: deflated whole once written (Whole), or, longer than a chunk, compressed as it
+  // is written (Packed).
+  struct TSheetPart {
+    TDeflatedPart Whole;
+    std::unique_ptr<TPartDeflater> Packed;
   };
-  // A sheet laid out for writing: its cells in row order, its runs of shared formulas, and the
-  // rows its text is cut at, each piece written and deflated on its own, side by side.
-  struct TSheetPlan {
-    const TSheet* Sheet = nullptr;
-    int Index = 0; // of the sheet in the book, from 1
-    int MaxRow = 0, FirstRow = 0, FirstCol = 0, LastCol = 0;
-    std::size_t Total = 0;            // cells written
-    std::vector<std::uint32_t> Start; // where each row's cells begin in Order (by row, from 0)
-    std::vector<int> Order;           // the cells' columns, row by row
-    std::vector<TCellRun> Runs;       // per cell of Order
-    std::vector<int> Cuts;            // the first row of each piece, then MaxRow + 1
-  };
-  TSheetPlan PlanSheet(int index) const;
-  // The text of rows Cuts[piece] to Cuts[piece + 1] - 1 of a sheet; the first piece begins the
-  // part and the last one ends it.
-  void PieceXml(const TSheetPlan& plan, std::size_t piece, std::string& out);
-  static bool Used(const TCellSlot* s) { return s && (s->Kind != TValueKind::Empty || s->Formula >= 0 || s->Style != 0); }
+  TSheetPart SheetXml(const TSheet& sheet, int index);
   std::string Workbook();
   std::string SharedStrings();
   void NumberStrings();
@@ -391,161 +375,127 @@ std::string TWriter::Styles() {
   return out;
 }
 
-TWriter::TSheetPlan TWriter::PlanSheet(int index) const {
-  TSheetPlan plan;
-  const TSheet& sheet = FBook.Sheet(index);
-  plan.Sheet = &sheet;
-  plan.Index = index;
-  // Cells in row order: count per row, then place.
-  const int cols = sheet.ColumnCount();
-  int& maxRow = plan.MaxRow;
-  for (int c = 1; c <= cols; ++c) maxRow = std::max(maxRow, sheet.ColumnLength(c));
-  std::vector<std::uint32_t>& start = plan.Start;
-  start.assign(std::size_t(maxRow) + 2, 0);
-  for (int c = 1; c <= cols; ++c)
-    for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r)
-      if (Used(sheet.Slot(r, c))) {
-        ++start[std::size_t(r)];
-        ++plan.Total;
-      }
-  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-  plan.Order.resize(plan.Total);
-  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  for (int c = 1; c <= cols; ++c)
-    for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r)
-      if (Used(sheet.Slot(r, c))) {
-        plan.Order[fill[std::size_t(r) - 1]++] = c;
-        if (!plan.FirstCol) plan.FirstCol = c;
-        plan.LastCol = c;
-      }
-  for (int r = 1; r <= maxRow && !plan.FirstRow; ++r)
-    if (start[std::size_t(r)] > start[std::size_t(r) - 1]) plan.FirstRow = r;
-
-  // Runs down a column of cells sharing one formula shape, numbered in the order the cells are
-  // written; and the rows the text is cut at, by its size as cells of formulas take it (a cell
-  // under a cell of its run writes no formula text).
-  const auto& cellFormulas = sheet.Book().Workspace().FormulaCells();
-  struct TRun {
-    const TFormula* Formula = nullptr;
-    int Last = 0, Index = 0;
-  };
-  std::vector<TRun> runs(std::size_t(cols) + 1);
-  plan.Runs.assign(plan.Total, TCellRun{});
-  int sharedCount = 0;
-  std::size_t text = 0;
-  plan.Cuts.push_back(1);
-  for (int r = 1; r <= maxRow; ++r) {
-    const std::uint32_t b = start[std::size_t(r) - 1], e = start[std::size_t(r)];
-    if (b == e) continue;
-    if (text >= kPieceText) {
-      plan.Cuts.push_back(r);
-      text = 0;
-    }
-    for (std::uint32_t k = b; k < e; ++k) {
-      const int c = plan.Order[k];
-      const TCellSlot& s = *sheet.Slot(r, c);
-      if (s.Formula < 0) {
-        text += kTextPerCell;
-        continue;
-      }
-      const TFormula& f = *cellFormulas[std::size_t(s.Formula)].Formula;
-      TRun& run = runs[std::size_t(c)];
-      if (AsRead(f) && run.Formula == &f && r <= run.Last) {
-        plan.Runs[k].Index = run.Index;
-        text += kTextPerSharedCell;
-        continue;
-      }
-      text += kTextPerCell;
-      if (!AsRead(f)) continue;
-      int last = r;
-      while (last < maxRow) {
-        const TCellSlot* below = sheet.Slot(last + 1, c);
-        if (!below || below->Formula < 0 || cellFormulas[std::size_t(below->Formula)].Formula.get() != &f) break;
-        ++last;
-      }
-      if (last > r) {
-        run = {&f, last, sharedCount++};
-        plan.Runs[k] = {run.Index, last};
-      }
-    }
-  }
-  plan.Cuts.push_back(maxRow + 1);
-  return plan;
-}
-
-void TWriter::PieceXml(const TSheetPlan& plan, std::size_t piece, std::string& out) {
-  const TSheet& sheet = *plan.Sheet;
+TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   const TSheetExtras* extras = FFormat.FindSheet(sheet);
   const TSheetExtras none;
   const TSheetExtras& x = extras ? *extras : none;
   const TSheetLayout& layout = x.Layout;
-  const bool first = piece == 0, last = piece + 2 == plan.Cuts.size();
-  const int fromRow = plan.Cuts[piece], toRow = plan.Cuts[piece + 1]; // [fromRow, toRow)
-  const int maxRow = plan.MaxRow, cols = sheet.ColumnCount();
+
+  // Cells in row order: count per row, then place.
+  const int cols = sheet.ColumnCount();
+  int maxRow = 0;
+  std::size_t total = 0;
+  for (int c = 1; c <= cols; ++c) maxRow = std::max(maxRow, sheet.ColumnLength(c));
+  std::vector<std::uint32_t> start(std::size_t(maxRow) + 2, 0);
+  auto used = [](const TCellSlot* s) { return s && (s->Kind != TValueKind::Empty || s->Formula >= 0 || s->Style != 0); };
+  // The text's room: a cell under a cell of its formula's shape writes no formula text.
   const auto& cellFormulas = sheet.Book().Workspace().FormulaCells();
-
-  if (first) {
-    out += kXmlHead;
-    out += "<worksheet xmlns=\"";
-    out += kMainNs;
-    out += "\" xmlns:r=\"";
-    out += kRelNs;
-    out += "\">";
-    if (x.Print.FitToPage) out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
-    out += "<dimension ref=\"";
-    if (plan.Total) {
-      CellRef(out, plan.FirstRow, plan.FirstCol);
-      out += ':';
-      CellRef(out, maxRow, plan.LastCol);
-    } else {
-      out += "A1";
-    }
-    out += "\"/><sheetViews><sheetView workbookViewId=\"0\"";
-    if (plan.Index == 1) out += " tabSelected=\"1\"";
-    if (layout.FrozenRows() || layout.FrozenCols()) {
-      out += "><pane";
-      if (layout.FrozenCols()) AttrInt(out, "xSplit", layout.FrozenCols());
-      if (layout.FrozenRows()) AttrInt(out, "ySplit", layout.FrozenRows());
-      out += " topLeftCell=\"";
-      CellRef(out, layout.FrozenRows() + 1, layout.FrozenCols() + 1);
-      out += "\" activePane=\"";
-      out += layout.FrozenRows() && layout.FrozenCols() ? "bottomRight" : layout.FrozenRows() ? "bottomLeft" : "topRight";
-      out += "\" state=\"frozen\"/></sheetView>";
-    } else {
-      out += "/>";
-    }
-    out += "</sheetViews><sheetFormatPr";
-    AttrNum(out, "defaultRowHeight", TwipsToPoints(layout.DefaultRowHeight()));
-    if (layout.DefaultRowHeight() != kDefaultRowHeight) out += " customHeight=\"1\"";
-    if (layout.DefaultColWidth() != kDefaultColWidth) AttrNum(out, "defaultColWidth", TwipsToChars(layout.DefaultColWidth()));
-    out += "/>";
-
-    if (!layout.Cols().empty()) {
-      out += "<cols>";
-      auto it = layout.Cols().begin();
-      while (it != layout.Cols().end()) {
-        auto end = it;
-        auto next = std::next(it);
-        while (next != layout.Cols().end() && next->first == end->first + 1 && next->second == it->second) end = next++;
-        const TRowColInfo& info = it->second;
-        out += "<col";
-        AttrInt(out, "min", it->first);
-        AttrInt(out, "max", end->first);
-        AttrNum(out, "width", TwipsToChars(info.Size < 0 ? layout.DefaultColWidth() : info.Size));
-        out += info.Size >= 0 ? " customWidth=\"1\"" : " customWidth=\"0\"";
-        if (info.Hidden) out += " hidden=\"1\"";
-        if (info.Outline) AttrInt(out, "outlineLevel", info.Outline);
-        out += "/>";
-        it = next;
+  std::size_t room = 4096;
+  for (int c = 1; c <= cols; ++c) {
+    const TFormula* above = nullptr;
+    for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r) {
+      const TCellSlot* s = sheet.Slot(r, c);
+      if (!used(s)) {
+        above = nullptr;
+        continue;
       }
-      out += "</cols>";
+      ++start[std::size_t(r)];
+      ++total;
+      const TFormula* f = s->Formula >= 0 ? cellFormulas[std::size_t(s->Formula)].Formula.get() : nullptr;
+      room += f && f == above ? kTextPerSharedCell : kTextPerCell;
+      above = f;
     }
-    out += "<sheetData>";
+  }
+  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+  std::vector<int> order(total);
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  std::string source;
+  int firstRow = 0, firstCol = 0, lastCol = 0;
+  for (int c = 1; c <= cols; ++c)
+    for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r)
+      if (used(sheet.Slot(r, c))) {
+        order[fill[std::size_t(r) - 1]++] = c;
+        if (!firstCol) firstCol = c;
+        lastCol = c;
+      }
+  for (int r = 1; r <= maxRow && !firstRow; ++r)
+    if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
+
+  // A sheet's text shorter than kChunk is deflated whole; a longer one is handed to the compressor
+  // a chunk of rows at a time. A whole text's CRC is taken every kCrcStep bytes, while they are at
+  // hand.
+  constexpr std::size_t kChunk = TPartDeflater::kPiece, kCrcStep = 64u << 10;
+  TSheetPart part;
+  std::string& out = FTexts.Take();
+  struct TGiveBack {
+    TSheetTexts& Texts;
+    std::string& Text;
+    ~TGiveBack() { Texts.Give(Text); }
+  } giveBack{FTexts, out};
+  out.clear();
+  out.reserve(std::min<std::size_t>(room, kChunk + (16u << 10)));
+  std::uint32_t crc = 0;
+  std::size_t crcDone = 0;
+
+  out += kXmlHead;
+  out += "<worksheet xmlns=\"";
+  out += kMainNs;
+  out += "\" xmlns:r=\"";
+  out += kRelNs;
+  out += "\">";
+  if (x.Print.FitToPage) out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+  out += "<dimension ref=\"";
+  if (total) {
+    CellRef(out, firstRow, firstCol);
+    out += ':';
+    CellRef(out, maxRow, lastCol);
+  } else {
+    out += "A1";
+  }
+  out += "\"/><sheetViews><sheetView workbookViewId=\"0\"";
+  if (index == 1) out += " tabSelected=\"1\"";
+  if (layout.FrozenRows() || layout.FrozenCols()) {
+    out += "><pane";
+    if (layout.FrozenCols()) AttrInt(out, "xSplit", layout.FrozenCols());
+    if (layout.FrozenRows()) AttrInt(out, "ySplit", layout.FrozenRows());
+    out += " topLeftCell=\"";
+    CellRef(out, layout.FrozenRows() + 1, layout.FrozenCols() + 1);
+    out += "\" activePane=\"";
+    out += layout.FrozenRows() && layout.FrozenCols() ? "bottomRight" : layout.FrozenRows() ? "bottomLeft" : "topRight";
+    out += "\" state=\"frozen\"/></sheetView>";
+  } else {
+    out += "/>";
+  }
+  out += "</sheetViews><sheetFormatPr";
+  AttrNum(out, "defaultRowHeight", TwipsToPoints(layout.DefaultRowHeight()));
+  if (layout.DefaultRowHeight() != kDefaultRowHeight) out += " customHeight=\"1\"";
+  if (layout.DefaultColWidth() != kDefaultColWidth) AttrNum(out, "defaultColWidth", TwipsToChars(layout.DefaultColWidth()));
+  out += "/>";
+
+  if (!layout.Cols().empty()) {
+    out += "<cols>";
+    auto it = layout.Cols().begin();
+    while (it != layout.Cols().end()) {
+      auto last = it;
+      auto next = std::next(it);
+      while (next != layout.Cols().end() && next->first == last->first + 1 && next->second == it->second) last = next++;
+      const TRowColInfo& info = it->second;
+      out += "<col";
+      AttrInt(out, "min", it->first);
+      AttrInt(out, "max", last->first);
+      AttrNum(out, "width", TwipsToChars(info.Size < 0 ? layout.DefaultColWidth() : info.Size));
+      out += info.Size >= 0 ? " customWidth=\"1\"" : " customWidth=\"0\"";
+      if (info.Hidden) out += " hidden=\"1\"";
+      if (info.Outline) AttrInt(out, "outlineLevel", info.Outline);
+      out += "/>";
+      it = next;
+    }
+    out += "</cols>";
   }
 
-  // The piece's rows, and those of its span that hold no cell but a height or a level.
-  auto rowInfo = layout.Rows().lower_bound(fromRow);
-  const auto rowEnd = last ? layout.Rows().end() : layout.Rows().lower_bound(toRow);
+  out += "<sheetData>";
+  auto rowInfo = layout.Rows().begin();
+  const auto rowEnd = layout.Rows().end();
   auto openRow = [&](int r, bool empty) {
     out += "<row r=\"";
     Int(out, r);
@@ -562,6 +512,14 @@ void TWriter::PieceXml(const TSheetPlan& plan, std::size_t piece, std::string& o
     }
     out += empty ? "/>" : ">";
   };
+  // Runs down a column of cells sharing one formula shape, each with its shared index.
+  struct TSharedRun {
+    const TFormula* Formula = nullptr;
+    int Last = 0, Index = 0;
+    std::string Tag; // what each cell below the first writes
+  };
+  std::vector<TSharedRun> runs(std::size_t(cols) + 1);
+  int sharedCount = 0;
   struct TColumnName {
     char Text[4];
     std::size_t Length = 0;
@@ -576,16 +534,16 @@ void TWriter::PieceXml(const TSheetPlan& plan, std::size_t piece, std::string& o
     std::memcpy(n.Text, name.data(), n.Length);
   }
   std::uint32_t lastStyle = 0;
-  std::string styleText, source;
-  for (int r = fromRow; r < toRow; ++r) {
+  std::string styleText;
+  for (int r = 1; r <= maxRow; ++r) {
     while (rowInfo != rowEnd && rowInfo->first < r) openRow(rowInfo->first, true);
-    const std::uint32_t b = plan.Start[std::size_t(r) - 1], e = plan.Start[std::size_t(r)];
+    const std::uint32_t b = start[std::size_t(r) - 1], e = start[std::size_t(r)];
     if (b == e) continue;
     openRow(r, false);
     char rowDigits[16];
     const std::size_t rowLength = std::size_t(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, r).ptr - rowDigits);
     for (std::uint32_t k = b; k < e; ++k) {
-      const int c = plan.Order[k];
+      const int c = order[k];
       const TCellSlot& s = *sheet.Slot(r, c);
       // The cell's reference from its column's letters and the row's digits, made once.
       const TColumnName& letters = columnNames[std::size_t(c)];
@@ -608,18 +566,25 @@ void TWriter::PieceXml(const TSheetPlan& plan, std::size_t piece, std::string& o
         else if (v.IsBoolean()) out += " t=\"b\"";
         else if (v.IsError() || nonFinite) out += " t=\"e\"";
         const TFormula& f = *cellFormulas[std::size_t(s.Formula)].Formula;
-        const TCellRun& run = plan.Runs[k];
-        if (run.Index >= 0 && run.Last == 0) {
-          out += "><f t=\"shared\" si=\"";
-          Int(out, run.Index);
-          out += "\"/>";
+        TSharedRun& run = runs[std::size_t(c)];
+        if (AsRead(f) && run.Formula == &f && r <= run.Last) {
+          out += run.Tag;
         } else if (AsRead(f)) {
           // Cells below of the same shape share this cell's text: written once, as Excel does.
-          if (run.Index >= 0) {
+          int last = r;
+          while (last < maxRow) {
+            const TCellSlot* below = sheet.Slot(last + 1, c);
+            if (!below || below->Formula < 0 || cellFormulas[std::size_t(below->Formula)].Formula.get() != &f) break;
+            ++last;
+          }
+          if (last > r) {
+            run = {&f, last, sharedCount++, "><f t=\"shared\" si=\""};
+            Int(run.Tag, run.Index);
+            run.Tag += "\"/>";
             out += "><f t=\"shared\" ref=\"";
             CellRef(out, r, c);
             out += ':';
-            CellRef(out, run.Last, c);
+            CellRef(out, last, c);
             out += "\" si=\"";
             Int(out, run.Index);
             out += "\">";
@@ -679,9 +644,16 @@ void TWriter::PieceXml(const TSheetPlan& plan, std::size_t piece, std::string& o
       out += "</c>";
     }
     out += "</row>";
+    if (out.size() >= kChunk) {
+      if (!part.Packed) part.Packed = std::make_unique<TPartDeflater>();
+      part.Packed->Feed(out);
+      out.clear();
+    } else if (!part.Packed && out.size() - crcDone >= kCrcStep) {
+      crc = PartCrc(crc, std::string_view(out).substr(crcDone));
+      crcDone = out.size();
+    }
   }
   while (rowInfo != rowEnd) openRow(rowInfo->first, true);
-  if (!last) return;
   out += "</sheetData>";
 
   if (FFormat.ProtectionEnabled) out += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
@@ -723,6 +695,15 @@ void TWriter::PieceXml(const TSheetPlan& plan, std::size_t piece, std::string& o
     out += "</headerFooter>";
   }
   out += "</worksheet>";
+  if (part.Packed) {
+    part.Packed->Feed(out);
+    part.Packed->Finish();
+  } else {
+    crc = PartCrc(crc, std::string_view(out).substr(crcDone));
+    part.Whole = DeflateWhole(out, 1, &crc);
+  }
+  out.clear();
+  return part;
 }
 
 // Shared strings are numbered in sheet and column order before the sheets are written side by
@@ -923,57 +904,30 @@ void TWriter::Run(TZipWriter& zip, const TZipWriter::TSink& sink) {
   zip.Add(QStringLiteral("xl/workbook.xml"), std::move(workbook));
   zip.Add(QStringLiteral("xl/styles.xml"), Styles());
   zip.Flush(FFile, sink);
-  // Sheets are laid out side by side on the kept worker threads (they only read the book), then
-  // their pieces are written and deflated side by side, as many at once as there are text
-  // buffers; each sheet goes out once its pieces and the sheets before it are done: the package
-  // holds few sheets' packed text at a time.
+  // Sheets are written side by side on the kept worker threads (they only read the book), as
+  // many at once as there are text buffers; each goes out once it and the ones before it are
+  // written: the package holds few sheets' packed text at a time.
   const std::size_t count = std::size_t(FBook.SheetCount());
-  std::vector<TSheetPlan> plans(count);
-  ForEachOnWorkers(count, [&](std::size_t i) { plans[i] = PlanSheet(int(i) + 1); });
-  std::vector<std::pair<std::size_t, std::size_t>> pieces; // sheet, piece
-  std::vector<std::vector<TDeflatedPiece>> packed(count);
-  std::vector<TDeflatedPart> whole(count); // a sheet of one piece, deflated whole
-  std::vector<std::size_t> left(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    left[i] = plans[i].Cuts.size() - 1;
-    if (left[i] > 1) packed[i].resize(left[i]);
-    for (std::size_t p = 0; p < left[i]; ++p) pieces.emplace_back(i, p);
-  }
+  std::vector<std::optional<TSheetPart>> written(count);
   std::size_t nextOut = 0;
   std::mutex outLock;
   const auto partName = [](std::size_t i) { return QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1); };
   ForEachOnWorkers(
-      pieces.size(),
-      [&](std::size_t k) {
-        const auto [i, p] = pieces[k];
-        const TSheetPlan& plan = plans[i];
-        std::string& text = FTexts.Take();
-        struct TGiveBack {
-          TSheetTexts& Texts;
-          std::string& Text;
-          ~TGiveBack() { Texts.Give(Text); }
-        } giveBack{FTexts, text};
-        text.clear();
-        text.reserve(kPieceText + (16u << 10));
-        PieceXml(plan, p, text);
-        TDeflatedPart one;
-        TDeflatedPiece piece;
+      count,
+      [&](std::size_t i) {
+        TSheetPart part;
         try {
-          if (packed[i].empty()) one = DeflateWhole(text, 1);
-          else piece = DeflatePiece(text, p + 1 == packed[i].size());
+          part = SheetXml(FBook.Sheet(int(i) + 1), int(i) + 1);
         } catch (const std::runtime_error&) {
           throw EBookFileError(FFile, partName(i), QStringLiteral("cannot compress the part"));
         }
         const std::lock_guard lock(outLock);
-        if (packed[i].empty()) whole[i] = std::move(one);
-        else packed[i][p] = std::move(piece);
-        --left[i];
-        for (; nextOut < count && left[nextOut] == 0; ++nextOut) {
-          if (packed[nextOut].empty()) zip.Add(partName(nextOut), std::move(whole[nextOut]));
-          else zip.Add(partName(nextOut), TPartDeflater::Join(std::move(packed[nextOut])));
-          packed[nextOut] = {};
-          whole[nextOut] = {};
-          plans[nextOut] = {};
+        written[i] = std::move(part);
+        for (; nextOut < count && written[nextOut]; ++nextOut) {
+          TSheetPart& out = *written[nextOut];
+          if (out.Packed) zip.Add(partName(nextOut), std::move(*out.Packed));
+          else zip.Add(partName(nextOut), std::move(out.Whole));
+          written[nextOut].reset();
           zip.Flush(FFile, sink);
         }
       },

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <utility>
@@ -297,50 +296,6 @@ void TPartDeflater::Finish() {
     FBlocks.back().shrink_to_fit();
   }
   FStream.reset();
-}
-
-TDeflatedPiece DeflatePiece(std::string_view text, bool last) {
-  if (text.size() > 0xFFFFFFFFu) throw std::runtime_error("deflate"); // (ISA-L counts in 32 bits)
-  TDeflatedPiece p;
-  p.Size = text.size();
-  p.Crc = PartCrc(0, text);
-  TFastDeflateRoom level;
-  isal_zstream z;
-  isal_deflate_init(&z);
-  level.Use(z);
-  // A full flush: the next piece, deflated on its own, refers to nothing before it.
-  z.flush = last ? NO_FLUSH : FULL_FLUSH;
-  z.end_of_stream = last ? 1 : 0;
-  z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
-  z.avail_in = std::uint32_t(text.size());
-  // (room for a third of the text, as DeflateWhole, grown when the piece packs less well)
-  p.Data.resize(text.size() / 3 + 4096);
-  std::size_t used = 0;
-  for (;;) {
-    z.next_out = reinterpret_cast<std::uint8_t*>(p.Data.data()) + used;
-    z.avail_out = std::uint32_t(p.Data.size() - used);
-    if (isal_deflate(&z) != COMP_OK) throw std::runtime_error("deflate");
-    used = p.Data.size() - z.avail_out;
-    if (z.avail_out > 0 && z.avail_in == 0 && (!last || z.internal_state.state == ZSTATE_END)) break;
-    p.Data.resize(p.Data.size() * 2);
-  }
-  p.Data.resize(std::min(used, p.Data.size()));
-  return p;
-}
-
-TPartDeflater TPartDeflater::Join(std::vector<TDeflatedPiece>&& pieces) {
-  TPartDeflater part;
-  part.FStream.reset();
-  part.FFinished = true;
-  part.FBlocks.reserve(pieces.size());
-  for (TDeflatedPiece& piece : pieces) {
-    part.FCrc = std::uint32_t(crc32_combine(part.FCrc, piece.Crc, z_off_t(piece.Size)));
-    part.FSize += piece.Size;
-    part.FPacked += piece.Data.size();
-    part.FBlocks.push_back(std::move(piece.Data));
-  }
-  part.FLastUsed = part.FBlocks.empty() ? 0 : part.FBlocks.back().size();
-  return part;
 }
 
 namespace {

@@ -70,8 +70,6 @@ private:
   std::unique_ptr<archive::TZipDirectory> FZip;
 };
 
-struct TDeflatedPiece;
-
 // A part compressed while it is written, so that its whole text is never held at once: each text
 // fed is deflated at once on the calling thread (ISA-L, level 1) and only the compressed bytes are
 // kept. The bytes depend on the text and where it was cut, never on the thread.
@@ -88,9 +86,6 @@ public:
   void Feed(std::string_view text);
   // Ends the stream; the part is then ready for TZipWriter::Add.
   void Finish();
-  // A part made of pieces deflated on their own (DeflatePiece), in their order, the last one
-  // closing the stream; ready for TZipWriter::Add.
-  static TPartDeflater Join(std::vector<TDeflatedPiece>&& pieces);
 
   // How much text a writer gathers before feeding it.
   static constexpr std::size_t kPiece = 256u << 10;
@@ -109,17 +104,6 @@ private:
   std::uint32_t FCrc = 0;
   std::uint64_t FSize = 0;
 };
-
-// A piece of a part's text deflated on its own (ISA-L, level 1), without reference to the text
-// before it: the pieces of one part are deflated side by side, then joined in order. The last
-// piece closes the stream; the others end on a byte. Throws std::runtime_error when the compressor
-// fails.
-struct TDeflatedPiece {
-  std::string Data;
-  std::uint32_t Crc = 0;
-  std::uint64_t Size = 0; // of the text
-};
-TDeflatedPiece DeflatePiece(std::string_view text, bool last);
 
 // A part's text deflated whole on the calling thread (ISA-L at level 1, libdeflate
 // above), or kept as is when deflate does not make it smaller.

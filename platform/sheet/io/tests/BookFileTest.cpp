@@ -27,7 +27,6 @@
 #include <bit>
 #include <charconv>
 #include <functional>
-#include <numeric>
 #include <tuple>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -749,98 +748,6 @@ TEST_F(BookFileTest, PartsDeflatedWholeInflateToTheirExactBytes) {
       EXPECT_LT(p.Data.size(), c.Text.size());
       EXPECT_TRUE(InflatedByZlib(p.Data.data(), p.Data.size(), c.Text.size()) == c.Text);
     }
-  }
-}
-
-// Pieces of a text deflated apart and joined inflate with zlib to the whole text, whatever their
-// sizes (empty ones too); words recur across the cuts.
-TEST_F(BookFileTest, PiecesDeflatedApartJoinIntoOneStream) {
-  std::string text;
-  for (std::uint32_t i = 0, x = 777; text.size() < (3u << 20); ++i, x = x * 1103515245u + 12345u)
-    text += "<c r=\"B" + std::to_string(i) + "\"><f>A" + std::to_string((x >> 8) % 5000) + "*2</f></c>";
-  const struct {
-    const char* Name;
-    std::vector<std::size_t> Cuts; // where the text is cut
-  } cases[] = {{"one piece", {}},
-               {"two pieces", {text.size() / 2}},
-               {"uneven, with empty pieces", {0, 1, 70000, 70000, 1u << 20, text.size() - 3, text.size()}},
-               {"many small pieces", [&] {
-                  std::vector<std::size_t> cuts;
-                  for (std::size_t at = 4093; at < text.size(); at += 4093) cuts.push_back(at);
-                  return cuts;
-                }()}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    std::vector<TDeflatedPiece> pieces;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i <= c.Cuts.size(); ++i) {
-      const std::size_t to = i < c.Cuts.size() ? c.Cuts[i] : text.size();
-      pieces.push_back(DeflatePiece(std::string_view(text).substr(from, to - from), i == c.Cuts.size()));
-      from = to;
-    }
-    TZipWriter zip;
-    zip.Add(QStringLiteral("part.xml"), TPartDeflater::Join(std::move(pieces)));
-    TZipReader read(zip.Finish(QStringLiteral("t.zip")), QStringLiteral("t.zip"));
-    const TZipReader::TPacked packed = read.ReadPacked(QStringLiteral("part.xml"));
-    EXPECT_LT(packed.Data.size(), text.size() / 3);
-    EXPECT_EQ(packed.Crc, std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()))));
-    EXPECT_TRUE(InflatedByZlib(packed.Data.constData(), std::size_t(packed.Data.size()), text.size()) == text);
-    EXPECT_TRUE(read.Read(QStringLiteral("part.xml")).toStdString() == text);
-  }
-}
-
-// A sheet whose text is cut into pieces keeps every row once and in order (rows that hold only a
-// height or a hidden mark among them, before and after the cells), and its runs of shared
-// formulas, through two saves.
-TEST_F(BookFileTest, SheetsCutIntoPiecesKeepTheirRowsAndRuns) {
-  TWorkspace space;
-  TWorkbook& book = space.AddBook(QStringLiteral("rows.xlsx"));
-  TBookFormat format;
-  format.Attach(book);
-  TSheet& sheet = book.AddSheet(QStringLiteral("Rows"));
-  TSheetLayout& layout = format.Sheet(sheet).Layout;
-  constexpr int kRows = 12000;
-  for (int r = 1; r <= kRows + 3; ++r) {
-    if (r % 5 == 0 || r > kRows) {
-      layout.SetRowHeight(r, 300 + r % 7 * 15); // a row of no cell
-      continue;
-    }
-    sheet.SetNumber(r, 1, r * 0.5);
-    sheet.SetFormula(r, 2, QStringLiteral("A%1*2").arg(r));
-    if (r % 7 == 0) layout.SetRowHidden(r, true);
-  }
-  space.FullRecalc();
-  QByteArray bytes = WriteXlsx(book, format, QStringLiteral("rows.xlsx"));
-  for (int save = 1; save <= 2; ++save) {
-    SCOPED_TRACE(save);
-    {
-      TZipReader zip(bytes, QStringLiteral("rows.xlsx"));
-      const TZipReader::TPacked packed = zip.ReadPacked(QStringLiteral("xl/worksheets/sheet1.xml"));
-      ASSERT_GT(packed.Size, qint64(3 * TPartDeflater::kPiece));
-      const std::string xml = InflatedByZlib(packed.Data.constData(), std::size_t(packed.Data.size()), std::size_t(packed.Size));
-      std::vector<int> rows;
-      for (std::size_t at = xml.find("<row r=\""); at != std::string::npos; at = xml.find("<row r=\"", at + 1))
-        rows.push_back(std::atoi(xml.c_str() + at + 8));
-      std::vector<int> all(kRows + 3);
-      std::iota(all.begin(), all.end(), 1);
-      EXPECT_TRUE(rows == all);
-      if (save == 2) EXPECT_NE(xml.find("<f t=\"shared\" si=\"1\"/>"), std::string::npos);
-    }
-    TWorkspace again;
-    TWorkbook& back = again.AddBook(QStringLiteral("rows.xlsx"));
-    TBookFormat backFormat;
-    ReadXlsx(bytes, QStringLiteral("rows.xlsx"), back, backFormat);
-    const TSheet& s = back.Sheet(1);
-    const TSheetLayout& l = backFormat.Sheet(s).Layout;
-    for (int r = 1; r <= kRows + 3; ++r) {
-      const bool empty = r % 5 == 0 || r > kRows;
-      ASSERT_EQ(l.RowHeight(r), empty ? 300 + r % 7 * 15 : layout.DefaultRowHeight()) << r;
-      ASSERT_EQ(l.RowHidden(r), !empty && r % 7 == 0) << r;
-      ASSERT_EQ(s.Formula(r, 2), empty ? QString() : QStringLiteral("A%1*2").arg(r)) << r;
-    }
-    again.FullRecalc();
-    EXPECT_EQ(s.Number(kRows - 1, 2), kRows - 1.0);
-    bytes = WriteXlsx(back, backFormat, QStringLiteral("rows.xlsx")); // its formulas now as read
   }
 }
 
