@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+
 namespace zelvane::sheet {
 
 namespace {
@@ -62,6 +64,9 @@ void WriteBookBytesAtomic(const QString& path, const std::function<void(const TB
       path,
       [&](QFile& file, QString*) {
         bool first = true;
+        // The disk gets the bytes while the rest is made: the closing sync then waits for little.
+        qint64 handed = 0, started = 0;
+        constexpr qint64 kWriteBackStep = 256 << 10;
         produce([&](const char* data, std::size_t size) {
           if (first && mask && size >= 4) {
             const QByteArray head(data, 4);
@@ -73,6 +78,10 @@ void WriteBookBytesAtomic(const QString& path, const std::function<void(const TB
           }
           first = first && size == 0;
           if (file.write(data, qint64(size)) != qint64(size)) throw failed(file.errorString());
+          if ((handed += qint64(size)) - started >= kWriteBackStep && file.flush()) {
+            ::sync_file_range(file.handle(), started, handed - started, SYNC_FILE_RANGE_WRITE);
+            started = handed;
+          }
         });
         return true;
       },

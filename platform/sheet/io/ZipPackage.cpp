@@ -94,7 +94,7 @@ TZipReader::TPacked TZipReader::ReadPacked(const QString& part) {
   if (!FZip->Stored(entry, stored)) throw EBookFileError(FFileName, part, QStringLiteral("the part is damaged or truncated"));
   TPacked p;
   p.Part = part;
-  p.Data = QByteArray(stored.data(), qsizetype(stored.size()));
+  p.Data = QByteArray::fromRawData(stored.data(), qsizetype(stored.size()));
   p.Size = qint64(entry.Size);
   p.Crc = entry.Crc;
   p.Deflated = entry.Method == archive::TZipDirectory::kDeflated;
@@ -105,7 +105,7 @@ TZipReader::TPacked TZipReader::ReadPacked(const QString& part) {
 QByteArray TZipReader::Unpack(const TPacked& packed) const {
   if (!packed.Deflated) {
     Unpack(packed, nullptr); // checks
-    return packed.Data;
+    return QByteArray(packed.Data.constData(), packed.Data.size()); // its own bytes, not the package's
   }
   QByteArray out;
   out.resize(packed.Size);

@@ -45,7 +45,7 @@ public:
   // (no reader is opened for it there).
   struct TPacked {
     QString Part;
-    QByteArray Data;  // the stored bytes: raw deflate, or the part itself
+    QByteArray Data;  // the stored bytes (raw deflate, or the part itself), viewed in the package: valid while the reader lives
     qint64 Size = 0;  // unpacked
     std::uint32_t Crc = 0;
     bool Deflated = false;
