@@ -158,19 +158,18 @@ void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBo
 void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc, TToolBooks books) {
   // The models of the file's history are read while the services start (a file that does not
   // read is told below, in its turn).
+  std::optional<TZ6Dossier> peeked;
   std::optional<TDossierModels> models;
-  bool normal = true;
   if (QFileInfo(file).isFile()) try {
-      normal = TZ6Dossier(file).HistoNormal;
-      models.emplace(programFolder, normal, ToolSlots(books));
+      peeked.emplace(file);
+      models.emplace(programFolder, peeked->HistoNormal, ToolSlots(books));
     } catch (const EDossierFileError&) {
     }
   InstallToolServices(programFolder);
   IDossierServices& services = DossierServices();
-  const TZ6Dossier header(file);
+  const TZ6Dossier header = peeked ? *peeked : TZ6Dossier(file);
   shared::TModules& modules = shared::Modules();
   modules.NormalHistory = header.HistoNormal;
-  if (models && normal != header.HistoNormal) models.reset(); // the file changed meanwhile
   if (!models) models.emplace(programFolder, header.HistoNormal, ToolSlots(books), false);
   models->Finish();
   ModelsJustRead() = true;
