@@ -2,6 +2,7 @@
 #include "platform/sheet/core/CellAddress.h"
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,15 @@
 #include <string_view>
 
 namespace zelvane::sheet {
+
+double LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double d = 0;
+  const auto r = std::from_chars(text.data() + i, text.data() + text.size(), d);
+  return r.ec == std::errc() ? d : 0;
+}
 
 namespace {
 
@@ -388,7 +398,7 @@ private:
   void Row(const TTag& tag, TSheetData& out) {
     TRawRow row;
     if (const auto r = Find("r")) row.Row = ToInt(*r);
-    if (const auto h = Find("ht")) row.Height = std::strtod(std::string(*h).c_str(), nullptr);
+    if (const auto h = Find("ht")) row.Height = LeadingNumber(*h);
     if (const auto c = Find("customHeight")) row.CustomHeight = *c == "1" || *c == "true";
     if (const auto c = Find("hidden")) row.Hidden = *c == "1" || *c == "true";
     if (const auto o = Find("outlineLevel")) row.Outline = ToInt(*o);

@@ -12,6 +12,10 @@
 
 namespace zelvane::sheet {
 
+// The number a text starts with, as the files write it (a decimal point) whatever the process's
+// locale; 0 when it starts with none.
+double LeadingNumber(std::string_view text);
+
 struct TRawRow {
   int Row = 0;          // 0 when the row has no number
   double Height = -1;   // points; -1 when not given

@@ -60,6 +60,10 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* name) {
   return {};
 }
 
+// A number attribute read with a decimal point whatever the locale (the C library's reader, which
+// pugixml's as_double is, follows the user's locale once the application has set it).
+double AttrNumber(const pugi::xml_attribute& a, double fallback = 0) { return a ? LeadingNumber(a.value()) : fallback; }
+
 bool BoolAttr(const pugi::xml_node& n, const char* name, bool fallback) {
   pugi::xml_attribute a = n.attribute(name);
   if (!a) return fallback;
@@ -576,7 +580,7 @@ void TReader::ReadStyles(const QString& part) {
         const pugi::xml_attribute val = p.attribute("val");
         const bool on = !val || BoolAttr(p, "val", true);
         if (!std::strcmp(n, "name")) font.Name = Str(val.value());
-        else if (!std::strcmp(n, "sz")) font.SizeTwips = PointsToTwips(val.as_double(10));
+        else if (!std::strcmp(n, "sz")) font.SizeTwips = PointsToTwips(AttrNumber(val, 10));
         else if (!std::strcmp(n, "b")) font.Bold = on;
         else if (!std::strcmp(n, "i")) font.Italic = on;
         else if (!std::strcmp(n, "u")) font.Underline = !val || std::strcmp(val.value(), "none") != 0;
@@ -978,10 +982,10 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
     if (pugi::xml_node view = Child(views, "sheetView"))
       if (pugi::xml_node pane = Child(view, "pane"))
         if (std::strncmp(pane.attribute("state").value(), "frozen", 6) == 0)
-          layout.SetFrozen(int(pane.attribute("ySplit").as_double()), int(pane.attribute("xSplit").as_double()));
+          layout.SetFrozen(int(AttrNumber(pane.attribute("ySplit"))), int(AttrNumber(pane.attribute("xSplit"))));
   if (pugi::xml_node fp = Child(root, "sheetFormatPr")) {
-    if (pugi::xml_attribute h = fp.attribute("defaultRowHeight")) layout.SetDefaultRowHeight(PointsToTwips(h.as_double()));
-    if (pugi::xml_attribute w = fp.attribute("defaultColWidth")) layout.SetDefaultColWidth(CharsToTwips(w.as_double()));
+    if (pugi::xml_attribute h = fp.attribute("defaultRowHeight")) layout.SetDefaultRowHeight(PointsToTwips(AttrNumber(h)));
+    if (pugi::xml_attribute w = fp.attribute("defaultColWidth")) layout.SetDefaultColWidth(CharsToTwips(AttrNumber(w)));
   }
   if (pugi::xml_node cols = Child(root, "cols"))
     for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
@@ -989,7 +993,7 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
       if (first < 1 || last < first || first > kMaxCols)
         Fail(part, QStringLiteral("a column range %1..%2 is outside the sheet").arg(first).arg(last));
       TRowColInfo info;
-      if (pugi::xml_attribute w = c.attribute("width"); w && BoolAttr(c, "customWidth", true)) info.Size = CharsToTwips(w.as_double());
+      if (pugi::xml_attribute w = c.attribute("width"); w && BoolAttr(c, "customWidth", true)) info.Size = CharsToTwips(AttrNumber(w));
       info.Hidden = BoolAttr(c, "hidden", false);
       info.Outline = std::clamp(c.attribute("outlineLevel").as_int(), 0, 7);
       if (info.IsDefault()) continue;
@@ -1014,12 +1018,12 @@ void TReader::ReadSheet(TSheet& sheet, const QString& part, TParsed& parsed) {
     print.GridLines = BoolAttr(po, "gridLines", false);
   }
   if (pugi::xml_node pm = Child(root, "pageMargins")) {
-    print.MarginLeft = pm.attribute("left").as_double(print.MarginLeft);
-    print.MarginRight = pm.attribute("right").as_double(print.MarginRight);
-    print.MarginTop = pm.attribute("top").as_double(print.MarginTop);
-    print.MarginBottom = pm.attribute("bottom").as_double(print.MarginBottom);
-    print.MarginHeader = pm.attribute("header").as_double(print.MarginHeader);
-    print.MarginFooter = pm.attribute("footer").as_double(print.MarginFooter);
+    print.MarginLeft = AttrNumber(pm.attribute("left"), print.MarginLeft);
+    print.MarginRight = AttrNumber(pm.attribute("right"), print.MarginRight);
+    print.MarginTop = AttrNumber(pm.attribute("top"), print.MarginTop);
+    print.MarginBottom = AttrNumber(pm.attribute("bottom"), print.MarginBottom);
+    print.MarginHeader = AttrNumber(pm.attribute("header"), print.MarginHeader);
+    print.MarginFooter = AttrNumber(pm.attribute("footer"), print.MarginFooter);
   }
   if (pugi::xml_node ps = Child(root, "pageSetup")) {
     print.Landscape = std::strcmp(ps.attribute("orientation").value(), "landscape") == 0;
@@ -1122,7 +1126,7 @@ void TReader::PrepareCells() {
   if (pugi::xml_node calc = Child(root, "calcPr")) {
     FBook.SetIterationEnabled(BoolAttr(calc, "iterate", false));
     FBook.SetIterationMax(calc.attribute("iterateCount").as_int(100));
-    FBook.SetIterationMaxChange(calc.attribute("iterateDelta").as_double(0.001));
+    FBook.SetIterationMaxChange(AttrNumber(calc.attribute("iterateDelta"), 0.001));
     const char* mode = calc.attribute("calcMode").value();
     if (!std::strcmp(mode, "manual")) autoRecalc = false;
     else if (!std::strcmp(mode, "auto")) autoRecalc = true;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <clocale>
 #include <functional>
 #include <tuple>
 #include <sys/stat.h>
@@ -197,6 +198,38 @@ TEST_F(BookFileTest, EveryFeatureSurvivesBothFileTypes) {
     // Recalculation after the load gives the same results.
     dst.Space.FullRecalc();
     EXPECT_EQ(b.Value(2, 4).AsNumber(), 10.25);
+  }
+}
+
+// The files write a decimal point: a user's locale with a decimal comma, which the application
+// sets for the C library, reads the fractions of heights, widths, margins and font sizes alike.
+TEST_F(BookFileTest, FractionsReadAlikeUnderADecimalCommaLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* comma = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"})
+    if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+      comma = name;
+      break;
+    }
+  std::setlocale(LC_NUMERIC, before.c_str());
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  for (const QString& name : {QStringLiteral("book.ztw"), QStringLiteral("book.xlsx")}) {
+    SCOPED_TRACE(name.toStdString());
+    TRichBook src;
+    TSheet& a = src.Book.Sheet(1);
+    src.Format.Sheet(a).Layout.SetRowHeight(6, 405); // 20.25 points
+    TCellFormat f = src.Format.Styles.Format(src.Styled);
+    f.Font.SizeTwips = 210; // 10.5 points
+    a.SetStyle(7, 1, src.Format.Styles.Intern(f));
+    WriteBookFile(Path(name), src.Book, src.Format, FileTypeOfPath(name));
+    std::setlocale(LC_NUMERIC, comma);
+    TLoaded dst(Path(name));
+    std::setlocale(LC_NUMERIC, before.c_str());
+    TSheet& b = dst.Book.Sheet(1);
+    EXPECT_EQ(dst.Format.Sheet(b).Layout.RowHeight(6), 405);
+    EXPECT_EQ(dst.Format.Sheet(b).Layout, src.Format.Sheet(a).Layout);
+    EXPECT_EQ(dst.Format.Sheet(b).Print, src.Format.Sheet(a).Print);
+    EXPECT_EQ(dst.Format.Styles.Format(b.Style(7, 1)).Font.SizeTwips, 210);
   }
 }
 
