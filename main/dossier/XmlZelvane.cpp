@@ -789,9 +789,13 @@ void TXmlZelvane::LoadDossier() {
     services.ProgressAddStep(QStringLiteral("Chargement de l'historique..."));
     SectionNode = Root().child(kHistoSection);
     CurrentBook = BookAt(shared::biHistory);
+    QStringList common;
     for (int i = 0; i < 3; ++i)
       if (options.HistoColumns[size_t(i)]) LoadSheet(kHistoSheet, {kHistoCodes[i]}, false);
-    LoadSheet(kHistoSheet, kHistoCodes, false);
+      else common << kHistoCodes[i];
+    // A column just loaded alone would read back the very same cells: the common load takes the
+    // others.
+    if (!common.isEmpty()) LoadSheet(kHistoSheet, common, false);
     LoadSheet(kHistoSheet, kIfrsFlagCodes, false);
     LoadConsolidatedColumns(LeafText(Root().child(kParamsElement), kConsolidatedLeaf), options.HistoColumns);
   }
