@@ -479,7 +479,7 @@ void RestoreHistoColumnFormat(const QString& colCode) {
 
 void RazHistoColumn(int index) {
   // Nothing when the administrator has switched the history off.
-  if (!settings::TAdminSettings::Read().Historique) return;
+  if (!settings::TAdminSettings::ReadHistorique()) return;
   Guarded([&] {
     RazStore().RegisterBooks();
     // The recalculation's check of the year lengths gives its advice again.
