@@ -180,10 +180,12 @@ TEST_F(XmlZelvaneTest, SaveLoadSaveIsIdentical) {
   EXPECT_TRUE(FSink.Requests.empty());
 }
 
-// Every history column is read once, whichever the load options load alone first.
+// Every history column is read once, whichever the load options load alone first, and a row of a
+// column once: the first of its elements.
 TEST_F(XmlZelvaneTest, EachHistoryColumnIsLoadedOnceWhateverTheOptions) {
   // A formula refused by the book counts each time its cell is written.
-  const QString path = SavedDossier(QStringLiteral("h.zt7"), {{"<Formule>S.A.</Formule>", "<Formule>=SUM(D2;D3</Formule>"}});
+  const QString path = SavedDossier(QStringLiteral("h.zt7"), {{"<Formule>S.A.</Formule>", "<Formule>=SUM(D2;D3</Formule>"},
+                                                             {"        </_4000>", "<_21000><Valeur>7</Valeur><Formule>7</Formule></_21000></_4000>"}});
   const std::array<bool, 3> cases[] = {{true, true, true}, {true, false, true}, {false, true, false}, {false, false, false}};
   for (const std::array<bool, 3>& columns : cases) {
     const std::string name = std::to_string(columns[0]) + std::to_string(columns[1]) + std::to_string(columns[2]);
