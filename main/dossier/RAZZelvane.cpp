@@ -218,11 +218,12 @@ void TRAZZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
   for (const QString& code : colCodes) {
     const int col = shared::FindCodeColumn(&book, code);
     if (col <= 0) continue;
+    const QString columnKey = Key(book, sheetName, code, QString());
     for (int r = 1; r < lastRow; ++r) {
       if (rowFilter && !rowFilter(r)) continue;
       const sheet::TCellFormat format = book.CellFormat(index, r, col);
       if (format.Locked || format.Hidden) continue;
-      const TDictData* data = FDict->Find(Key(book, sheetName, code, book.Text(index, r, lastCol)));
+      const TDictData* data = FDict->Find(columnKey + book.Text(index, r, lastCol));
       if (!data) continue;
       QString content = data->Content;
       if (!content.contains(u'=')) content = TXmlZelvane::AdaptDecimal(content, text::FormatSettings());
@@ -478,7 +479,7 @@ void RestoreHistoColumnFormat(const QString& colCode) {
 
 void RazHistoColumn(int index) {
   // Nothing when the administrator has switched the history off.
-  if (!settings::TAdminSettings::Read().Historique) return;
+  if (!settings::TAdminSettings::ReadHistorique()) return;
   Guarded([&] {
     RazStore().RegisterBooks();
     // The recalculation's check of the year lengths gives its advice again.

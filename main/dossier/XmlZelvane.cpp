@@ -531,6 +531,7 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
   const int lastRow = book.LastRow();
   const int lastCol = book.LastCol();
   QHash<QString, int> rowOfCode;
+  rowOfCode.reserve(std::max(lastRow, 1));
   for (int r = 1; r < lastRow; ++r) {
     const QString code = book.Text(index, r, lastCol);
     if (!code.isEmpty() && !rowOfCode.contains(code)) rowOfCode.insert(code, r);
@@ -555,7 +556,7 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
       continue;
     }
     if (first > last) continue;
-    QSet<int> written;
+    std::vector<bool> written(size_t(std::max(lastRow, 1)));
     for (pugi::xml_node cell = column.first_child(); cell; cell = cell.next_sibling()) {
       if (cell.type() != pugi::node_element) continue;
       const QString rowCode = QString::fromUtf8(cell.name()).mid(1);
@@ -566,8 +567,8 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
         if (keep) KeepCells(sheetElement, column, cell);
         continue;
       }
-      if (row < first || row > last || written.contains(row)) continue;
-      written.insert(row);
+      if (row < first || row > last || written[size_t(row)]) continue;
+      written[size_t(row)] = true;
       QString value;
       try {
         bool locked = book.CellFormat(index, row, col).Locked;
@@ -789,9 +790,13 @@ void TXmlZelvane::LoadDossier() {
     services.ProgressAddStep(QStringLiteral("Chargement de l'historique..."));
     SectionNode = Root().child(kHistoSection);
     CurrentBook = BookAt(shared::biHistory);
+    QStringList common;
     for (int i = 0; i < 3; ++i)
       if (options.HistoColumns[size_t(i)]) LoadSheet(kHistoSheet, {kHistoCodes[i]}, false);
-    LoadSheet(kHistoSheet, kHistoCodes, false);
+      else common << kHistoCodes[i];
+    // A column just loaded alone would read back the very same cells: the common load takes the
+    // others.
+    if (!common.isEmpty()) LoadSheet(kHistoSheet, common, false);
     LoadSheet(kHistoSheet, kIfrsFlagCodes, false);
     LoadConsolidatedColumns(LeafText(Root().child(kParamsElement), kConsolidatedLeaf), options.HistoColumns);
   }

@@ -40,16 +40,27 @@ TZ6Dossier::TZ6Dossier(const QString& fileName) : FileName(fileName) {
   pugi::xml_document document;
   QString error;
   const QString name = QFileInfo(fileName).fileName();
-  // Read once (a regular file within the dossier limit). The header is all in "Paramètres", at
-  // the start of the file: only that part is parsed. When it does not read alone, the whole text
-  // is, for a message that names the place.
+  // A regular file within the dossier limit. The header is all in "Paramètres", at the start of
+  // the file: only that part is read and parsed. When it does not read alone, the whole text is,
+  // for a message that names the place.
+  QFile file;
+  const auto unreadable = [&](const QString& why) { return EDossierFileError(QStringLiteral("%1 : lecture impossible (%2)").arg(name, why)); };
+  if (QString why; !text::OpenRegularFile(file, fileName, text::kMaxXmlFileBytes, &why)) throw unreadable(why);
   QByteArray content;
-  if (QString why; !text::ReadRegularFile(fileName, text::kMaxXmlFileBytes, content, &why))
-    throw EDossierFileError(QStringLiteral("%1 : lecture impossible (%2)").arg(name, why));
+  const auto append = [&](const QByteArray& more) {
+    if (file.error() != QFileDevice::NoError) throw unreadable(text::FileErrorText(file));
+    content += more;
+    return !more.isEmpty();
+  };
   static const QByteArray end = QByteArray("</") + kParamsElement + '>';
-  const qsizetype at = content.indexOf(end);
-  if (at < 0 || !shared::LoadXmlText(document, content.left(at + end.size()) + "</zelvane>", name, error))
+  qsizetype at = -1;
+  for (qsizetype from = 0; at < 0 && append(file.read(64 * 1024)); from = std::max<qsizetype>(0, content.size() - end.size()))
+    at = content.indexOf(end, from);
+  if (at < 0 || !shared::LoadXmlText(document, content.left(at + end.size()) + "</zelvane>", name, error)) {
+    append(file.readAll());
+    if (content.size() > text::kMaxXmlFileBytes) throw unreadable(text::TooLargeFileText(content.size(), text::kMaxXmlFileBytes));
     if (!shared::LoadXmlText(document, content, name, error)) throw EDossierFileError(error);
+  }
   ReadHeader(fileName, document);
   FileDate = QFileInfo(fileName).lastModified();
 }

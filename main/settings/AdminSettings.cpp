@@ -22,6 +22,10 @@ TAdminSettings TAdminSettings::ReadColumnFitting() {
   return s;
 }
 
+bool TAdminSettings::ReadHistorique() {
+  return ini::TIniFile(kMain).ReadBool(kAdmin, QStringLiteral("Historique"), TAdminSettings{}.Historique);
+}
+
 TAdminSettings TAdminSettings::Read() {
   const ini::TIniFile ini(kMain);
   TAdminSettings s;

@@ -25,6 +25,8 @@ struct TAdminSettings {
   static TAdminSettings Read();
   // The two column-fitting keys alone (the others at their defaults), as a fit reads them each time.
   static TAdminSettings ReadColumnFitting();
+  // "Historique" alone, as each history reset reads it.
+  static bool ReadHistorique();
   // Every key in one rewrite ("calcAdmin" spelt so); false when the file cannot be written.
   bool Write() const;
   // The bounds of a setting's control.

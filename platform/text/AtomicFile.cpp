@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -124,7 +125,12 @@ int RemoveStaleTempFiles(const QString& path) {
   int removed = 0;
   const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
   const QString thisHost = HostPart();
-  for (const QFileInfo& f : dir.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+  // The names compared here, not through a name filter: a filter is a pattern compiled at each
+  // call, which costs more than the listing.
+  QFileInfoList temps;
+  for (QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System); it.hasNext();)
+    if (QFileInfo f = it.nextFileInfo(); f.fileName().startsWith(prefix, Qt::CaseInsensitive)) temps << f;
+  for (const QFileInfo& f : temps) {
     // "[<host>-]<pid>-<n>": read from the right, a host name may hold dashes.
     const QString rest = f.fileName().mid(prefix.size());
     const int last = int(rest.lastIndexOf(QLatin1Char('-')));

@@ -108,6 +108,16 @@ protected:
     x.FileName = path;
     x.LoadDossier();
   }
+  // The dossier of the golden file saved as `name`, then each text of its file replaced.
+  QString SavedDossier(const QString& name, std::initializer_list<std::pair<const char*, const char*>> changes) {
+    FillDossier();
+    const QString path = FDir.filePath(name);
+    EXPECT_TRUE(Save(path));
+    QByteArray text = ReadAll(path);
+    for (const auto& [from, to] : changes) text.replace(from, to);
+    WriteAll(path, text);
+    return path;
+  }
 
   QTemporaryDir FDir;
   ui::TScriptedMessageSink FSink;
@@ -170,6 +180,28 @@ TEST_F(XmlZelvaneTest, SaveLoadSaveIsIdentical) {
   EXPECT_TRUE(FSink.Requests.empty());
 }
 
+// Every history column is read once, whichever the load options load alone first, and a row of a
+// column once: the first of its elements.
+TEST_F(XmlZelvaneTest, EachHistoryColumnIsLoadedOnceWhateverTheOptions) {
+  // A formula refused by the book counts each time its cell is written.
+  const QString path = SavedDossier(QStringLiteral("h.zt7"), {{"<Formule>S.A.</Formule>", "<Formule>=SUM(D2;D3</Formule>"},
+                                                             {"        </_4000>", "<_21000><Valeur>7</Valeur><Formule>7</Formule></_21000></_4000>"}});
+  const std::array<bool, 3> cases[] = {{true, true, true}, {true, false, true}, {false, true, false}, {false, false, false}};
+  for (const std::array<bool, 3>& columns : cases) {
+    const std::string name = std::to_string(columns[0]) + std::to_string(columns[1]) + std::to_string(columns[2]);
+    for (int r = 1; r <= 4; ++r)
+      for (int c = 3; c <= 4; ++c) History->SetText(1, r, c, QString());
+    LoadOptions().HistoColumns = columns;
+    int refused = 0;
+    SetFormulaErrorPresenter([&](sheet::TBook&, int, int, const QString&) { ++refused; });
+    Load(path);
+    SetFormulaErrorPresenter({});
+    EXPECT_EQ(refused, 1) << name;
+    EXPECT_EQ(History->Number(1, 2, 4), 1234.5) << name;
+    EXPECT_EQ(History->Formula(1, 2, 3), QStringLiteral("D2*2")) << name;
+  }
+}
+
 TEST_F(XmlZelvaneTest, CellNotesTravelInTheFileAndUnknownOnesAreKept) {
   FillDossier();
   const QString first = FDir.filePath(QStringLiteral("n.zt7")), second = FDir.filePath(QStringLiteral("n2.zt7"));
@@ -200,13 +232,8 @@ TEST_F(XmlZelvaneTest, CellNotesTravelInTheFileAndUnknownOnesAreKept) {
 }
 
 TEST_F(XmlZelvaneTest, FileWrittenWithOtherRegionalSettingsIsAdapted) {
-  FillDossier();
-  const QString path = FDir.filePath(QStringLiteral("en.zt7"));
-  ASSERT_TRUE(Save(path));
-  QByteArray text = ReadAll(path);
-  text.replace("<Formule>1234,5</Formule>", "<Formule>1234.5</Formule>");
-  text.replace("<Formule>S.A.</Formule>", "<Formule>12/31/2005</Formule>");
-  WriteAll(path, text);
+  const QString path = SavedDossier(QStringLiteral("en.zt7"), {{"<Formule>1234,5</Formule>", "<Formule>1234.5</Formule>"},
+                                                              {"<Formule>S.A.</Formule>", "<Formule>12/31/2005</Formule>"}});
   Load(path);
   EXPECT_EQ(History->Number(1, 2, 4), 1234.5);
   EXPECT_EQ(History->Entry(1, 1, 3), QStringLiteral("31/12/2005"));

@@ -99,6 +99,30 @@ TEST_F(Z6DossierTest, ReadsTheSettingsAndTheColumnTitles) {
   EXPECT_TRUE(FSink.Requests.empty());
 }
 
+// The header is read from the start of the file, step by step, wherever the steps cut it, and
+// alone: what follows it may be damaged. A file whose start does not read alone is read whole.
+TEST_F(Z6DossierTest, HeaderReadAloneWhereverItsEndFalls) {
+  const QByteArray tag = QByteArray("</Param\xC3\xA8tres>");
+  const auto dossier = [&](const QByteArray& comments, bool damaged) {
+    QByteArray text = DossierText("    <Nom>Martin SA</Nom>\n    <Commentaires>" + comments + "</Commentaires>\n");
+    const QByteArray history = "  <Historique>" + QByteArray(200000, 'x');
+    return text.replace("</zelvane>\n", damaged ? history : history + "</Historique>\n</zelvane>\n");
+  };
+  const qsizetype bare = dossier("", false).indexOf(tag);
+  struct TCase {
+    qsizetype comments;
+    const char* early; // a text naming the end of the settings before it
+  } cases[] = {{0, ""}, {65536 - bare - 1, ""}, {65536 - bare - 7, ""}, {65536 - bare + 3, ""}, {131072 - bare - 4, ""},
+               {100, "<!-- </Param\xC3\xA8tres> -->"}};
+  for (const TCase& c : cases) {
+    const TZ6Dossier d(Write(QStringLiteral("long.zt7"), dossier(c.early + QByteArray(c.comments, 'c'), !*c.early)));
+    EXPECT_EQ(d.Nom, QStringLiteral("Martin SA")) << c.comments;
+    EXPECT_EQ(d.Commentaires.size(), c.comments) << c.comments;
+    EXPECT_EQ(d.GetHistoLabel(2), QStringLiteral("Exercice 2024")) << c.comments;
+  }
+  EXPECT_TRUE(FSink.Requests.empty());
+}
+
 TEST_F(Z6DossierTest, MissingFileIsSaidOnceAndStopsTheCaller) {
   const QString path = FDir.filePath(QStringLiteral("absent.zt7"));
   EXPECT_THROW(TZ6Dossier{path}, ui::EAbort);

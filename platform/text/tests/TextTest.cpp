@@ -166,6 +166,25 @@ TEST(AtomicFile, TemporaryFilesOfDeadWritersGoAtTheNextWrite) {
   EXPECT_TRUE(QFile::exists(foreign));
 }
 
+// A file name is taken as it is written: brackets, stars and question marks are no patterns.
+TEST(AtomicFile, TemporaryFilesOfNamesWithPatternCharacters) {
+  QTemporaryDir dir;
+  for (const char* name : {"Bilan [2024].zt7", "Bilan ?.zt7", "Bilan *.zt7"}) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    const QString dead = path + QStringLiteral(".zvtmp-%1-3").arg(DeadProcessId());
+    // What a pattern made of the name would take too.
+    const QString lookalike = dir.filePath(QStringLiteral("Bilan 2.zt7.zvtmp-%1-4").arg(DeadProcessId()));
+    for (const QString& f : {dead, lookalike}) {
+      QFile file(f);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(WriteFileAtomic(path, "new")) << name;
+    EXPECT_FALSE(QFile::exists(dead)) << name;
+    EXPECT_TRUE(QFile::exists(lookalike)) << name;
+    QFile::remove(lookalike);
+  }
+}
+
 TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("keep.ini"));
