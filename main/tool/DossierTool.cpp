@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
 #include <vector>
 
 namespace zelvane::tool {
@@ -198,8 +199,18 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   try {
     if (load) {
       // The file as it reads, apart from the books: read a second time while the models are read.
+      // A file that does not read fails its load as it did; a failure of this read alone is told
+      // once the load is done.
       QString listing;
-      LoadDossierForTool(file, programFolder, TToolRecalc::ModelsAsRead, TToolBooks::All, [&] { listing = FileListing(file); });
+      std::exception_ptr unread;
+      LoadDossierForTool(file, programFolder, TToolRecalc::ModelsAsRead, TToolBooks::All, [&] {
+        try {
+          listing = FileListing(file);
+        } catch (...) {
+          unread = std::current_exception();
+        }
+      });
+      if (unread) std::rethrow_exception(unread);
       out << listing;
       return 0;
     }
