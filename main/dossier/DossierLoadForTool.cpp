@@ -155,7 +155,8 @@ void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBo
   ModelsJustRead() = true;
 }
 
-void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc, TToolBooks books) {
+void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc, TToolBooks books,
+                        const std::function<void()>& whileModelsRead) {
   // The models of the file's history are read while the services start (a file that does not
   // read is told below, in its turn).
   std::optional<TZ6Dossier> peeked;
@@ -171,6 +172,7 @@ void LoadDossierForTool(const QString& file, const QString& programFolder, TTool
   shared::TModules& modules = shared::Modules();
   modules.NormalHistory = header.HistoNormal;
   if (!models) models.emplace(programFolder, header.HistoNormal, ToolSlots(books), false);
+  if (whileModelsRead) whileModelsRead();
   models->Finish();
   ModelsJustRead() = true;
   if (recalc == TToolRecalc::BookAfterBook) ModelsJustRead() = false;

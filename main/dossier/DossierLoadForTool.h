@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zelvane::dossier {
 
 // The program's hooks that need no window.
@@ -53,8 +55,9 @@ enum class TToolRecalc { ModelsAsRead, ModelsFirst, BookAfterBook };
 
 // Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
 // its styles, parameters of its modules, company rows, full recalculation with the row masking);
-// errors raise EDossierFileError or the engine's error.
+// errors raise EDossierFileError or the engine's error. `whileModelsRead` runs once the file's header
+// is read, while the models are read on the worker threads (its error ends the load).
 void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc = TToolRecalc::ModelsAsRead,
-                        TToolBooks books = TToolBooks::All);
+                        TToolBooks books = TToolBooks::All, const std::function<void()>& whileModelsRead = {});
 
 } // namespace zelvane::dossier

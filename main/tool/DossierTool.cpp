@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
 #include <vector>
 
 namespace zelvane::tool {
@@ -65,6 +66,21 @@ void PrintCells(QTextStream& out, pugi::xml_node root) {
     path += QString::fromUtf8(c.name());
     levels.push_back({c.first_child(), path.size()});
   }
+}
+
+// What the load command prints of the file: its path, its settings and its cells, from a read of
+// its own.
+QString FileListing(const QString& file) {
+  pugi::xml_document document;
+  TXmlZelvane::LoadDossierDocument(file, document);
+  const pugi::xml_node params = document.document_element().child(kParamsElement);
+  QString text;
+  QTextStream out(&text);
+  out << "Fichier\t" << file << '\n';
+  for (const char* name : kSettings) out << name << '\t' << LeafText(params, name) << '\n';
+  PrintCells(out, document.document_element());
+  out.flush();
+  return text;
 }
 
 void Recalculate() {
@@ -182,14 +198,20 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();
   try {
     if (load) {
-      LoadDossierForTool(file, programFolder);
-      TXmlZelvane dossier;
-      dossier.FileName = file;
-      dossier.OpenDocument();
-      const pugi::xml_node params = dossier.Root().child(kParamsElement);
-      out << "Fichier\t" << file << '\n';
-      for (const char* name : kSettings) out << name << '\t' << LeafText(params, name) << '\n';
-      PrintCells(out, dossier.Root());
+      // The file as it reads, apart from the books: read a second time while the models are read.
+      // A file that does not read fails its load as it did; a failure of this read alone is told
+      // once the load is done.
+      QString listing;
+      std::exception_ptr unread;
+      LoadDossierForTool(file, programFolder, TToolRecalc::ModelsAsRead, TToolBooks::All, [&] {
+        try {
+          listing = FileListing(file);
+        } catch (...) {
+          unread = std::current_exception();
+        }
+      });
+      if (unread) std::rethrow_exception(unread);
+      out << listing;
       return 0;
     }
     // One writer at a time: the written dossier's lock is held from before the load to after the
