@@ -174,19 +174,50 @@ void HideCells(sheet::TBook& book, int kind, bool calculated) {
   book.SetEnableProtection(false);
 }
 
+namespace {
+// RowHeightForFonts of the rows 1..last of the book's current sheet (index 0 unused), found
+// column after column: each column's cells lie together.
+std::vector<int> RowHeightsForFonts(const sheet::TBook& book, int last) {
+  const sheet::TSheet& cells = book.CurrentSheet();
+  const sheet::TStyleTable& styles = book.Format().Styles;
+  std::vector<int> sizes(styles.Count(), -1); // font size of each style, when looked up
+  auto size = [&](std::uint32_t style) {
+    if (style >= sizes.size()) return styles.Format(style).Font.SizeTwips;
+    int& known = sizes[style];
+    if (known < 0) known = styles.Format(style).Font.SizeTwips;
+    return known;
+  };
+  const int lastCol = book.LastCol();
+  std::vector<int> twips(std::size_t(last) + 1, 0), withSlot(std::size_t(last) + 1, 0);
+  for (int c = 1; c <= lastCol; ++c)
+    for (int r = std::max(1, cells.ColumnFirst(c)), end = std::min(last, cells.ColumnLength(c)); r <= end; ++r) {
+      twips[std::size_t(r)] = std::max(twips[std::size_t(r)], size(cells.Slot(r, c)->Style));
+      ++withSlot[std::size_t(r)];
+    }
+  for (int r = 1; r <= last; ++r) {
+    int& t = twips[std::size_t(r)];
+    if (withSlot[std::size_t(r)] < lastCol) t = std::max(t, size(0)); // a cell without a slot has the default style
+    t = std::max(book.DefaultRowHeight(), sheet::FittingRowHeight(t));
+  }
+  return twips;
+}
+} // namespace
+
 void ApplyRowHeights(sheet::TBook& book, int sheet, const QString& code) {
   if (sheet < 1 || sheet > book.NumSheets()) return;
   book.SetSheet(sheet);
   const int col = shared::FindCodeColumn(&book, code);
   if (col < 1) return;
   const sheet::TStyleTable& styles = book.Format().Styles;
-  for (int r = 2; r <= book.LastRow(); ++r) {
+  const int last = book.LastRow();
+  const std::vector<int> fonts = RowHeightsForFonts(book, last);
+  for (int r = 2; r <= last; ++r) {
     if (book.RowHidden(r)) continue;
     const int type = std::abs(book.Type(sheet, r, col));
     // No height given: the default, or taller when the row's fonts need it (titles); a wrapped
     // label's row keeps the height the column fitting gave its lines.
     const bool given = !book.Text(sheet, r, col).isEmpty();
-    if (!given && !styles.Format(book.CurrentSheet().Style(r, 1)).WrapText) FitRowToItsFonts(book, r);
+    if (!given && !styles.Format(book.CurrentSheet().Style(r, 1)).WrapText) book.SetRowHeight(r, r, fonts[std::size_t(r)]);
     else if (given && type == sheet::ctNumber) book.SetRowHeight(r, r, int(std::lround(book.Number(sheet, r, col))));
   }
 }

@@ -149,3 +149,31 @@ TEST_F(CellCommands, RowHeightsFromTheModel) {
   ApplyRowHeights(book, 1, "99999"); // no such column: nothing
   ApplyRowHeights(book, 4, "82000"); // no such sheet: nothing
 }
+
+// Rows without a height take what their fonts need, as RowHeightForFonts finds it row by row:
+// the fonts of the used columns only, the default style's where a cell has none.
+TEST_F(CellCommands, RowHeightsFromFontsAsEachRowFindsThem) {
+  sheet::TBook book;
+  book.SetDefaultRowHeight(100); // below what the default font needs
+  for (int r = 1; r <= 30; ++r) book.SetText(1, r, 1, "libellé");
+  book.SetText(1, 40, 6, "82000"); // the code line; the heights column (the last used) left empty
+  auto font = [&](int row, int col1, int col2, int twips) {
+    sheet::TCellFormat format = book.CellFormat(1, row, col1);
+    format.Font.SizeTwips = twips;
+    book.SetCellFormat(1, sheet::TArea{row, col1, row, col2}, format);
+  };
+  font(12, 6, 6, 400);  // the last used column counts
+  font(14, 9, 9, 400);  // beyond it: not
+  font(16, 3, 3, 280);  // a column in between
+  font(18, 1, 6, 120);  // every used cell small: no default font in the row
+  for (int c : {1, 4, 6}) font(20, c, c, 120); // small too, but the cells of the others not made: the default font
+  book.SetNumber(1, 22, 4, 1);
+  font(22, 4, 4, 300);
+  book.Recalc();
+  ApplyRowHeights(book, 1, "82000");
+  for (int r = 2; r < 40; ++r) EXPECT_EQ(book.RowHeight(r), RowHeightForFonts(book, r)) << r;
+  EXPECT_GT(book.RowHeight(12), book.RowHeight(2));
+  EXPECT_EQ(book.RowHeight(14), book.RowHeight(2));
+  EXPECT_LT(book.RowHeight(18), book.RowHeight(20));
+  EXPECT_EQ(book.RowHeight(20), book.RowHeight(2));
+}

@@ -23,9 +23,25 @@ public:
   // computed whole and saved never asks).
   void Build(TWorkspace& space, bool readers = true);
 
+  // A formula reading rows Row1..Row2 of a column (a tall narrow area).
+  struct TInterval {
+    int Row1, Row2;
+    std::int32_t Id;
+  };
+  using TIntervals = std::vector<TInterval>;
+
   // Calls f(formulaId) for every formula that reads the cell (an id may come more than once).
   template <class F>
   void ForEachDependent(const TSheet* sheet, int row, int col, F f) const {
+    ForEachDependent(sheet, row, col, f, [&](const TIntervals& column) {
+      for (const TInterval& i : column)
+        if (row >= i.Row1 && row <= i.Row2) f(i.Id);
+    });
+  }
+  // The same, but the readers through tall narrow areas of the cell's column are left to
+  // intervals(column): the column's whole list, in which only those over the row read the cell.
+  template <class F, class G>
+  void ForEachDependent(const TSheet* sheet, int row, int col, F f, G intervals) const {
     if (!FReadersBuilt) BuildReaders();
     auto it = FIndex.find(sheet);
     if (it == FIndex.end()) return;
@@ -35,9 +51,7 @@ public:
       auto lo = std::lower_bound(v.begin(), v.end(), std::pair<int, std::int32_t>(row, INT32_MIN));
       for (; lo != v.end() && lo->first == row; ++lo) f(lo->second);
     }
-    if (col >= 1 && col <= int(x.Intervals.size()))
-      for (const TInterval& i : x.Intervals[col - 1])
-        if (row >= i.Row1 && row <= i.Row2) f(i.Id);
+    if (col >= 1 && col <= int(x.Intervals.size()) && !x.Intervals[col - 1].empty()) intervals(x.Intervals[col - 1]);
     // The wide areas over the row's block and the tall ones, in the order they were added.
     const std::size_t block = std::size_t(std::max(row - 1, 0)) / kWideBlockRows;
     static const std::vector<std::uint32_t> kNone;
@@ -66,17 +80,13 @@ public:
   const std::vector<std::int32_t>& Volatile() const { return FVolatile; }
 
 private:
-  struct TInterval {
-    int Row1, Row2;
-    std::int32_t Id;
-  };
   struct TWide {
     TArea Area;
     std::int32_t Id;
   };
   struct TSheetIndex {
     std::vector<std::vector<std::pair<int, std::int32_t>>> Cells; // by column: (row, reader)
-    std::vector<std::vector<TInterval>> Intervals;                // by column
+    std::vector<TIntervals> Intervals;                            // by column
     std::vector<TWide> Wide;
     // Places in Wide of the areas over each block of kWideBlockRows rows; of taller ones apart.
     std::vector<std::vector<std::uint32_t>> WideBlocks;

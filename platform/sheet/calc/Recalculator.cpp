@@ -4,6 +4,7 @@
 #include "platform/sheet/core/WorkerThreads.h"
 #include "platform/sheet/formula/Formula.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -77,22 +78,45 @@ void TRecalculator::Propagate() {
   if (queue.empty()) return;
   const TDependencyGraph& graph = *FSpace.FGraph;
   if (FKnownWaiting.size() < FSpace.FFormulas.size()) FKnownWaiting.resize(FSpace.FFormulas.size(), 0);
+  auto offer = [&](std::int32_t id) {
+    // A reader already known to wait stops the walk without a look at its cell.
+    char& known = FKnownWaiting[std::size_t(id)];
+    if (known) return;
+    known = kKnown; // it waits from here on, or is no formula at all
+    TFormulaCell& fc = FSpace.FFormulas[id];
+    if (!fc.Formula) return;
+    const TCellSlot* s = fc.Sheet->Slot(fc.Row, fc.Col);
+    if (!s || (s->Flags & kSlotDirty)) return;
+    FSpace.MarkDirty(id);
+    queue.push_back({fc.Sheet, fc.Row, fc.Col});
+  };
   while (!queue.empty()) {
     const TCellRef c = queue.back();
     queue.pop_back();
-    graph.ForEachDependent(c.Sheet, c.Row, c.Col, [&](std::int32_t id) {
-      // A reader already known to wait stops the walk without a look at its cell.
-      char& known = FKnownWaiting[std::size_t(id)];
-      if (known) return;
-      known = 1; // it waits from here on, or is no formula at all
-      TFormulaCell& fc = FSpace.FFormulas[id];
-      if (!fc.Formula) return;
-      const TCellSlot* s = fc.Sheet->Slot(fc.Row, fc.Col);
-      if (!s || (s->Flags & kSlotDirty)) return;
-      FSpace.MarkDirty(id);
-      queue.push_back({fc.Sheet, fc.Row, fc.Col});
-    });
+    graph.ForEachDependent(c.Sheet, c.Row, c.Col, offer,
+                           [&](const TDependencyGraph::TIntervals& column) { OfferIntervals(column, c.Row, offer); });
   }
+}
+
+// Hundreds of formulas may read a whole column of another book (lookups), changed cell after
+// cell: once all of them are known to wait, the column's next changes skip the list.
+template <class F> void TRecalculator::OfferIntervals(const TDependencyGraph::TIntervals& column, int row, F offer) {
+  constexpr std::size_t kLongList = 64, kMaxKnownLists = 32;
+  const bool isLong = column.size() >= kLongList;
+  if (isLong && std::find(FKnownLists.begin(), FKnownLists.end(), &column) != FKnownLists.end()) return;
+  for (const auto& i : column)
+    if (row >= i.Row1 && row <= i.Row2) offer(i.Id);
+  if (!isLong || FKnownLists.size() >= kMaxKnownLists) return;
+  for (const auto& i : column)
+    if (!(FKnownWaiting[std::size_t(i.Id)] & kKnown)) return;
+  for (const auto& i : column) FKnownWaiting[std::size_t(i.Id)] |= kInKnownList;
+  FKnownLists.push_back(&column);
+}
+
+void TRecalculator::ForgetKnownLists() {
+  for (const TDependencyGraph::TIntervals* column : FKnownLists)
+    for (const auto& i : *column) FKnownWaiting[std::size_t(i.Id)] &= ~kInKnownList;
+  FKnownLists.clear();
 }
 
 bool TRecalculator::IsWaiting(std::int32_t id) const {
@@ -255,6 +279,7 @@ void TRecalculator::EvaluateLevels() {
         for (std::size_t i = begin; i < end; ++i) EvaluateOne(order[i]);
         continue;
       }
+      ForgetKnownLists(); // the threads clear waiting flags without a look at the lists
       next = begin;
       busy = threads - 1;
       ++generation;

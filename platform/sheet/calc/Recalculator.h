@@ -1,5 +1,6 @@
 #pragma once
 // One recalculation of a workspace: of one book's waiting formulas, of all, or of everything.
+#include "platform/sheet/calc/DependencyGraph.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/formula/Evaluator.h"
 
@@ -41,12 +42,22 @@ private:
   int FDemandDepth = 0;
   int FEvalDepth = 0;
   bool FFull = false;
-  // By formula id, set by Propagate: the formula waits (or is none). Whatever clears a cell's
-  // waiting flag during the run clears it here too (StopsWaiting).
+  // By formula id, set by Propagate: kKnown, the formula waits (or is none); kInKnownList, it
+  // reads through one of FKnownLists too. Whatever clears a cell's waiting flag during the run
+  // clears it here too (StopsWaiting).
+  static constexpr char kKnown = 1, kInKnownList = 2;
   std::vector<char> FKnownWaiting;
+  // Long lists of readers of a column whose every member is known to wait: a change in the column
+  // offers them nothing, so they are passed over until one of them stops waiting.
+  std::vector<const TDependencyGraph::TIntervals*> FKnownLists;
   void StopsWaiting(std::int32_t id) {
-    if (std::size_t(id) < FKnownWaiting.size()) FKnownWaiting[std::size_t(id)] = 0;
+    if (std::size_t(id) >= FKnownWaiting.size()) return;
+    if (FKnownWaiting[std::size_t(id)] & kInKnownList) ForgetKnownLists();
+    FKnownWaiting[std::size_t(id)] = 0;
   }
+  void ForgetKnownLists();
+  // Offers the readers of the intervals over row of a column's list (see Propagate).
+  template <class F> void OfferIntervals(const TDependencyGraph::TIntervals& column, int row, F offer);
 };
 
 } // namespace zelvane::sheet

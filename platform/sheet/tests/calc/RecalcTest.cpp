@@ -129,6 +129,49 @@ TEST_F(Recalc, ReaderComputedDuringTheRunWaitsAgainAtTheNextChange) {
   }
 }
 
+// Many readers in another book of a whole column: the one computed during the run, on demand,
+// before the column's cell changed, still waits again when it changes, among all the others.
+TEST_F(Recalc, ReaderAmongManyOfAColumnWaitsAgainAtTheNextChange) {
+  TWorkbook& histo = FSpace.AddBook(QStringLiteral("histo.ztw"));
+  TSheet& h = histo.AddSheet(QStringLiteral("H"));
+  const int readers = 100;
+  h.SetFormula(1, 1, QStringLiteral("SUM([admin.ztw]P!B1:B100)"));
+  for (int k = 1; k <= readers; ++k) h.SetFormula(k, 2, QStringLiteral("SUM([admin.ztw]P!B$1:B$100)+%1").arg(k));
+  FSheet->SetNumber(1, 1, 1);
+  FSheet->SetFormula(1, 2, QStringLiteral("A1*2+0*INDIRECT(\"[histo.ztw]H!A1\")"));
+  for (int r = 2; r <= 100; ++r) FSheet->SetNumber(r, 2, 1);
+  FSpace.RecalcAll();
+  for (int input : {5, 7, 7, 9}) {
+    SCOPED_TRACE(input);
+    FSheet->SetNumber(1, 1, input);
+    FBook->Recalc();
+    histo.Recalc();
+    EXPECT_EQ(h.Number(1, 1), input * 2 + 99);
+    for (int k = 1; k <= readers; k += 33) EXPECT_EQ(h.Number(k, 2), input * 2 + 99 + k) << k;
+  }
+}
+
+// A column changed cell after cell, read by many formulas of another book each over a part of it:
+// every reader over a changed cell waits, whatever the cells changed first.
+TEST_F(Recalc, ReadersOverPartsOfAChangedColumn) {
+  TWorkbook& histo = FSpace.AddBook(QStringLiteral("histo.ztw"));
+  TSheet& h = histo.AddSheet(QStringLiteral("H"));
+  const int rows = 200, readers = 120, span = 40;
+  FSheet->SetNumber(1, 1, 1);
+  for (int r = 1; r <= rows; ++r) FSheet->SetFormula(r, 2, QStringLiteral("$A$1*%1").arg(r));
+  for (int k = 1; k <= readers; ++k) h.SetFormula(k, 1, QStringLiteral("SUM([admin.ztw]P!B%1:B%2)").arg(k).arg(k + span));
+  // The order the column changes in comes from the order: bottom-up here for some rows.
+  for (int r = rows; r > rows - 20; --r) FSheet->SetFormula(r, 2, QStringLiteral("B%1*0+$A$1*%2").arg(r - 1).arg(r));
+  FSpace.RecalcAll();
+  for (int input : {2, 3, -4}) {
+    SCOPED_TRACE(input);
+    FSheet->SetNumber(1, 1, input);
+    FBook->Recalc();
+    histo.Recalc();
+    for (int k = 1; k <= readers; ++k) EXPECT_EQ(h.Number(k, 1), double(input) * (k + k + span) * (span + 1) / 2) << k;
+  }
+}
+
 TEST_F(Recalc, BooksNotOpenGiveRefUntilAdded) {
   FSheet->SetFormula(1, 1, QStringLiteral("[tres.ztw]Plan!C3*2"));
   FBook->Recalc();
