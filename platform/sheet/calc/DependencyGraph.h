@@ -22,6 +22,11 @@ public:
   // who reads each cell is found when first asked, from the formulas as they are then (a load
   // computed whole and saved never asks).
   void Build(TWorkspace& space, bool readers = true);
+  // As Build without readers left it.
+  void ForgetReaders() {
+    FIndex.clear();
+    FReadersBuilt = false;
+  }
 
   // Calls f(formulaId) for every formula that reads the cell (an id may come more than once).
   template <class F>
