@@ -174,6 +174,8 @@ void LoadDossierForTool(const QString& file, const QString& programFolder, TTool
   if (!models) models.emplace(programFolder, header.HistoNormal, ToolSlots(books), false);
   if (whileModelsRead) whileModelsRead();
   models->Finish();
+  // The order of the models' formulas is built while the dossier's values are read.
+  if (const shared::TBookRef params = shared::GetBookByIndex(shared::biParams)) params->Workspace().BuildStructureAside();
   ModelsJustRead() = true;
   if (recalc == TToolRecalc::BookAfterBook) ModelsJustRead() = false;
   modules.HistoryModule = header.Histo;

@@ -22,6 +22,11 @@ public:
   // who reads each cell is found when first asked, from the formulas as they are then (a load
   // computed whole and saved never asks).
   void Build(TWorkspace& space, bool readers = true);
+  // As Build without readers left it.
+  void ForgetReaders() {
+    FIndex.clear();
+    FReadersBuilt = false;
+  }
 
   // A formula reading rows Row1..Row2 of a column (a tall narrow area).
   struct TInterval {

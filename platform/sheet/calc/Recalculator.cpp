@@ -41,6 +41,7 @@ TRecalculator::TRecalculator(TWorkspace& space) : FSpace(space) {
 }
 
 void TRecalculator::Prepare() {
+  bool built = FSpace.TakeStructureAside(!(FFull && !FScope));
   if (!FSpace.FStructureStale && !FSpace.FEditedFormulas.empty()) {
     if (!FSpace.FGraph->Update(FSpace, FSpace.FEditedFormulas)) FSpace.FStructureStale = true;
     FSpace.FEditedFormulas.clear();
@@ -50,6 +51,9 @@ void TRecalculator::Prepare() {
     FSpace.ResolveLinks();
     FSpace.FGraph->Build(FSpace, !(FFull && !FScope));
     FSpace.FStructureStale = false;
+    built = true;
+  }
+  if (built) {
     // After a load the tables stay as they are for long: no room left over from growing.
     auto& table = FSpace.FFormulas;
     if (table.capacity() > table.size() + table.size() / 4) table.shrink_to_fit();

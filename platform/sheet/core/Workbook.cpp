@@ -24,6 +24,7 @@ void TWorkbook::SetName(const QString& name) {
   if (name.trimmed().isEmpty()) throw ESheetError(QStringLiteral("A workbook needs a name"));
   TWorkbook* other = FSpace->FindBook(name);
   if (other && other != this) throw ESheetError(QStringLiteral("A workbook named \"%1\" is already open").arg(name));
+  FSpace->StructureChanging();
   FName = name;
   FSpace->StructureChanged();
 }
@@ -66,6 +67,7 @@ TSheet& TWorkbook::InsertSheet(int index, const QString& name) {
   if (QString why = CheckSheetName(name); !why.isEmpty()) throw ESheetError(why);
   auto sheet = std::make_unique<TSheet>(*this, name);
   TSheet& ref = *sheet;
+  FSpace->StructureChanging();
   FSheets.insert(FSheets.begin() + (index - 1), std::move(sheet));
   FSpace->StructureChanged();
   return ref;
@@ -73,6 +75,7 @@ TSheet& TWorkbook::InsertSheet(int index, const QString& name) {
 
 void TWorkbook::DeleteSheet(int index) {
   TSheet& sheet = Sheet(index);
+  FSpace->StructureChanging();
   // Names scoped to the sheet go with it.
   FNames.erase(std::remove_if(FNames.begin(), FNames.end(), [&](const auto& n) { return n->Scope() == &sheet; }),
                FNames.end());
@@ -85,6 +88,7 @@ void TWorkbook::DeleteSheet(int index) {
 void TWorkbook::RenameSheet(int index, const QString& name) {
   TSheet& sheet = Sheet(index);
   if (QString why = CheckSheetName(name, &sheet); !why.isEmpty()) throw ESheetError(why);
+  FSpace->StructureChanging();
   sheet.SetNameInternal(name);
   FSpace->NamesChanged();
   FSpace->StructureChanged();
@@ -93,6 +97,7 @@ void TWorkbook::RenameSheet(int index, const QString& name) {
 void TWorkbook::MoveSheet(int from, int to) {
   Sheet(from);
   Sheet(to);
+  FSpace->StructureChanging();
   auto s = std::move(FSheets[from - 1]);
   FSheets.erase(FSheets.begin() + (from - 1));
   FSheets.insert(FSheets.begin() + (to - 1), std::move(s));
@@ -126,6 +131,7 @@ void TWorkbook::DefineName(const QString& name, const QString& definition, TShee
   ctx.Where = name;
   ctx.NameMode = true;
   auto f = ParseFormula(definition, ctx);
+  FSpace->StructureChanging();
   for (auto& n : FNames)
     if (n->Scope() == scope && n->Name().compare(name, Qt::CaseInsensitive) == 0) {
       n->FFormula = std::move(f);
@@ -143,6 +149,7 @@ bool TWorkbook::DeleteName(const QString& name, TSheet* scope, QString* reason) 
       if (reason) *reason = QStringLiteral("The name \"%1\" is used by a formula").arg((*it)->Name());
       return false;
     }
+    FSpace->StructureChanging();
     FNames.erase(it);
     FSpace->StructureChanged();
     return true;

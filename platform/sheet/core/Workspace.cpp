@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <thread>
 #include <unordered_map>
 
 namespace zelvane::sheet {
@@ -17,8 +19,17 @@ QString TCellRef::Name() const {
   return QLatin1Char('[') + Sheet->Book().Name() + QLatin1Char(']') + Sheet->Name() + QLatin1Char('!') + CellName(Row, Col);
 }
 
-template <class F>
-void TWorkspace::ChangeFormulas(F change) {
+// A build of the structure on a thread of its own (BuildStructureAside).
+struct TWorkspace::TStructureAside {
+  TDependencyGraph Graph;
+  std::vector<TSheetLink*> Found;     // links the resolution found: unresolved again when thrown away
+  std::vector<std::int32_t> Changed;  // formulas whose links it changed: waiting once taken
+  std::exception_ptr Error;
+  std::thread Thread;
+};
+
+template <class F, class G>
+void TWorkspace::ChangeFormulas(F change, G changed) {
   // Each formula once, however many cells share it; neighbouring cells mostly do. Only sheet
   // links ever change.
   std::unordered_map<const TFormula*, bool> done;
@@ -33,7 +44,7 @@ void TWorkspace::ChangeFormulas(F change) {
       last = fc.Formula.get();
       lastChanged = it->second;
     }
-    if (lastChanged) Invalidate(std::int32_t(i));
+    if (lastChanged) changed(std::int32_t(i));
   }
 }
 
@@ -53,6 +64,7 @@ bool TWorkspace::AnyLink(P linked) const {
 TWorkspace::TWorkspace() : FGraph(std::make_unique<TDependencyGraph>()) {}
 
 TWorkspace::~TWorkspace() {
+  StructureChanging();
   // Sheets go before the formula table they point into.
   FBooks.clear();
 }
@@ -60,12 +72,14 @@ TWorkspace::~TWorkspace() {
 TWorkbook& TWorkspace::AddBook(const QString& tableName) {
   if (tableName.trimmed().isEmpty()) throw ESheetError(QStringLiteral("A workbook needs a name"));
   if (FindBook(tableName)) throw ESheetError(QStringLiteral("A workbook named \"%1\" is already open").arg(tableName));
+  StructureChanging();
   FBooks.push_back(std::make_unique<TWorkbook>(*this, tableName));
   StructureChanged();
   return *FBooks.back();
 }
 
 void TWorkspace::RemoveBook(TWorkbook& book) {
+  StructureChanging();
   for (auto it = FBooks.begin(); it != FBooks.end(); ++it) {
     if (it->get() != &book) continue;
     // Other books keep their text for the closed book; only the sheet pointers go.
@@ -85,7 +99,7 @@ void TWorkspace::RemoveBook(TWorkbook& book) {
     bool linked = false;
     for (int i = 1; i <= book.SheetCount() && !linked; ++i) linked = book.Sheet(i).Linked();
     if (linked && AnyLink([&](const TSheetLink& l) { return l.Target && &l.Target->Book() == &book; })) {
-      ChangeFormulas(unlink);
+      ChangeFormulas(unlink, [&](std::int32_t id) { Invalidate(id); });
       for (auto& b : FBooks)
         for (const TDefinedName* n : b->Names()) unlink(const_cast<TFormula&>(n->Formula()), *b);
     }
@@ -120,6 +134,8 @@ void TWorkspace::TakeBook(TWorkspace& from, TWorkbook& book) {
   const auto it = std::find_if(from.FBooks.begin(), from.FBooks.end(), [&](const auto& b) { return b.get() == &book; });
   if (it == from.FBooks.end()) throw ESheetError(QStringLiteral("%1 is not a book of that workspace").arg(book.Name()));
   if (FindBook(book.Name())) throw ESheetError(QStringLiteral("A workbook named \"%1\" is already open").arg(book.Name()));
+  from.StructureChanging();
+  StructureChanging();
   FBooks.push_back(std::move(*it));
   from.FBooks.erase(it);
   from.FDirty.erase(&book);
@@ -144,11 +160,13 @@ void TWorkspace::Invalidate(std::int32_t id) {
 
 void TWorkspace::ReserveFormulas(std::size_t more) {
   if (FFormulas.capacity() >= FFormulas.size() + more) return;
+  StructureChanging();
   FFormulas.reserve(std::max(FFormulas.size() + more, FFormulas.capacity() * 3 / 2));
   AdviseLargePages(FFormulas.data(), FFormulas.capacity() * sizeof(TFormulaCell));
 }
 
 void TWorkspace::StoreFormula(TSheet& sheet, int row, int col, std::shared_ptr<TFormula> formula) {
+  StructureChanging();
   ++FContentStamp;
   formula = sheet.InternShape(std::move(formula), row, col);
   TCellSlot& slot = sheet.EnsureSlot(row, col);
@@ -190,6 +208,7 @@ void TWorkspace::PlaceFormula(std::vector<std::shared_ptr<TFormula>>& list, TShe
 }
 
 std::int32_t TWorkspace::AddFormulaRoom(std::size_t count) {
+  StructureChanging();
   ReserveFormulas(count);
   const std::size_t first = FFormulas.size();
   // The room is faulted in side by side: the first touch of fresh memory is slow on some machines.
@@ -201,6 +220,7 @@ std::int32_t TWorkspace::AddFormulaRoom(std::size_t count) {
 }
 
 void TWorkspace::NumberFormulas(TSheet& sheet, std::vector<std::shared_ptr<TFormula>>& list, std::int32_t first) {
+  StructureChanging();
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
     for (int r = sheet.ColumnFirst(c); r <= sheet.ColumnLength(c); ++r) {
       TCellSlot& slot = *sheet.MutableSlot(r, c);
@@ -253,6 +273,7 @@ void TWorkspace::DropFormula(TSheet& sheet, int row, int col) {
   ++FContentStamp;
   TCellSlot* slot = sheet.MutableSlot(row, col);
   if (!slot || slot->Formula < 0) return;
+  StructureChanging();
   TFormulaCell& fc = FFormulas[slot->Formula];
   FormulaEdited(slot->Formula);
   sheet.ReleaseShape(fc.Formula);
@@ -277,6 +298,7 @@ void TWorkspace::CellChanged(TSheet& sheet, int row, int col) {
 }
 
 void TWorkspace::StructureChanged() {
+  StructureChanging();
   ++FContentStamp;
   FStructureStale = true;
   FNamesChanged = true;
@@ -284,6 +306,7 @@ void TWorkspace::StructureChanged() {
 }
 
 void TWorkspace::SheetRemoved(TSheet& sheet) {
+  StructureChanging();
   ++FContentStamp;
   // Formulas of the sheet go.
   for (int c = 1; c <= sheet.ColumnCount(); ++c)
@@ -301,7 +324,7 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
     return changed;
   };
   if (sheet.Linked() && AnyLink([&](const TSheetLink& l) { return l.Target == &sheet; })) {
-    ChangeFormulas(cut);
+    ChangeFormulas(cut, [&](std::int32_t id) { Invalidate(id); });
     for (auto& b : FBooks)
       for (const TDefinedName* n : b->Names()) cut(const_cast<TFormula&>(n->Formula()), *b);
   }
@@ -309,7 +332,7 @@ void TWorkspace::SheetRemoved(TSheet& sheet) {
   FStructureStale = true;
 }
 
-void TWorkspace::ResolveLinks() {
+void TWorkspace::ResolveLinks(TStructureAside* aside) {
   // The sheets found last: links of neighbouring formulas mostly name the same few.
   struct TFound {
     const TWorkbook* Home = nullptr;
@@ -331,25 +354,75 @@ void TWorkspace::ResolveLinks() {
     for (TSheetLink& l : f.Links) {
       if (l.Deleted) continue;
       if (l.Target) {
-        // Follow renames of the sheet and its book.
-        l.Sheet = l.Target->Name();
-        if (!l.Book.isEmpty()) l.Book = l.Target->Book().Name();
+        // Follow renames of the sheet and its book (written only when renamed: formulas are read
+        // by other threads).
+        if (const QString& name = l.Target->Name(); l.Sheet != name) l.Sheet = name;
+        if (!l.Book.isEmpty())
+          if (const QString& name = l.Target->Book().Name(); l.Book != name) l.Book = name;
         continue;
       }
       if (TSheet* target = find(l, home)) {
         target->NoteLinked();
         l.Target = target;
+        if (aside) aside->Found.push_back(&l);
         changed = true;
       }
     }
     return changed;
   };
-  ChangeFormulas(resolve);
+  ChangeFormulas(resolve, [&](std::int32_t id) {
+    if (aside) aside->Changed.push_back(id);
+    else Invalidate(id);
+  });
   for (auto& b : FBooks)
     for (const TDefinedName* n : b->Names()) resolve(const_cast<TFormula&>(n->Formula()), *b);
 }
 
-TDependencyGraph& TWorkspace::Graph() { return *FGraph; }
+void TWorkspace::BuildStructureAside() {
+  if (!FStructureStale || FAside) return;
+  auto aside = std::make_unique<TStructureAside>();
+  ResolveLinks(aside.get());
+  // The build reads the formula table, the formulas, the books' sheets and names: what writes
+  // them calls StructureChanging first. It writes the ranks, circles and flags of the table's
+  // formulas, which nothing reads while the structure is stale.
+  TStructureAside& a = *aside;
+  a.Thread = std::thread([this, &a] {
+    try {
+      a.Graph.Build(*this, true);
+    } catch (...) {
+      a.Error = std::current_exception();
+    }
+  });
+  FAside = std::move(aside);
+}
+
+bool TWorkspace::TakeStructureAside(bool readers) {
+  if (!FAside) return false;
+  if (FAside->Thread.joinable()) FAside->Thread.join();
+  if (FAside->Error) {
+    DropStructureAside(); // built again by the recalculation, which meets the error in its turn
+    return false;
+  }
+  const std::unique_ptr<TStructureAside> aside = std::move(FAside);
+  *FGraph = std::move(aside->Graph);
+  if (!readers) FGraph->ForgetReaders();
+  // As the recalculation's own resolution would have marked them.
+  for (std::int32_t id : aside->Changed) Invalidate(id);
+  FStructureStale = false;
+  FEditedFormulas.clear();
+  return true;
+}
+
+void TWorkspace::DropStructureAside() {
+  const std::unique_ptr<TStructureAside> aside = std::move(FAside);
+  if (aside->Thread.joinable()) aside->Thread.join();
+  for (TSheetLink* l : aside->Found) l->Target = nullptr;
+}
+
+TDependencyGraph& TWorkspace::Graph() {
+  StructureChanging();
+  return *FGraph;
+}
 
 bool& TWorkspace::RepeatQuietRecalcs() {
   static bool on = false;

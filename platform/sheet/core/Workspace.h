@@ -153,6 +153,16 @@ public:
   void CellChanged(TSheet& sheet, int row, int col);
   // Sheets, names or books changed: references are resolved again and the order rebuilt.
   void StructureChanged();
+  // Resolves the sheet links here, then builds the order and who reads whom on a thread of its
+  // own, from the formulas, sheets and names as they stand, while the caller goes on writing
+  // values; the next recalculation takes what it built. Whatever changes the structure meanwhile
+  // (a formula set or removed, a sheet, name or book added, renamed or removed) first waits for
+  // the build and throws it away: the recalculation then builds as if it had never been.
+  void BuildStructureAside();
+  // The structure is about to change: a build aside ends and is thrown away.
+  void StructureChanging() {
+    if (FAside) DropStructureAside();
+  }
   void SheetRemoved(TSheet& sheet);
   TDependencyGraph& Graph();
   // Marks a formula as waiting for its book's next recalculation.
@@ -171,11 +181,18 @@ public:
 
 private:
   friend class TRecalculator;
-  void ResolveLinks();
-  // Calls change once for each formula of the table (cells of one shape share it) and marks
-  // waiting every cell whose formula it changed (returned true).
-  template <class F>
-  void ChangeFormulas(F change);
+  struct TStructureAside;
+  // Without an aside build, formulas whose links change wait at once; with one, they are noted
+  // for the recalculation that takes it, and the links it finds are noted to undo.
+  void ResolveLinks(TStructureAside* aside = nullptr);
+  // Calls change once for each formula of the table (cells of one shape share it) and calls
+  // changed(id) for every cell whose formula it changed (returned true).
+  template <class F, class G>
+  void ChangeFormulas(F change, G changed);
+  // Waits for the build aside; true when it is taken (links resolved, order built; without
+  // readers, who reads each cell is found when first asked, as TDependencyGraph::Build leaves it).
+  bool TakeStructureAside(bool readers);
+  void DropStructureAside();
   // Whether a sheet link of a formula or a defined name answers `linked`: read only, so that
   // nothing is walked twice where no link is to change.
   template <class P>
@@ -192,6 +209,7 @@ private:
   bool FNamesChanged = false;
   bool FEverythingWaits = false; // too many changes to trace: every formula waits
   std::unique_ptr<TDependencyGraph> FGraph;
+  std::unique_ptr<TStructureAside> FAside;
   std::vector<std::vector<TCellRef>> FLastCycles;
   std::function<QDateTime()> FClock;
   std::uint64_t FGeneration = 0; // bumped by every structural change
