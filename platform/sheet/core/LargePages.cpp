@@ -15,6 +15,9 @@
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
 
 namespace zelvane::sheet {
 
@@ -43,7 +46,11 @@ void PrepareWorkerHeap() {
   // The C library's heaps of threads are mappings of 64 MiB on their own bounds, made whole at
   // once when the top pad is as large (see PrepareProcessHeap).
   constexpr std::uintptr_t kThreadHeap = std::uintptr_t(64) << 20;
-  madvise(reinterpret_cast<void*>(at & ~(kThreadHeap - 1)), kThreadHeap, MADV_HUGEPAGE);
+  void* const heap = reinterpret_cast<void*>(at & ~(kThreadHeap - 1));
+  madvise(heap, kThreadHeap, MADV_HUGEPAGE);
+  // Its first large page, touched by the probe before the advice, is made one now: the blocks
+  // first taken there (a file's bytes) would fault in 4 KiB at a time.
+  madvise(heap, kLargePage, MADV_COLLAPSE);
 }
 
 void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps) {
@@ -62,6 +69,15 @@ void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps) {
     AdviseLargePages(before, std::size_t(after - before));
     gHeapBegin = before;
     gHeapBytes = std::size_t(after - before);
+    // The blocks taken next start on a large page: the small pages between the blocks in use and
+    // the first large page are held by one block never touched past its header.
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(after) - mallinfo2().keepcost;
+    const std::uintptr_t bound = (top + kLargePage - 1) & ~(kLargePage - 1);
+    constexpr std::uintptr_t kHeader = 2 * sizeof(std::size_t);
+    if (bound >= top + 4 * kHeader && bound < reinterpret_cast<std::uintptr_t>(after)) {
+      void* const filler = std::malloc(bound - top - sizeof(std::size_t));
+      if (filler != reinterpret_cast<void*>(top + kHeader)) std::free(filler); // not where it was meant to go
+    }
   }
 }
 
