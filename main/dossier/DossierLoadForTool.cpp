@@ -25,9 +25,14 @@
 #include "shared/LanguageLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <array>
+#include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace zelvane::dossier {
 
@@ -148,7 +153,45 @@ std::function<bool(int slot)> ToolSlots(TToolBooks books) {
     }
   };
 }
+
+// What tells that a file was replaced or written: its identity, size and times.
+std::array<qint64, 5> FileState(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+struct TBegunModels {
+  QString File, Folder;
+  TToolBooks Books = TToolBooks::All;
+  std::array<qint64, 5> State{}; // the file's before its header was read
+  std::optional<TZ6Dossier> Header;
+  std::unique_ptr<TDossierModels> Models;
+};
+
+std::unique_ptr<TBegunModels>& BegunModels() {
+  static std::unique_ptr<TBegunModels> begun;
+  return begun;
+}
 } // namespace
+
+void BeginModelsForTool(const QString& file, const QString& programFolder, TToolBooks books) {
+  BegunModels().reset();
+  if (!QFileInfo(file).isFile()) return;
+  auto begun = std::make_unique<TBegunModels>();
+  begun->File = file;
+  begun->Folder = programFolder;
+  begun->Books = books;
+  begun->State = FileState(file);
+  try {
+    begun->Header.emplace(file);
+    begun->Models = std::make_unique<TDossierModels>(programFolder, begun->Header->HistoNormal, ToolSlots(books));
+  } catch (...) { // told by the load
+    return;
+  }
+  BegunModels() = std::move(begun);
+}
 
 void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBooks books) {
   OpenDossierModels(programFolder, normalHistory, ToolSlots(books));
@@ -157,13 +200,19 @@ void OpenModelsForTool(const QString& programFolder, bool normalHistory, TToolBo
 
 void LoadDossierForTool(const QString& file, const QString& programFolder, TToolRecalc recalc, TToolBooks books,
                         const std::function<void()>& whileModelsRead) {
-  // The models of the file's history are read while the services start (a file that does not
-  // read is told below, in its turn).
+  // The models of the file's history are read while the services start, or since the command
+  // began (a file that does not read is told below, in its turn).
   std::optional<TZ6Dossier> peeked;
-  std::optional<TDossierModels> models;
-  if (QFileInfo(file).isFile()) try {
+  std::unique_ptr<TDossierModels> models;
+  if (std::unique_ptr<TBegunModels> begun = std::move(BegunModels());
+      begun && begun->File == file && begun->Folder == programFolder && begun->Books == books && begun->State == FileState(file)) {
+    shared::ReleaseBooks();
+    peeked = std::move(begun->Header);
+    models = std::move(begun->Models);
+  }
+  if (!models && QFileInfo(file).isFile()) try {
       peeked.emplace(file);
-      models.emplace(programFolder, peeked->HistoNormal, ToolSlots(books));
+      models = std::make_unique<TDossierModels>(programFolder, peeked->HistoNormal, ToolSlots(books));
     } catch (const EDossierFileError&) {
     }
   InstallToolServices(programFolder);
@@ -171,7 +220,7 @@ void LoadDossierForTool(const QString& file, const QString& programFolder, TTool
   const TZ6Dossier header = peeked ? *peeked : TZ6Dossier(file);
   shared::TModules& modules = shared::Modules();
   modules.NormalHistory = header.HistoNormal;
-  if (!models) models.emplace(programFolder, header.HistoNormal, ToolSlots(books), false);
+  if (!models) models = std::make_unique<TDossierModels>(programFolder, header.HistoNormal, ToolSlots(books), false);
   if (whileModelsRead) whileModelsRead();
   models->Finish();
   // The order of the models' formulas is built while the dossier's values are read.

@@ -53,6 +53,13 @@ void SetToolIasIfrsView(bool on);
 // BookAfterBook: models as read, every book recalculated on its turn as in the program.
 enum class TToolRecalc { ModelsAsRead, ModelsFirst, BookAfterBook };
 
+// The models of the dossier `file` begun at the very start of a command that loads it, before the
+// application is made: its header peeked and the models read on the worker threads meanwhile. The
+// next LoadDossierForTool takes them when it loads the same file, unchanged since, from the same
+// folder with the same books; it drops them otherwise. A file that does not read is left to the
+// load, which tells it in its turn.
+void BeginModelsForTool(const QString& file, const QString& programFolder, TToolBooks books = TToolBooks::All);
+
 // Loads a dossier file into the books as the program opens it (models of `programFolder`, resets,
 // its styles, parameters of its modules, company rows, full recalculation with the row masking);
 // errors raise EDossierFileError or the engine's error. `whileModelsRead` runs once the file's header

@@ -6,17 +6,51 @@
 #include "main/imports/tool/ImportTool.h"
 #include "main/output/print/PdfCommand.h"
 #include "platform/sheet/core/LargePages.h"
+#include "platform/sheet/core/WorkerThreads.h"
 #include "platform/text/TimeZone.h"
 #include "platform/ui/Fonts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+namespace {
+
+using zelvane::dossier::TToolBooks;
+
+// The folder that QCoreApplication::applicationDirPath gives, before the application is made.
+QString ProgramFolderBeforeApplication() {
+  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
+// The models of the dossier that the command loads, begun before the application is made (see
+// BeginModelsForTool): a guess, which costs a second read when the load asks for others.
+void BeginModelsOfCommand(int argc, char** argv) {
+  QStringList a;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--ias-ifrs") != 0) a << QString::fromLocal8Bit(argv[i]);
+  const QString command = a.value(0);
+  QString file;
+  TToolBooks books = TToolBooks::All;
+  if ((command == QLatin1String("load") && a.size() == 2) || (command == QLatin1String("pdf") && a.size() >= 3) ||
+      (command == QLatin1String("resave") && (a.size() == 3 || (a.size() == 4 && a[3] == QLatin1String("--force")))))
+    file = a[1];
+  else if (command == QLatin1String("expert-xml") && (a.size() == 2 || a.size() == 3)) {
+    file = a[1];
+    books = TToolBooks::WithoutValuation;
+  } else if (command == QLatin1String("import") && a.size() >= 3 && QFileInfo(a[2]).isFile())
+    file = a[2]; // into a dossier that exists
+  if (!file.isEmpty()) zelvane::dossier::BeginModelsForTool(QFileInfo(file).absoluteFilePath(), ProgramFolderBeforeApplication(), books);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   // A run loads the models and a dossier (about 60 MiB at the peak) and ends; the models are read
@@ -33,6 +67,12 @@ int main(int argc, char** argv) {
   const bool gui = pdf || command == QLatin1String("import") || command == QLatin1String("expert-xml") ||
                    command == QLatin1String("load") || command == QLatin1String("resave");
   if (gui) zelvane::ui::UseOffscreenWithoutDisplay();
+  // These commands read the models: the threads that read them start while the dossier's header
+  // is read.
+  if (gui) zelvane::sheet::StartWorkerThreads();
+  // The models are read while the application starts, in the locale it takes from the environment.
+  std::setlocale(LC_ALL, "");
+  BeginModelsOfCommand(argc, argv);
   std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
   if (gui) zelvane::ui::InstallFontSubstitutes();
   // The program's debug traces stay out of the tool's error output.

@@ -12,9 +12,11 @@
 #include "shared/Books.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -160,6 +162,49 @@ TEST(ToolLoad, QuietRecalculationsLeftOutLeaveTheBooksOfAllRepeated) {
         }
       }))
     GTEST_SKIP() << "no example dossier built";
+}
+
+// Models begun at a command's start serve the load of the same file; begun for another file, or
+// for the file before it was replaced (the other history variant), they give way: the books are
+// those of a load that began nothing.
+TEST(ToolLoad, ModelsBegunEarlyServeOnlyTheFileAsItIsLoaded) {
+  const QString folder = kProgramDir + QStringLiteral("/Dossiers exemples/");
+  const QStringList normal = QDir(folder).entryList({QStringLiteral("*normale.zt7")}, QDir::Files);
+  const QStringList simplified = QDir(folder).entryList({QStringLiteral("*simplifi*.zt7")}, QDir::Files);
+  if (normal.isEmpty() || simplified.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("dossier.zt7")), other = dir.filePath(QStringLiteral("other.zt7"));
+  const auto place = [](const QString& from, const QString& to) {
+    QFile::remove(to + QStringLiteral(".new"));
+    ASSERT_TRUE(QFile::copy(from, to + QStringLiteral(".new")));
+    ASSERT_TRUE(std::rename(QFile::encodeName(to + QStringLiteral(".new")).constData(), QFile::encodeName(to).constData()) == 0);
+  };
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  struct TCase {
+    const char* Name;
+    QString Begun;    // the file the models are begun for
+    QString Replaced; // what replaces the loaded file once they are (none: nothing)
+  };
+  const TCase cases[] = {
+      {"same file", file, QString()},
+      {"another file", other, QString()},
+      {"file replaced since", file, folder + simplified.first()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    place(folder + normal.first(), file);
+    place(folder + simplified.first(), other);
+    BeginModelsForTool(c.Begun, kProgramDir);
+    if (!c.Replaced.isEmpty()) place(c.Replaced, file);
+    const std::vector<std::string> loaded = LoadedState(file, TToolRecalc::ModelsAsRead);
+    const bool normalHistory = shared::Modules().NormalHistory;
+    const std::vector<std::string> alone = LoadedState(file, TToolRecalc::ModelsAsRead);
+    EXPECT_EQ(normalHistory, c.Replaced.isEmpty());
+    ExpectSameLines(alone, loaded);
+  }
+  shared::ReleaseBooks();
 }
 
 } // namespace

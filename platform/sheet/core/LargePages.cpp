@@ -29,6 +29,17 @@ namespace {
 char* gHeapBegin = nullptr;
 std::size_t gHeapBytes = 0;
 bool gWorkerHeaps = false;
+
+// The heap's blocks taken next start on a large page: the small pages from `top`, where the free
+// end of the heap begins, to the next large page below `end` are held by one block never touched
+// past its header. Nothing is held where the C library puts the block elsewhere.
+void SkipToLargePage(std::uintptr_t top, std::uintptr_t end) {
+  const std::uintptr_t bound = (top + kLargePage - 1) & ~(kLargePage - 1);
+  constexpr std::uintptr_t kHeader = 2 * sizeof(std::size_t);
+  if (bound < top + 4 * kHeader || bound >= end) return;
+  void* const filler = std::malloc(bound - top - sizeof(std::size_t));
+  if (filler != reinterpret_cast<void*>(top + kHeader)) std::free(filler);
+}
 } // namespace
 
 void PrepareWorkerHeap() {
@@ -43,7 +54,15 @@ void PrepareWorkerHeap() {
   // The C library's heaps of threads are mappings of 64 MiB on their own bounds, made whole at
   // once when the top pad is as large (see PrepareProcessHeap).
   constexpr std::uintptr_t kThreadHeap = std::uintptr_t(64) << 20;
-  madvise(reinterpret_cast<void*>(at & ~(kThreadHeap - 1)), kThreadHeap, MADV_HUGEPAGE);
+  const std::uintptr_t heap = at & ~(kThreadHeap - 1);
+  madvise(reinterpret_cast<void*>(heap), kThreadHeap, MADV_HUGEPAGE);
+  // Its first large page, touched before the advice, is in small pages: the blocks a fresh heap
+  // gives next (a file's bytes) start on the second. A small block from the free end tells where
+  // that begins.
+  void* const small = std::malloc(1);
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(small);
+  if (last > heap && last < heap + kLargePage) SkipToLargePage(last + 2 * sizeof(std::size_t), heap + kThreadHeap);
+  std::free(small);
 }
 
 void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps) {
@@ -62,6 +81,7 @@ void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps) {
     AdviseLargePages(before, std::size_t(after - before));
     gHeapBegin = before;
     gHeapBytes = std::size_t(after - before);
+    SkipToLargePage(reinterpret_cast<std::uintptr_t>(after) - mallinfo2().keepcost, reinterpret_cast<std::uintptr_t>(after));
   }
 }
 

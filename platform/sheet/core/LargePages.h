@@ -18,7 +18,7 @@ void AdviseLargePages(const void* data, std::size_t bytes);
 // WorkerHeaps: the worker threads take each an arena of its own, in large pages too, rather than
 // wait for the one lock of a shared arena (books read side by side allocate on every thread).
 void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps = false);
-// On a worker thread before its works: its own arena asked for large pages (see above).
+// On a worker thread before its works: its own arena in large pages (see above).
 void PrepareWorkerHeap();
 
 // While it lives, the heap that PrepareProcessHeap made takes small pages above the blocks in use

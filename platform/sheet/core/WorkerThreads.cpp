@@ -101,6 +101,15 @@ void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>&
     if (failed[i]) std::rethrow_exception(failed[i]);
 }
 
+void StartWorkerThreads() {
+  // The first thread asks for the others: the pool makes a thread for each, none being idle yet
+  // (one that was would serve, and the threads be fewer: no harm).
+  const int threads = WorkerThreads();
+  StartOnWorker([threads] {
+    for (int i = 1; i < threads; ++i) StartOnWorker([] {}, threads);
+  }, threads);
+}
+
 void StartOnWorker(std::function<void()> job, int threads) {
   if (Pool().maxThreadCount() < threads) Pool().setMaxThreadCount(threads);
   Pool().start([job = std::move(job)] {

@@ -24,6 +24,10 @@ void SetWorkerThreads(int count);
 // memory).
 void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work, int maxThreads = 0);
 
+// The kept threads started now, each with its heap ready (see PrepareWorkerHeap), for works that
+// come soon, while the caller does other things.
+void StartWorkerThreads();
+
 // Job started on one of the same kept threads (at least Threads of them may run at once); the
 // caller does not wait for it here.
 void StartOnWorker(std::function<void()> job, int threads);

@@ -1,0 +1,91 @@
+// A dossier or a model that does not read is told as it always was, though the models of a
+// command begin before its application starts: same words, same exit code, no crash.
+#include "ToolTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zelvane::tool::tests::kProgramDir;
+using zelvane::tool::tests::NormalExample;
+
+struct TRun {
+  int Code = -1;
+  QString Errors;
+};
+
+TRun RunTool(const QString& tool, const QStringList& arguments, const QTemporaryDir& dir) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(tool, arguments);
+  EXPECT_TRUE(process.waitForFinished(240000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A copy of the program whose forecast model is not a workbook: the program folder's files linked
+// but the tool, copied (its folder is the one it runs from), and that model.
+QString ToolWithBrokenModel(const QTemporaryDir& dir) {
+  const QString folder = dir.filePath(QStringLiteral("program"));
+  QDir().mkpath(folder);
+  for (const QFileInfo& entry : QDir(kProgramDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (entry.fileName() != QLatin1String("zvdossier") && entry.fileName() != QLatin1String("decis.ztw"))
+      QFile::link(entry.absoluteFilePath(), folder + u'/' + entry.fileName());
+  QFile::copy(kProgramDir + QStringLiteral("/zvdossier"), folder + QStringLiteral("/zvdossier"));
+  QFile model(folder + QStringLiteral("/decis.ztw"));
+  if (model.open(QIODevice::WriteOnly)) model.write(QByteArray("\0Kxx not a workbook", 19));
+  return folder;
+}
+
+TEST(ZvdossierErrors, ADossierOrAModelThatDoesNotReadIsToldAsBefore) {
+  const QString example = NormalExample();
+  if (example.isEmpty()) GTEST_SKIP() << "examples not built";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString missing = dir.filePath(QStringLiteral("missing.zt7"));
+  const QString broken = dir.filePath(QStringLiteral("broken.zt7"));
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a dossier");
+  }
+  const QString program = ToolWithBrokenModel(dir);
+  const QString tool = kProgramDir + QStringLiteral("/zvdossier"), brokenTool = program + QStringLiteral("/zvdossier");
+  const QString noModel = example + QStringLiteral(" : ") + program + QStringLiteral("/decis.ztw: not a workbook file");
+  const QString pdf = dir.filePath(QStringLiteral("out.pdf")), xml = dir.filePath(QStringLiteral("out.xml"));
+  struct TCase {
+    QString Tool;
+    QStringList Arguments;
+    QString Told;
+  };
+  const TCase cases[] = {
+      {tool, {QStringLiteral("load"), missing},
+       QStringLiteral("Le fichier %1 n'existe pas à l'endroit spécifié.").arg(missing)},
+      {tool, {QStringLiteral("pdf"), missing, pdf}, QStringLiteral("Le fichier %1 n'existe pas à l'endroit spécifié.").arg(missing)},
+      {tool, {QStringLiteral("load"), broken}, QStringLiteral("broken.zt7 : ligne 1, colonne 14 : le document n'a pas d'élément racine.")},
+      {tool, {QStringLiteral("expert-xml"), broken, xml},
+       QStringLiteral("broken.zt7 : ligne 1, colonne 14 : le document n'a pas d'élément racine.")},
+      {brokenTool, {QStringLiteral("load"), example}, noModel},
+      {brokenTool, {QStringLiteral("expert-xml"), example, xml}, noModel},
+      {brokenTool, {QStringLiteral("pdf"), example, pdf}, noModel},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+    const TRun run = RunTool(c.Tool, c.Arguments, dir);
+    EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.contains(c.Told)) << run.Errors.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_FALSE(QFileInfo::exists(xml));
+}
+
+} // namespace
