@@ -17,20 +17,8 @@ namespace {
 using zelvane::tool::tests::kProgramDir;
 using zelvane::tool::tests::NormalExample;
 
-struct TRun {
-  int Code = -1;
-  QString Out, Err;
-};
-
-TRun Load(const QTemporaryDir& dir, const QString& dossier) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("load"), dossier});
-  if (!p.waitForFinished(240000)) return {};
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+zelvane::tool::tests::TToolRun Load(const QTemporaryDir& dir, const QString& dossier) {
+  return zelvane::tool::tests::RunTool(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("load"), dossier}, dir);
 }
 
 TEST(ZvdossierLoad, ABodyThatDoesNotReadFailsAfterTheOpensOwnSteps) {
@@ -63,7 +51,7 @@ TEST(ZvdossierLoad, ABodyThatDoesNotReadFailsAfterTheOpensOwnSteps) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       ASSERT_EQ(f.write(data), data.size());
     }
-    const TRun r = Load(dir, dossier);
+    const auto r = Load(dir, dossier);
     EXPECT_EQ(r.Code, c.Code) << r.Err.toStdString();
     EXPECT_FALSE(QFile::exists(stale));
     if (c.Code == 0) {

@@ -15,22 +15,7 @@ namespace {
 using zelvane::tool::tests::kProgramDir;
 using zelvane::tool::tests::NormalExample;
 
-struct TRun {
-  int Code = -1;
-  QString Errors;
-};
-
-TRun RunTool(const QString& tool, const QStringList& arguments, const QTemporaryDir& dir) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("ZELVANE_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(tool, arguments);
-  EXPECT_TRUE(process.waitForFinished(240000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
+using zelvane::tool::tests::RunTool;
 
 // A copy of the program whose forecast model is not a workbook: the program folder's files linked
 // but the tool, copied (its folder is the one it runs from), and that model.
@@ -80,9 +65,9 @@ TEST(ZvdossierErrors, ADossierOrAModelThatDoesNotReadIsToldAsBefore) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
-    const TRun run = RunTool(c.Tool, c.Arguments, dir);
-    EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
-    EXPECT_TRUE(run.Errors.contains(c.Told)) << run.Errors.toStdString();
+    const auto run = RunTool(c.Tool, c.Arguments, dir);
+    EXPECT_EQ(run.Code, 1) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(c.Told)) << run.Err.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(pdf));
   EXPECT_FALSE(QFileInfo::exists(xml));
