@@ -122,13 +122,54 @@ public:
       SkipMisc();
       if (P >= E) return;
       if (Starts("</")) Fail("unexpected end tag");
-      const TTag tag = StartTag();
-      if (Is(LocalName(tag.Name), "row")) Row(tag, out);
-      else SkipContent(tag);
+      Item(out);
+    }
+  }
+
+  // The content of an element read a window at a time: the window is [P, E) of Base.
+  void Rebase(const char* base, std::size_t begin, std::size_t end) {
+    B = base;
+    P = begin;
+    E = end;
+  }
+  std::size_t Position() const { return P; }
+  // Reads every whole item of the window; true once at Close (the element's end tag, P on it).
+  // False where the window ends, P at the start of the item cut there, none of it kept. Final:
+  // nothing follows the window, and an item cut there is an EScanError.
+  bool RunWindow(TSheetData& out, std::string_view close, bool final) {
+    while (true) {
+      const std::size_t at = P, rows = out.Rows.size(), cells = out.Cells.size(), text = out.Text.size();
+      const TTextSpan badRef = out.BadRef;
+      try {
+        SkipMisc();
+        if (P >= E) return false;
+        if (Starts("</")) {
+          if (std::size_t(E - P) >= close.size() && std::memcmp(B + P, close.data(), close.size()) == 0) return true;
+          Fail("unexpected end tag");
+        }
+        Item(out);
+      } catch (const EScanError&) {
+        if (final) throw;
+        // (cut by the window's end, or wrong: read again with what follows)
+        out.Rows.resize(rows);
+        if (FBudget) FBudgetLeft += std::int64_t(out.Cells.size() - cells);
+        out.Cells.resize(cells);
+        out.Text.resize(text);
+        out.BadRef = badRef;
+        P = at;
+        return false;
+      }
     }
   }
 
 private:
+  // An element of the sheet's data whose start is at P.
+  void Item(TSheetData& out) {
+    const TTag tag = StartTag();
+    if (Is(LocalName(tag.Name), "row")) Row(tag, out);
+    else SkipContent(tag);
+  }
+
   // A value is read in place unless it holds entities: then it is decoded into Decoded.
   struct TAttr {
     std::string_view Name;
@@ -656,14 +697,115 @@ bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, 
   return true;
 }
 
-void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
-                   std::atomic<std::int64_t>* cellBudget) {
+void ReserveSheetData(TSheetData& data, std::size_t bytes) {
   // A cell of a short number takes some 32 bytes of the part (<c r="B12"><v>20.5</v></c>): the
   // list is not grown for such a sheet. Room reserved and not filled is never touched.
-  out.Cells.reserve(out.Cells.size() + (end - begin) / 32);
+  data.Cells.reserve(data.Cells.size() + bytes / 32);
   // Formulas can take more than half a part's bytes: grown once, not twice.
-  out.Text.reserve(out.Text.size() + (end - begin) / 8 * 5);
+  data.Text.reserve(data.Text.size() + bytes / 8 * 5);
+}
+
+void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
+                   std::atomic<std::int64_t>* cellBudget) {
+  ReserveSheetData(out, end - begin);
   TScanner(base, begin, end, cellBudget).Run(out);
+}
+
+bool ScanSheetPart(const TPartPieces& read, std::size_t partSize, std::string& window, TSheetData& out, std::string& outer,
+                   std::atomic<std::int64_t>* cellBudget) {
+  if (window.size() < kScanWindow) window.resize(kScanWindow);
+  // The window holds [begin, end) of the part from Base on; Final once the part is all read.
+  std::size_t begin = 0, end = 0;
+  bool final = false;
+  const auto fill = [&] {
+    if (begin > 0) {
+      std::memmove(window.data(), window.data() + begin, end - begin);
+      end -= begin;
+      begin = 0;
+    } else if (end == window.size()) {
+      window.resize(window.size() * 2); // an item longer than the window
+    }
+    while (!final && end < window.size()) {
+      const std::size_t n = read(window.data() + end, window.size() - end);
+      final = n == 0;
+      end += n;
+    }
+  };
+  const auto rest = [&](std::string& to) { // the part from Begin to its end
+    while (true) {
+      to.append(window.data() + begin, end - begin);
+      begin = end;
+      if (final) return;
+      fill();
+    }
+  };
+  // The element's start tag, found as FindSheetData finds it: the window then holds the part from
+  // its start, grown as needed.
+  std::size_t outerBegin = 0, at = 0, gt = std::string::npos, from = 0;
+  while (true) {
+    fill();
+    const std::string_view text(window.data(), end);
+    bool more = false;
+    for (at = text.find("sheetData", from); at != std::string_view::npos; at = text.find("sheetData", at + 9)) {
+      if (at + 9 >= end && !final) {
+        more = true; // (what follows the name decides)
+        break;
+      }
+      if (IsSheetDataTag(window.data(), end, at, outerBegin)) break;
+    }
+    if (at != std::string_view::npos && !more) {
+      gt = text.find('>', at);
+      if (gt != std::string_view::npos || final) break;
+      more = true;
+    }
+    if (!more && final) break;
+    from = at != std::string_view::npos ? at : (end > 9 ? end - 9 : 0);
+  }
+  if (at == std::string::npos || gt == std::string::npos) { // no such element: the whole part is the rest
+    rest(outer);
+    return true;
+  }
+  outer.assign(window.data(), outerBegin);
+  if (window[gt - 1] == '/') { // <sheetData/>
+    begin = gt + 1;
+    rest(outer);
+    return true;
+  }
+  const std::string close = "</" + std::string(window.data() + outerBegin + 1, at + 9 - outerBegin - 1);
+  const std::size_t cellsBefore = out.Cells.size();
+  // Dropped for the part to be read whole: its cells go back to the budget.
+  const auto whole = [&] {
+    if (cellBudget) cellBudget->fetch_add(std::int64_t(out.Cells.size() - cellsBefore));
+    out = TSheetData();
+    outer.clear();
+    return false;
+  };
+  ReserveSheetData(out, partSize);
+  begin = gt + 1;
+  try {
+    TScanner scanner(window.data(), begin, end, cellBudget);
+    while (true) {
+      scanner.Rebase(window.data(), begin, end);
+      if (scanner.RunWindow(out, close, final)) break;
+      if (final) return whole(); // never closed
+      begin = scanner.Position();
+      fill();
+    }
+    begin = scanner.Position();
+  } catch (const EScanError&) {
+    return whole(); // read whole, it tells the same error
+  } catch (const ECellLimit&) {
+    std::string drained; // a damaged part is told first, as when read whole
+    rest(drained);
+    throw;
+  }
+  // The element ends at the last such end tag of the part, as FindSheetData takes it.
+  std::string tail;
+  rest(tail);
+  const std::size_t endGt = tail.find('>');
+  if (tail.find(close, 1) != std::string::npos || endGt == std::string::npos) return whole();
+  outer.append(tail, endGt + 1);
+  return true;
 }
 
 void ScanSharedStrings(const char* data, std::size_t size, std::string& text, std::vector<TTextSpan>& items) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,10 +75,27 @@ public:
 bool FindSheetData(const char* data, std::size_t size, std::size_t& outerBegin, std::size_t& outerEnd,
                    std::size_t& innerBegin, std::size_t& innerEnd);
 
+// Room in Data for the cells of a part (or of its sheetData element) of that many bytes.
+void ReserveSheetData(TSheetData& data, std::size_t bytes);
+
 // Scans the content of a sheetData element. Throws EScanError (offsets from Base). CellBudget,
 // when given, is shared by sheets scanned side by side: their cells are taken from it, and
 // ECellLimit is thrown once it runs out.
 void ScanSheetData(const char* base, std::size_t begin, std::size_t end, TSheetData& out,
+                   std::atomic<std::int64_t>* cellBudget = nullptr);
+
+// The window ScanSheetPart starts with.
+constexpr std::size_t kScanWindow = 128u << 10;
+
+// The next bytes of a part, up to Room (above 0) into Out; 0 at its end.
+using TPartPieces = std::function<std::size_t(char* out, std::size_t room)>;
+
+// FindSheetData and ScanSheetData over a part read a piece at a time through Window (kept for the
+// next part; grown when an item does not fit): the cells into Out, the rest of the part (before and
+// after the element, all of it without one) into Outer. False, Out and Outer emptied and the
+// cells given back to the budget, where the part does not read that way (no end of the element
+// where FindSheetData finds it, or a scan error): read whole, it tells why. PartSize: the part's.
+bool ScanSheetPart(const TPartPieces& read, std::size_t partSize, std::string& window, TSheetData& out, std::string& outer,
                    std::atomic<std::int64_t>* cellBudget = nullptr);
 
 // Reads a shared-strings part: the text of each item one after the other in Text, the place of each

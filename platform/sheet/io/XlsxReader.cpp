@@ -125,13 +125,14 @@ struct TRel {
   bool External = false;
 };
 
-// How many sheets' parts are read at once. A part being read holds about three times its text
-// (unpacked, then scanned into cells and formulas): as many as there are threads, unless that
-// would pass a quarter of the sheets' text, or 12 MiB when more (two sheets of the race's book at
-// once: a third made a run no faster, only larger). Large books are read on fewer threads.
-constexpr std::size_t kHeldPerPartByte = 3;
+// How many sheets' parts are read at once. A part being read holds about twice its text (its
+// cells and their text; it is unpacked through a small window): as many as there are threads,
+// unless that would pass a quarter of the sheets' text, or 16 MiB when more (four sheets of the
+// race's book at once, whose rooms the formula table takes over once they are read). Large books
+// are read on fewer threads.
+constexpr std::size_t kHeldPerPartByte = 2;
 std::size_t PartsAtOnce(std::size_t largest, std::size_t total) {
-  const std::size_t budget = std::max<std::size_t>(12u << 20, total / 4);
+  const std::size_t budget = std::max<std::size_t>(16u << 20, total / 4);
   return std::max<std::size_t>(1, budget / std::max<std::size_t>(largest * kHeldPerPartByte, 1));
 }
 
@@ -278,60 +279,84 @@ private:
     std::vector<int> FCoordinates;
     std::vector<TRowNumber> FRows;
   };
-  // Rooms to unpack the sheets' parts into, one per part read at once, each as large as the
-  // largest part and in large pages (a fault per 4 KiB of a fresh buffer costs more than unpacking
-  // it on some machines): a part takes a free one and gives it back for the next.
-  class TUnpackRooms {
+  // What a part is read with, one per part read at once: the window it is unpacked through and
+  // the room of its cells and their text. A part takes a free one and gives it back for the next:
+  // their pages, touched once, serve every part. Made one after the other before any part is read,
+  // they leave one stretch of the heap free once the sheets are read, for what comes next.
+  struct TScanRoom {
+    std::string Window;
+    TSheetData Data;
+  };
+  class TScanRooms {
   public:
-    TUnpackRooms(std::size_t count, std::size_t bytes) {
-      for (std::size_t i = 0; i < count; ++i) FFree.push_back(std::make_unique<TLargeBlock>(std::max<std::size_t>(bytes, 1)));
+    TScanRooms(std::size_t count, std::size_t largest) : FFree(count) {
+      for (TScanRoom& room : FFree) {
+        room.Window.resize(kScanWindow);
+        ReserveSheetData(room.Data, largest);
+      }
     }
-    std::unique_ptr<TLargeBlock> Take() {
+    TScanRoom Take() {
       std::lock_guard lock(FMutex);
-      std::unique_ptr<TLargeBlock> room = std::move(FFree.back()); // never empty: one per part read at once
+      TScanRoom room = std::move(FFree.back()); // never empty: one per part read at once
       FFree.pop_back();
       return room;
     }
-    void Give(std::unique_ptr<TLargeBlock> room) {
+    void Give(TScanRoom room) {
       std::lock_guard lock(FMutex);
       FFree.push_back(std::move(room));
     }
 
   private:
     std::mutex FMutex;
-    std::vector<std::unique_ptr<TLargeBlock>> FFree;
+    std::vector<TScanRoom> FFree;
   };
+
+  // The cells of a part scanned from its bytes (any thread); scan errors name the part.
+  template <class F>
+  void Scan(const QString& part, F&& scan) {
+    try {
+      scan();
+    } catch (const ECellLimit&) {
+      throw EBookFileError(FFile, part, QStringLiteral("the workbook holds more than %1 cells").arg(FLimits.MaxCells));
+    } catch (const EScanError& e) {
+      throw EBookFileError(FFile, part, QStringLiteral("not well-formed XML at byte %1: %2").arg(e.Offset).arg(QString::fromUtf8(e.what())));
+    }
+  }
 
   // A part's stored bytes unpacked and read into cells and compiled formulas (on any thread).
   // Record, when given, gets the part's compiled cells (left without source when it has none).
-  TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed, TUnpackRooms& rooms, TCompiledSheet* record) {
+  TParsed Parse(TSheet& sheet, TZipReader::TPacked& packed, TScanRooms& rooms, TCompiledSheet* record) {
     const QString part = packed.Part;
     TParsed p;
     struct TRoom {
-      TUnpackRooms& Rooms;
-      std::unique_ptr<TLargeBlock> Block = Rooms.Take();
-      ~TRoom() {
-        if (Block) Rooms.Give(std::move(Block));
-      }
+      TScanRooms& Rooms;
+      TScanRoom Room = Rooms.Take();
+      ~TRoom() { Rooms.Give(std::move(Room)); }
     } room{rooms};
-    FZip.Unpack(packed, room.Block->Data());
-    const char* bytes = room.Block->Data();
-    const std::size_t size = std::size_t(packed.Size);
-    packed.Data = QByteArray(); // not held while the part is read
-    std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
-    if (FindSheetData(bytes, size, outerBegin, outerEnd, innerBegin, innerEnd)) {
-      try {
-        ScanSheetData(bytes, innerBegin, innerEnd, p.Data, &FCellBudget);
-      } catch (const ECellLimit&) {
-        throw EBookFileError(FFile, part, QStringLiteral("the workbook holds more than %1 cells").arg(FLimits.MaxCells));
-      } catch (const EScanError& e) {
-        throw EBookFileError(FFile, part, QStringLiteral("not well-formed XML at byte %1: %2").arg(e.Offset).arg(QString::fromUtf8(e.what())));
-      }
-      p.Bytes = QByteArray(bytes, qsizetype(outerBegin)) + QByteArray(bytes + outerEnd, qsizetype(size - outerEnd));
-    } else {
-      p.Bytes = QByteArray(bytes, qsizetype(size));
+    p.Data = std::move(room.Room.Data);
+    bool read = false;
+    {
+      // The cells are read as the part unpacks, a window at a time: it is never held whole.
+      TZipReader::TPieces pieces(FZip, packed);
+      std::string outer;
+      Scan(part, [&] {
+        read = ScanSheetPart([&](char* out, std::size_t size) { return pieces.Read(out, size); }, std::size_t(packed.Size),
+                             room.Room.Window, p.Data, outer, &FCellBudget);
+      });
+      if (read) p.Bytes = QByteArray(outer.data(), qsizetype(outer.size()));
     }
-    rooms.Give(std::move(room.Block)); // the cells are scanned: the room goes to the next part
+    if (!read) { // read whole, as it tells what is wrong with it
+      const QByteArray bytes = FZip.Unpack(packed);
+      const std::size_t size = std::size_t(bytes.size());
+      std::size_t outerBegin, outerEnd, innerBegin, innerEnd;
+      if (FindSheetData(bytes.constData(), size, outerBegin, outerEnd, innerBegin, innerEnd)) {
+        Scan(part, [&] { ScanSheetData(bytes.constData(), innerBegin, innerEnd, p.Data, &FCellBudget); });
+        p.Bytes = bytes.left(qsizetype(outerBegin)) + bytes.mid(qsizetype(outerEnd));
+      } else {
+        p.Bytes = bytes;
+      }
+    }
+    packed.Data = QByteArray(); // not held while the part is read
     if (record) {
       record->SourceCrc = packed.Crc;
       record->SourceSize = std::uint64_t(packed.Size);
@@ -351,6 +376,11 @@ private:
       FStringsRead.wait();
       PlaceSheetCells(sheet, part, p, nullptr, record);
       p.FormulaCount = p.PlacedFormulas.size();
+      // Only the rows are kept: the room goes to the next part.
+      room.Room.Data.Cells = std::move(p.Data.Cells);
+      room.Room.Data.Text = std::move(p.Data.Text);
+      room.Room.Data.Cells.clear();
+      room.Room.Data.Text.clear();
     } else {
       CompileFormulas(sheet, part, p);
       p.FormulaCount = std::size_t(std::count_if(p.Formulas.begin(), p.Formulas.end(), [](const auto& f) { return f != nullptr; }));
@@ -389,6 +419,9 @@ private:
     FStringsRead.wait();
     PlaceSheetCells(sheet, part, p, &compiled, nullptr);
     p.FormulaCount = p.PlacedFormulas.size();
+    // Given back at once (assigning {} would keep the room).
+    std::vector<TRawCell>().swap(p.Data.Cells);
+    std::string().swap(p.Data.Text);
     return true;
   }
 
@@ -457,8 +490,8 @@ private:
   }
   std::uint32_t StyleOf(const TRawCell& c) const { return c.Xf < FXfStyles.size() ? FXfStyles[c.Xf] : 0; }
   // The cells of an ordered sheet written straight into their slots, their formulas compiled as
-  // they come and kept in order to be numbered (any thread; one per sheet). Only the rows and the
-  // rest of the part are kept. Groups (of compiled cells): each group's formula is made from its
+  // they come and kept in order to be numbered (any thread; one per sheet); the caller then needs
+  // only the rows and the rest of the part. Groups (of compiled cells): each group's formula is made from its
   // pattern, once that is compiled, or else from its first cell's text, and stands for the others.
   // Record gets the groups the cells fell into and their patterns.
   void PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parsed, const TCompiledSheet* groups,
@@ -540,7 +573,7 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
     total += std::size_t(p.Size);
   }
   const std::size_t atOnce = std::min<std::size_t>(PartsAtOnce(largest, total), std::size_t(std::max(1, WorkerThreads())));
-  TUnpackRooms rooms(std::max<std::size_t>(1, std::min(left.size(), atOnce)), largest);
+  TScanRooms rooms(std::max<std::size_t>(1, std::min(left.size(), atOnce)), largest);
   const std::size_t first = StringsPending() ? 1 : 0;
   ForEachOnWorkers(first + left.size(), [&](std::size_t k) {
     if (k < first) return ReadPendingStrings();
@@ -946,9 +979,6 @@ void TReader::PlaceSheetCells(TSheet& sheet, const QString& part, TParsed& parse
   sheet.NoteCellsPlaced(written, lastRow, lastCol);
   parsed.Written = written;
   if (record) record->GroupCount = std::uint32_t(groupOf.size());
-  // Given back at once (assigning {} would keep the room).
-  std::vector<TRawCell>().swap(parsed.Data.Cells);
-  std::string().swap(parsed.Data.Text);
 }
 
 void TReader::SetSheetCells(TSheet& sheet, TParsed& parsed) {

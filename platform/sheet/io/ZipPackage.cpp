@@ -4,6 +4,7 @@
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <utility>
@@ -170,6 +171,71 @@ void TZipReader::Unpack(const TPacked& packed, char* out) const {
     bytes = out;
   }
   if (PartCrc(0, std::string_view(bytes, std::size_t(packed.Size))) != packed.Crc) throw damaged();
+}
+
+// (zlib's inflate: the library is loaded anyway, and a program that only reads packages loads no other)
+struct TZipReader::TPieces::TState {
+  const TZipReader& Zip;
+  const TPacked& Packed;
+  z_stream Inflate{};
+  bool Open = false;
+  std::size_t Done = 0; // bytes of the part handed on
+  std::uint32_t Crc = 0;
+  bool Ended = false;
+  EBookFileError Damaged() const {
+    return EBookFileError(Zip.FFileName, Packed.Part, QStringLiteral("the part is damaged or truncated"));
+  }
+  // Inflates into [out, out + room): the bytes made, or -1 when the stream is not right.
+  long Run(char* out, std::size_t room) {
+    Inflate.next_out = reinterpret_cast<Bytef*>(out);
+    Inflate.avail_out = uInt(room);
+    int r = Z_OK;
+    while (Inflate.avail_out > 0 && r == Z_OK) r = inflate(&Inflate, Z_NO_FLUSH);
+    if (r != Z_OK && r != Z_STREAM_END) return -1; // (Z_BUF_ERROR: the stream was cut short)
+    return long(room - Inflate.avail_out);
+  }
+};
+
+TZipReader::TPieces::TPieces(const TZipReader& zip, const TPacked& packed)
+    : FState(std::unique_ptr<TState>(new TState{zip, packed})) {
+  TState& s = *FState;
+  if (!packed.Deflated) {
+    if (packed.Data.size() != packed.Size) throw s.Damaged();
+    return;
+  }
+  if (std::uint64_t(packed.Data.size()) > 0xFFFFFFFFu || inflateInit2(&s.Inflate, -MAX_WBITS) != Z_OK) throw s.Damaged();
+  s.Open = true;
+  s.Inflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.Data.constData()));
+  s.Inflate.avail_in = uInt(packed.Data.size());
+}
+
+TZipReader::TPieces::~TPieces() {
+  if (FState->Open) inflateEnd(&FState->Inflate);
+}
+
+std::size_t TZipReader::TPieces::Read(char* out, std::size_t room) {
+  TState& s = *FState;
+  const std::size_t size = std::size_t(s.Packed.Size);
+  room = std::min({room, size - s.Done, std::size_t(0x40000000)});
+  std::size_t n = room;
+  if (!s.Packed.Deflated) {
+    std::memcpy(out, s.Packed.Data.constData() + s.Done, n);
+  } else if (room > 0) {
+    const long made = s.Run(out, room);
+    if (made < 0) throw s.Damaged();
+    n = std::size_t(made);
+  }
+  s.Crc = PartCrc(s.Crc, std::string_view(out, n));
+  s.Done += n;
+  if (n == 0 && !s.Ended) {
+    if (s.Done != size) throw s.Damaged();
+    // The stored size must not lie: the stream ends with the part, and nothing follows it.
+    char extra;
+    if (s.Packed.Deflated && (s.Run(&extra, 1) != 0 || s.Inflate.avail_in != 0)) throw s.Damaged();
+    if (s.Crc != s.Packed.Crc) throw s.Damaged();
+    s.Ended = true;
+  }
+  return n;
 }
 
 void TZipWriter::Add(const QString& part, std::string data, int level) {

@@ -56,6 +56,22 @@ public:
   QByteArray Unpack(const TPacked& packed) const;
   // The same into Out, room for packed.Size bytes.
   void Unpack(const TPacked& packed, char* out) const;
+  // A part unpacked a piece at a time (on any thread), checked as Unpack checks it. Valid while
+  // the reader and the packed part live.
+  class TPieces {
+  public:
+    TPieces(const TZipReader& zip, const TPacked& packed);
+    ~TPieces();
+    TPieces(const TPieces&) = delete;
+    TPieces& operator=(const TPieces&) = delete;
+    // Up to Room (above 0) next bytes of the part into Out; 0 once every byte is read, its size
+    // and CRC then checked. Throws EBookFileError (naming the part) as Unpack does.
+    std::size_t Read(char* out, std::size_t room);
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+  };
   // Bytes all parts together may expand to.
   qint64 TotalAllowance() const;
 

@@ -7,6 +7,7 @@
 #include "platform/sheet/io/BookFile.h"
 #include "platform/sheet/io/BookFileError.h"
 #include "platform/sheet/io/CompiledSheet.h"
+#include "platform/sheet/io/SheetDataScanner.h"
 #include "platform/sheet/io/XlsReader.h"
 #include "platform/sheet/io/XlsValueStream.h"
 #include "platform/sheet/io/XlsxReader.h"
@@ -353,11 +354,11 @@ TEST_F(BookFileTest, SaveIntoAMissingFolderFailsCleanly) {
 
 namespace {
 
-// A package of sheets S1, S2, ... around the given sheet XML, one text per sheet (and optional
-// extra parts).
-QByteArray PackageOfSheets(const std::vector<std::string>& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {},
-                           const std::string& extraRelationships = {}) {
-  const int sheets = int(sheetData.size());
+// A package of sheets S1, S2, ... whose parts hold the given worksheet texts (and optional extra
+// parts).
+QByteArray PackageOfWorksheets(const std::vector<std::string>& worksheets, const std::vector<std::pair<QString, std::string>>& extra = {},
+                               const std::string& extraRelationships = {}) {
+  const int sheets = int(worksheets.size());
   TZipWriter zip;
   zip.Add(QStringLiteral("_rels/.rels"),
           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -377,13 +378,20 @@ QByteArray PackageOfSheets(const std::vector<std::string>& sheetData, const std:
             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" +
             std::to_string(i) + ".xml\"/>";
   zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), rels + extraRelationships + "</Relationships>");
-  for (int i = 1; i <= sheets; ++i)
-    zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
-            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData[std::size_t(i) - 1] +
-                "</sheetData></worksheet>",
-            9);
+  for (int i = 1; i <= sheets; ++i) zip.Add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i), worksheets[std::size_t(i) - 1], 9);
   for (const auto& [name, data] : extra) zip.Add(name, data, 9);
   return zip.Finish(QStringLiteral("test"));
+}
+
+// A package of sheets S1, S2, ... around the given sheet XML, one text per sheet (and optional
+// extra parts).
+QByteArray PackageOfSheets(const std::vector<std::string>& sheetData, const std::vector<std::pair<QString, std::string>>& extra = {},
+                           const std::string& extraRelationships = {}) {
+  std::vector<std::string> worksheets;
+  for (const std::string& data : sheetData)
+    worksheets.push_back("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + data +
+                         "</sheetData></worksheet>");
+  return PackageOfWorksheets(worksheets, extra, extraRelationships);
 }
 
 // A package of one sheet (or Sheets alike) around the given sheet XML (and optional extra parts).
@@ -945,27 +953,22 @@ TEST_F(BookFileTest, DeeplyNestedPartsReadWithoutExhaustingTheStack) {
   }
 }
 
-// Sheet parts are unpacked apart from the package: a part whose stored bytes were changed is
-// refused, whether the change breaks the stream or only its checksum.
-TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
-  std::string rows;
-  for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r * 7) + "</v></c></row>";
-  const QByteArray good = Package(rows);
-  {
-    TWorkspace space;
-    EXPECT_EQ(ReadFirstSheet(good, space).Number(200, 1), 1400);
-  }
-  // The sheet's stored bytes follow its local header.
-  const qsizetype name = good.indexOf("xl/worksheets/sheet1.xml");
-  ASSERT_GT(name, 30);
-  const auto u16 = [&](qsizetype at) { return int(quint8(good[at])) | int(quint8(good[at + 1])) << 8; };
+namespace {
+
+// Where the stored bytes of the first sheet's part lie in a package (they follow its local header).
+std::pair<qsizetype, qsizetype> StoredSheetBytes(const QByteArray& package) {
+  const qsizetype name = package.indexOf("xl/worksheets/sheet1.xml");
+  if (name < 30) return {0, 0};
+  const auto u16 = [&](qsizetype at) { return int(quint8(package[at])) | int(quint8(package[at + 1])) << 8; };
   const qsizetype header = name - 30;
-  const qsizetype data = name + u16(header + 26) + u16(header + 28);
-  const qsizetype packed = u16(header + 18) | qsizetype(u16(header + 20)) << 16;
-  ASSERT_GT(packed, 16);
-  // Every byte in turn: most changes break the stream, some give other text of the right size.
+  return {name + u16(header + 26) + u16(header + 28), u16(header + 18) | qsizetype(u16(header + 20)) << 16};
+}
+
+// How many of the bytes at [First, First + Count) in steps of Step, each changed in turn, make the
+// read of the package's first sheet refused, the sheet's part named.
+int RefusedChanges(const QByteArray& good, qsizetype first, qsizetype count, qsizetype step) {
   int refused = 0;
-  for (qsizetype at = data; at < data + packed; ++at) {
+  for (qsizetype at = first; at < first + count; at += step) {
     QByteArray damaged = good;
     damaged[at] = char(damaged[at] ^ 0x01);
     TWorkspace space;
@@ -976,7 +979,72 @@ TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
       ++refused;
     }
   }
-  EXPECT_EQ(refused, packed);
+  return refused;
+}
+
+} // namespace
+
+// Sheet parts are unpacked apart from the package: a part whose stored bytes were changed is
+// refused, whether the change breaks the stream or only its checksum.
+TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
+  std::string rows;
+  for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r * 7) + "</v></c></row>";
+  const QByteArray good = Package(rows);
+  {
+    TWorkspace space;
+    EXPECT_EQ(ReadFirstSheet(good, space).Number(200, 1), 1400);
+  }
+  const auto [data, packed] = StoredSheetBytes(good);
+  ASSERT_GT(packed, 16);
+  // Every byte in turn: most changes break the stream, some give other text of the right size.
+  EXPECT_EQ(RefusedChanges(good, data, packed, 1), packed);
+}
+
+// Sheets many times larger than the window they are unpacked through read as written wherever
+// the windows cut them, and come back the same once saved: tags with a prefix, shared formulas,
+// inline strings, what follows the cells. A change of their stored bytes anywhere is refused.
+TEST_F(BookFileTest, LargeSheetsReadThroughWindowsAsWritten) {
+  constexpr int kRows = 8000;
+  std::string cells;
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string R = std::to_string(r);
+    cells += "<x:row r=\"" + R + "\"><x:c r=\"A" + R + "\"><x:v>" + std::to_string(r * 3) + "</x:v></x:c>";
+    cells += r == 1 ? "<x:c r=\"B1\"><x:f t=\"shared\" ref=\"B1:B" + std::to_string(kRows) + "\" si=\"0\">A1*2+1</x:f><x:v>7</x:v></x:c>"
+                    : "<x:c r=\"B" + R + "\"><x:f t=\"shared\" si=\"0\"/><x:v>0</x:v></x:c>";
+    cells += "<x:c r=\"C" + R + "\" t=\"inlineStr\"><x:is><x:t>t &amp; " + R + "</x:t></x:is></x:c></x:row>";
+  }
+  ASSERT_GT(cells.size(), 6 * kScanWindow);
+  const QByteArray package = PackageOfWorksheets(
+      {"<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>" + cells +
+       "</x:sheetData><x:pageMargins left=\"0.25\" right=\"0.5\" top=\"1\" bottom=\"1\" header=\"0.3\" footer=\"0.3\"/></x:worksheet>"});
+
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("big.xlsx"));
+  TBookFormat format;
+  ReadXlsx(package, QStringLiteral("big.xlsx"), book, format);
+  space.FullRecalc();
+  const TSheet& sheet = book.Sheet(1);
+  EXPECT_EQ(format.Sheet(sheet).Print.MarginLeft, 0.25);
+  for (int r = 1; r <= kRows; ++r) {
+    ASSERT_EQ(sheet.Number(r, 1), 3 * r) << r;
+    ASSERT_EQ(sheet.Formula(r, 2), QStringLiteral("A%1*2+1").arg(r)) << r;
+    ASSERT_EQ(sheet.Number(r, 2), 6 * r + 1) << r;
+    ASSERT_EQ(sheet.Text(r, 3), QStringLiteral("t & %1").arg(r)) << r;
+  }
+
+  TWorkspace again;
+  TWorkbook& copy = again.AddBook(QStringLiteral("big.xlsx"));
+  TBookFormat copyFormat;
+  ReadXlsx(WriteXlsx(book, format, QStringLiteral("big.xlsx")), QStringLiteral("big.xlsx"), copy, copyFormat);
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      ASSERT_EQ(copy.Sheet(1).Formula(r, c), sheet.Formula(r, c)) << r << " " << c;
+      ASSERT_EQ(copy.Sheet(1).Text(r, c), sheet.Text(r, c)) << r << " " << c;
+    }
+
+  const auto [data, packed] = StoredSheetBytes(package);
+  ASSERT_GT(packed, 4096);
+  EXPECT_EQ(RefusedChanges(package, data, packed, packed / 61), (packed + packed / 61 - 1) / (packed / 61));
 }
 
 // Sheets are read side by side by as many threads as the machine has. On one, two or more

@@ -140,3 +140,101 @@ TEST(SheetDataScanner, PlainAndOtherFormsOfACellReadAlike) {
     }
   }
 }
+
+namespace {
+
+// The part handed a piece at a time, each at most Piece bytes.
+TPartPieces Pieces(const std::string& part, std::size_t piece) {
+  return [&part, piece, at = std::size_t(0)](char* out, std::size_t room) mutable {
+    const std::size_t n = std::min({room, piece, part.size() - at});
+    std::memcpy(out, part.data() + at, n);
+    at += n;
+    return n;
+  };
+}
+
+void ExpectSameData(const TSheetData& a, const TSheetData& b) {
+  ASSERT_EQ(a.Rows.size(), b.Rows.size());
+  for (std::size_t i = 0; i < a.Rows.size(); ++i) {
+    const TRawRow &x = a.Rows[i], &y = b.Rows[i];
+    ASSERT_EQ(std::make_tuple(x.Row, x.Height, x.CustomHeight, x.Hidden, x.Outline),
+              std::make_tuple(y.Row, y.Height, y.CustomHeight, y.Hidden, y.Outline)) << "row " << i;
+  }
+  ASSERT_EQ(a.Cells.size(), b.Cells.size());
+  for (std::size_t i = 0; i < a.Cells.size(); ++i) {
+    const TRawCell &x = a.Cells[i], &y = b.Cells[i];
+    ASSERT_EQ(std::make_tuple(x.RowIndex, x.Xf, x.Row, x.Col, x.SharedIndex, x.Type, x.BadRef, x.HasValue, x.HasFormula,
+                              x.HasInline, x.SharedFormula, a.View(x.Value), a.View(x.Formula)),
+              std::make_tuple(y.RowIndex, y.Xf, y.Row, y.Col, y.SharedIndex, y.Type, y.BadRef, y.HasValue, y.HasFormula,
+                              y.HasInline, y.SharedFormula, b.View(y.Value), b.View(y.Formula)))
+        << "cell " << i;
+  }
+  EXPECT_EQ(a.View(a.BadRef), b.View(b.BadRef));
+}
+
+} // namespace
+
+// Parts unpacked a window at a time read as when they are whole, wherever the windows cut them:
+// prefixed tags, shared formulas, inline strings, references, comments and CDATA; what lies
+// around the cells is kept. Parts that do not read so are left to be read whole.
+TEST(SheetDataScanner, PartsReadAPieceAtATimeReadAsWhole) {
+  const std::string rows[] = {
+      "<x:row r=\"%\" spans=\"1:4\"><x:c r=\"A%\" s=\"2\"><x:f t=\"shared\" ref=\"A%:A9999\" si=\"%\">Saisie!A%*1.02</x:f>"
+      "<x:v>1.5</x:v></x:c><x:c r=\"B%\"><x:f t=\"shared\" si=\"0\"/><x:v>2</x:v></x:c>"
+      "<x:c r=\"C%\" t=\"inlineStr\"><x:is><x:r><x:t xml:space=\"preserve\"> a &amp; </x:t></x:r><x:r><x:t>b</x:t></x:r>"
+      "<x:rPh><x:t>no</x:t></x:rPh></x:is></x:c></x:row>",
+      "<!-- a note, <row> in it --><x:row r=\"%\" ht=\"30\" customHeight=\"1\"><x:c r=\"D%\" t=\"str\">"
+      "<x:f>IF(A%&lt;&gt;\"a&amp;b\",1,2)</x:f><x:v><![CDATA[1<2]]></x:v></x:c><x:c r=\"XFE%\"/></x:row>",
+      "<x:row r=\"%\"/><x:extLst><x:ext><x:row>not a row</x:row></x:ext></x:extLst>",
+  };
+  std::string cells;
+  for (int r = 1; cells.size() < 3 * kScanWindow; ++r) {
+    std::string row = rows[std::size_t(r) % std::size(rows)];
+    for (std::size_t at; (at = row.find('%')) != std::string::npos;) row.replace(at, 1, std::to_string(r));
+    cells += row;
+  }
+  const std::string head = "<?xml version=\"1.0\"?>\n<x:worksheet xmlns:x=\"m\"><x:dimension ref=\"A1\"/>";
+  const std::string open = "<x:sheetData>", close = "</x:sheetData>", tail = "<x:pageMargins left=\"1\"/></x:worksheet>";
+  const std::string part = head + open + cells + close + tail;
+
+  for (const std::size_t window : {std::size_t(0), kScanWindow + 1, kScanWindow + 77, 3 * kScanWindow}) {
+    for (const std::size_t piece : {std::size_t(1) << 30, std::size_t(4093)}) {
+      SCOPED_TRACE(std::to_string(window) + " " + std::to_string(piece));
+      std::string w(window, '\0');
+      TSheetData data;
+      std::string outer;
+      std::atomic<std::int64_t> budget{1 << 20};
+      ASSERT_TRUE(ScanSheetPart(Pieces(part, piece), part.size(), w, data, outer, &budget));
+      EXPECT_EQ(outer, head + tail);
+      ExpectSameData(data, Scan(part));
+      EXPECT_EQ(budget.load(), (1 << 20) - std::int64_t(data.Cells.size()));
+    }
+  }
+
+  // Read whole, as FindSheetData and ScanSheetData take them (none of their cells counted).
+  for (const std::string bad : {
+           head + open + cells + tail,                                   // never closed
+           head + open + cells + close + "<!-- " + close + " -->" + tail, // closed again further on
+           head + open + cells + "<x:row><x:c></x:row>" + close + tail,   // a row that does not read
+           head + open + cells + "</x:row>" + close + tail,               // an end tag of nothing
+           head + "<x:sheetData >" + cells + "</x:sheetData",             // no ">" after the end tag
+       }) {
+    TSheetData data;
+    std::string outer, w;
+    std::atomic<std::int64_t> budget{1 << 20};
+    EXPECT_FALSE(ScanSheetPart(Pieces(bad, 1000), bad.size(), w, data, outer, &budget)) << bad.size();
+    EXPECT_TRUE(data.Cells.empty() && data.Rows.empty() && outer.empty());
+    EXPECT_EQ(budget.load(), 1 << 20);
+  }
+  // Without the element, or with an empty one, the part is all kept.
+  for (const auto& [whole, kept] : std::vector<std::pair<std::string, std::string>>{
+           {head + "<x:sheetDatum/>" + cells + tail, head + "<x:sheetDatum/>" + cells + tail},
+           {head + "<x:sheetData/>" + tail, head + tail},
+           {head + "<x:sheetData", head + "<x:sheetData"}}) {
+    TSheetData data;
+    std::string outer, w;
+    ASSERT_TRUE(ScanSheetPart(Pieces(whole, 999), whole.size(), w, data, outer));
+    EXPECT_EQ(outer, kept);
+    EXPECT_TRUE(data.Cells.empty());
+  }
+}
