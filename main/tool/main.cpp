@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   if (gui) zelvane::ui::UseOffscreenWithoutDisplay();
   // These commands read the models: the threads that read them start while the dossier's header
   // is read.
-  if (gui) zelvane::sheet::StartWorkerThreads();
+  if (gui) zelvane::sheet::StartWorkerThreads(zelvane::sheet::WorkerThreadsUpTo(zelvane::sheet::kMostBookReaders));
   // The models are read while the application starts, in the locale it takes from the environment.
   std::setlocale(LC_ALL, "");
   BeginModelsOfCommand(argc, argv);

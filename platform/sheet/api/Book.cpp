@@ -150,7 +150,7 @@ struct TBook::TFilesRead::TState {
           for (std::size_t f = firstFailed.load(); i < f && !firstFailed.compare_exchange_weak(f, i);) {
           }
         }
-      });
+      }, kMostBookReaders);
   }
 };
 

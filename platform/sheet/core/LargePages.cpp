@@ -69,7 +69,7 @@ void PrepareProcessHeap(std::size_t heapBytes, bool workerHeaps) {
   const std::size_t physical = std::size_t(sysconf(_SC_PHYS_PAGES)) * std::size_t(sysconf(_SC_PAGESIZE));
   const std::size_t heap = std::min(heapBytes, std::max<std::size_t>(physical / 4, kLargePage));
   gWorkerHeaps = workerHeaps;
-  mallopt(M_ARENA_MAX, workerHeaps ? 1 + kMostWorkers : 1);
+  mallopt(M_ARENA_MAX, workerHeaps ? 1 + kMostBookReaders : 1);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TOP_PAD, 64 << 20);

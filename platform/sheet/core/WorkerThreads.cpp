@@ -44,6 +44,13 @@ int WorkerThreads() {
   return processors;
 }
 
+int WorkerThreadsUpTo(int most) {
+  const int forced = gForced.load(std::memory_order_relaxed);
+  if (forced > 0) return forced;
+  static const int processors = Processors();
+  return std::max(1, std::min(processors, most));
+}
+
 void SetWorkerThreads(int count) { gForced.store(count > 0 ? count : 0, std::memory_order_relaxed); }
 
 void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work, int maxThreads) {
@@ -62,7 +69,7 @@ void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>&
       }
     }
   };
-  const int threads = maxThreads > 0 ? std::min(maxThreads, WorkerThreads()) : WorkerThreads();
+  const int threads = maxThreads > 0 ? WorkerThreadsUpTo(maxThreads) : WorkerThreads();
   const std::size_t helpers = count == 0 ? 0 : std::min(count, std::size_t(std::max(1, threads))) - 1;
   // A helper that has not started by the time the works are all taken does nothing: this call
   // waits for the helpers at work only, never for a thread busy elsewhere (a call made from a
@@ -101,10 +108,9 @@ void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>&
     if (failed[i]) std::rethrow_exception(failed[i]);
 }
 
-void StartWorkerThreads() {
+void StartWorkerThreads(int threads) {
   // The first thread asks for the others: the pool makes a thread for each, none being idle yet
   // (one that was would serve, and the threads be fewer: no harm).
-  const int threads = WorkerThreads();
   StartOnWorker([threads] {
     for (int i = 1; i < threads; ++i) StartOnWorker([] {}, threads);
   }, threads);

@@ -10,7 +10,13 @@ namespace zelvane::sheet {
 // Past four, the threads mostly wait on each other's first touches of fresh memory: the race's
 // workbook took no less time on 8 than on 4, and a tenth more CPU.
 constexpr int kMostWorkers = 4;
+// Whole books read side by side touch apart memory: eight models read on eight threads end in a
+// fifth less time than on four.
+constexpr int kMostBookReaders = 8;
 int WorkerThreads();
+// The threads of a job whose works share nothing: the processors, at most `most`, unless set
+// otherwise.
+int WorkerThreadsUpTo(int most);
 // Below 1: back to the processors' count.
 void SetWorkerThreads(int count);
 
@@ -21,12 +27,13 @@ void SetWorkerThreads(int count);
 // inside a work of another call: the works left are then done by the threads free to take them,
 // the caller at least.
 // MaxThreads above 0 holds the works running at once to that many (works that each hold much
-// memory).
+// memory), or lets them go past WorkerThreads() up to that many, the processors allowing (works
+// apart from each other's memory, such as whole books).
 void ForEachOnWorkers(std::size_t count, const std::function<void(std::size_t)>& work, int maxThreads = 0);
 
 // The kept threads started now, each with its heap ready (see PrepareWorkerHeap), for works that
 // come soon, while the caller does other things.
-void StartWorkerThreads();
+void StartWorkerThreads(int threads = WorkerThreads());
 
 // Job started on one of the same kept threads (at least Threads of them may run at once); the
 // caller does not wait for it here.
