@@ -53,8 +53,8 @@ void BeginModelsOfCommand(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-  // A run loads the models and a dossier (about 60 MiB at the peak) and ends; the models are read
-  // side by side.
+  // A run loads the models and a dossier (about 65 MiB at the peak with the readers' heaps) and
+  // ends; the models are read side by side.
   zelvane::sheet::PrepareProcessHeap(std::size_t(80) << 20, true);
   zelvane::text::ReadLocalTimeZoneOnce();
   // The PDF pages need fonts, a loaded dossier the row heights of its fonts: a GUI application,

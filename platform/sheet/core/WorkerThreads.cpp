@@ -37,12 +37,7 @@ QThreadPool& Pool() {
 
 } // namespace
 
-int WorkerThreads() {
-  const int forced = gForced.load(std::memory_order_relaxed);
-  if (forced > 0) return forced;
-  static const int processors = std::min(Processors(), kMostWorkers);
-  return processors;
-}
+int WorkerThreads() { return WorkerThreadsUpTo(kMostWorkers); }
 
 int WorkerThreadsUpTo(int most) {
   const int forced = gForced.load(std::memory_order_relaxed);
