@@ -562,7 +562,7 @@ private:
         if (!PlainEndTagAt(j, value ? 'v' : 'f')) return other();
         const std::size_t start = out.Text.size();
         if (decode) Decode(i + 3, j, out.Text);
-        else out.Text.append(B + i + 3, j - i - 3);
+        else if (j > i + 3) out.Text.append(B + i + 3, j - i - 3); // (formulas saved without their result: <v></v>)
         (value ? cell.HasValue : cell.HasFormula) = true;
         (value ? cell.Value : cell.Formula) = Span(out, start);
         i = j + 4;
