@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace zelvane::sheet {
@@ -382,10 +383,27 @@ bool FormulaPatternKey(std::string_view utf8, int row, int col, std::string& pat
 bool MovedByRows(std::string_view before, const std::vector<TRowNumber>& rows, int by, std::string_view text) {
   // Digits stand for digits: the runs of names and cells, and so every token, stay where they were.
   std::size_t from = 0, at = 0;
-  const auto same = [&](std::size_t length) { // (pieces of a few bytes: compared in place)
+  const auto same = [&](std::size_t length) { // (pieces of a few bytes: compared in place, eight at a time)
     if (text.size() - at < length) return false;
-    for (std::size_t k = 0; k < length; ++k)
-      if (text[at + k] != before[from + k]) return false;
+    const char* const a = text.data() + at;
+    const char* const b = before.data() + from;
+    const auto alike = [&](std::size_t k, auto word) {
+      decltype(word) x, y;
+      std::memcpy(&x, a + k, sizeof x);
+      std::memcpy(&y, b + k, sizeof y);
+      return x == y;
+    };
+    // (the last word of a piece read over the one before it when they overlap)
+    if (length >= 8) {
+      for (std::size_t k = 0; k + 8 < length; k += 8)
+        if (!alike(k, std::uint64_t())) return false;
+      if (!alike(length - 8, std::uint64_t())) return false;
+    } else if (length >= 4) {
+      if (!alike(0, std::uint32_t()) || !alike(length - 4, std::uint32_t())) return false;
+    } else {
+      for (std::size_t k = 0; k < length; ++k)
+        if (a[k] != b[k]) return false;
+    }
     at += length;
     return true;
   };

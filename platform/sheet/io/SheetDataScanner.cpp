@@ -2,12 +2,17 @@
 #include "platform/sheet/core/CellAddress.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zelvane::sheet {
 
@@ -35,6 +40,26 @@ constexpr std::array<std::uint8_t, 256> MakeStops() {
 }
 constexpr std::array<std::uint8_t, 256> kStops = MakeStops();
 bool Stops(char c, std::uint8_t what) { return kStops[std::uint8_t(c)] & what; }
+
+// The first byte of [i, end) that stops a text (What: kEndsText) or a value (kEndsValue), end
+// when none: sixteen bytes at a time, the texts of formulas being tens of bytes long.
+template <std::uint8_t What>
+std::size_t SkipTo(const char* b, std::size_t i, std::size_t end) {
+#if defined(__SSE2__)
+  static_assert(What == kEndsText || What == kEndsValue);
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+  const __m128i third = _mm_set1_epi8(What == kEndsText ? '\r' : '"');
+  const __m128i fourth = _mm_set1_epi8(What == kEndsText ? '\r' : '\'');
+  for (; i + 16 <= end; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, third), _mm_cmpeq_epi8(v, fourth)));
+    if (const unsigned m = unsigned(_mm_movemask_epi8(hit))) return i + std::size_t(std::countr_zero(m));
+  }
+#endif
+  while (i < end && !Stops(b[i], What)) ++i;
+  return i;
+}
 
 // Names are a few characters: looked at in place, without a call.
 std::string_view LocalName(std::string_view qname) {
@@ -85,7 +110,6 @@ std::uint32_t ToUnsigned(std::string_view v) {
 
 // "AB12" -> row 12, col 28; false when malformed. The text ends at its first NUL.
 bool ParseCellRef(std::string_view ref, int& row, int& col) {
-  ref = ref.substr(0, ref.find('\0'));
   const char* s = ref.data();
   const char* const end = s + ref.size();
   col = 0;
@@ -104,7 +128,7 @@ bool ParseCellRef(std::string_view ref, int& row, int& col) {
     if (++digits > 7) return false;
     ++s;
   }
-  return s == end && letters > 0 && digits > 0;
+  return (s == end || *s == '\0') && letters > 0 && digits > 0;
 }
 
 class TScanner {
@@ -307,7 +331,7 @@ private:
       // Values are short: one pass finds the closing quote, a "<" and the entities.
       bool lt = false, entities = false;
       while (true) {
-        while (P < E && !Stops(B[P], kEndsValue)) ++P;
+        P = SkipTo<kEndsValue>(B, P, E);
         if (P >= E || B[P] == q) break;
         lt |= B[P] == '<';
         entities |= B[P] == '&';
@@ -353,7 +377,7 @@ private:
     if (tag.Empty) return;
     // Plain text straight up to the end tag, as nearly always: taken in one pass.
     std::size_t i = P;
-    while (i < E && !Stops(B[i], kEndsText)) ++i;
+    i = SkipTo<kEndsText>(B, i, E);
     if (PlainEndTagAt(i, tag.Name)) {
       out.append(B + P, i - P);
       P = i + tag.Name.size() + 3;
@@ -508,7 +532,7 @@ private:
       while (i < E && !Stops(B[i], kEndsName)) ++i;
       if (i == name || i + 1 >= E || B[i] != '=' || B[i + 1] != '"') return other();
       const std::size_t value = i += 2;
-      while (i < E && !Stops(B[i], kEndsValue)) ++i;
+      i = SkipTo<kEndsValue>(B, i, E);
       if (i >= E || B[i] != '"') return other();
       CellAttribute(std::string_view(B + name, value - 2 - name), std::string_view(B + value, i - value), cell, out);
       ++i;
@@ -530,7 +554,7 @@ private:
         std::size_t j = i + 3;
         bool decode = false; // references ("&gt;") or line ends
         while (true) {
-          while (j < E && !Stops(B[j], kEndsText)) ++j;
+          j = SkipTo<kEndsText>(B, j, E);
           if (j >= E || B[j] == '<') break;
           decode = true;
           ++j;
@@ -538,7 +562,7 @@ private:
         if (!PlainEndTagAt(j, value ? 'v' : 'f')) return other();
         const std::size_t start = out.Text.size();
         if (decode) Decode(i + 3, j, out.Text);
-        else out.Text.append(B + i + 3, j - i - 3);
+        else if (j > i + 3) out.Text.append(B + i + 3, j - i - 3); // (formulas saved without their result: <v></v>)
         (value ? cell.HasValue : cell.HasFormula) = true;
         (value ? cell.Value : cell.Formula) = Span(out, start);
         i = j + 4;
@@ -609,7 +633,7 @@ public:
       constexpr std::string_view open = "<si><t>";
       if (std::size_t(E - P) < open.size() || std::memcmp(B + P, open.data(), open.size()) != 0) return false;
       std::size_t j = P + open.size();
-      while (j < E && !Stops(B[j], kEndsText)) ++j;
+      j = SkipTo<kEndsText>(B, j, E);
       if (!PlainEndTagAt(j, "t") || !PlainEndTagAt(j + 4, "si")) return false;
       const std::size_t start = text.size();
       text.append(B + P + open.size(), j - P - open.size());

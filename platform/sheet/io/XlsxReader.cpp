@@ -574,12 +574,24 @@ std::vector<TReader::TParsed> TReader::ParseAll(const std::vector<std::pair<TShe
   }
   const std::size_t atOnce = std::min<std::size_t>(PartsAtOnce(largest, total), std::size_t(std::max(1, WorkerThreads())));
   TScanRooms rooms(std::max<std::size_t>(1, std::min(left.size(), atOnce)), largest);
+  // The largest parts first, so that the last to end is a small one. Of several failing, the
+  // first in the book is told, whichever failed first.
+  std::vector<std::size_t> order(left.size());
+  for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return packed[a].Size > packed[b].Size; });
+  std::vector<std::exception_ptr> failed(left.size());
   const std::size_t first = StringsPending() ? 1 : 0;
   ForEachOnWorkers(first + left.size(), [&](std::size_t k) {
     if (k < first) return ReadPendingStrings();
-    const std::size_t i = left[k - first];
-    parsed[i] = Parse(*sheets[i].first, packed[k - first], rooms, FRecord ? &(*FRecord)[i].second : nullptr);
+    const std::size_t j = order[k - first], i = left[j];
+    try {
+      parsed[i] = Parse(*sheets[i].first, packed[j], rooms, FRecord ? &(*FRecord)[i].second : nullptr);
+    } catch (...) {
+      failed[j] = std::current_exception();
+    }
   }, int(atOnce));
+  for (const std::exception_ptr& f : failed)
+    if (f) std::rethrow_exception(f);
   return parsed;
 }
 

@@ -173,10 +173,19 @@ void TZipReader::Unpack(const TPacked& packed, char* out) const {
   if (PartCrc(0, std::string_view(bytes, std::size_t(packed.Size))) != packed.Crc) throw damaged();
 }
 
-// (zlib's inflate: the library is loaded anyway, and a program that only reads packages loads no other)
+// ISA-L's inflate, twice as fast as zlib's here, where the process has its library anyway (to
+// write packages): a program that only reads packages unpacks them through zlib, which it loads
+// anyway, and loads no other library for it.
+#pragma weak isal_inflate_init
+#pragma weak isal_inflate
+namespace {
+bool FastInflate() { return &isal_inflate_init != nullptr && &isal_inflate != nullptr; }
+} // namespace
+
 struct TZipReader::TPieces::TState {
   const TZipReader& Zip;
   const TPacked& Packed;
+  std::unique_ptr<inflate_state> Fast = nullptr; // else through Inflate
   z_stream Inflate{};
   bool Open = false;
   std::size_t Done = 0; // bytes of the part handed on
@@ -187,12 +196,29 @@ struct TZipReader::TPieces::TState {
   }
   // Inflates into [out, out + room): the bytes made, or -1 when the stream is not right.
   long Run(char* out, std::size_t room) {
-    Inflate.next_out = reinterpret_cast<Bytef*>(out);
-    Inflate.avail_out = uInt(room);
-    int r = Z_OK;
-    while (Inflate.avail_out > 0 && r == Z_OK) r = inflate(&Inflate, Z_NO_FLUSH);
-    if (r != Z_OK && r != Z_STREAM_END) return -1; // (Z_BUF_ERROR: the stream was cut short)
-    return long(room - Inflate.avail_out);
+    if (!Fast) {
+      Inflate.next_out = reinterpret_cast<Bytef*>(out);
+      Inflate.avail_out = uInt(room);
+      int r = Z_OK;
+      while (Inflate.avail_out > 0 && r == Z_OK) r = inflate(&Inflate, Z_NO_FLUSH);
+      if (r != Z_OK && r != Z_STREAM_END) return -1; // (Z_BUF_ERROR: the stream was cut short)
+      return long(room - Inflate.avail_out);
+    }
+    inflate_state& z = *Fast;
+    z.next_out = reinterpret_cast<std::uint8_t*>(out);
+    z.avail_out = std::uint32_t(room);
+    while (z.avail_out > 0 && z.block_state != ISAL_BLOCK_FINISH) {
+      const std::uint32_t in = z.avail_in, left = z.avail_out;
+      if (isal_inflate(&z) < 0) return -1;
+      if (z.avail_in == in && z.avail_out == left && z.block_state != ISAL_BLOCK_FINISH) return -1; // cut short
+    }
+    return long(room - z.avail_out);
+  }
+  // The stream has ended, and nothing of the package follows it (ISA-L's holds up to eight bytes
+  // read ahead).
+  bool EndsThere() const {
+    if (!Fast) return Inflate.avail_in == 0;
+    return Fast->block_state == ISAL_BLOCK_FINISH && Fast->avail_in == 0 && Fast->read_in_length < 8;
   }
 };
 
@@ -203,9 +229,19 @@ TZipReader::TPieces::TPieces(const TZipReader& zip, const TPacked& packed)
     if (packed.Data.size() != packed.Size) throw s.Damaged();
     return;
   }
-  if (std::uint64_t(packed.Data.size()) > 0xFFFFFFFFu || inflateInit2(&s.Inflate, -MAX_WBITS) != Z_OK) throw s.Damaged();
+  if (std::uint64_t(packed.Data.size()) > 0xFFFFFFFFu) throw s.Damaged();
+  std::uint8_t* const in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(packed.Data.constData()));
+  if (FastInflate()) {
+    s.Fast = std::make_unique<inflate_state>();
+    isal_inflate_init(s.Fast.get());
+    s.Fast->crc_flag = ISAL_GZIP_NO_HDR; // a raw stream, the CRC-32 of what it unpacks kept
+    s.Fast->next_in = in;
+    s.Fast->avail_in = std::uint32_t(packed.Data.size());
+    return;
+  }
+  if (inflateInit2(&s.Inflate, -MAX_WBITS) != Z_OK) throw s.Damaged();
   s.Open = true;
-  s.Inflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.Data.constData()));
+  s.Inflate.next_in = in;
   s.Inflate.avail_in = uInt(packed.Data.size());
 }
 
@@ -225,13 +261,14 @@ std::size_t TZipReader::TPieces::Read(char* out, std::size_t room) {
     if (made < 0) throw s.Damaged();
     n = std::size_t(made);
   }
-  s.Crc = PartCrc(s.Crc, std::string_view(out, n));
+  if (!s.Fast) s.Crc = PartCrc(s.Crc, std::string_view(out, n));
   s.Done += n;
   if (n == 0 && !s.Ended) {
     if (s.Done != size) throw s.Damaged();
     // The stored size must not lie: the stream ends with the part, and nothing follows it.
     char extra;
-    if (s.Packed.Deflated && (s.Run(&extra, 1) != 0 || s.Inflate.avail_in != 0)) throw s.Damaged();
+    if (s.Packed.Deflated && (s.Run(&extra, 1) != 0 || !s.EndsThere())) throw s.Damaged();
+    if (s.Fast) s.Crc = s.Fast->crc;
     if (s.Crc != s.Packed.Crc) throw s.Damaged();
     s.Ended = true;
   }

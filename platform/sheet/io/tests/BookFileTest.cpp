@@ -982,14 +982,40 @@ int RefusedChanges(const QByteArray& good, qsizetype first, qsizetype count, qsi
   return refused;
 }
 
+// Rows 1..Count, column A holding seven times the row's number.
+std::string SevensRows(int count) {
+  std::string rows;
+  for (int r = 1; r <= count; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r * 7) + "</v></c></row>";
+  return rows;
+}
+
+// The package with the first sheet's part stored as Stored and declared as Size bytes of CRC-32
+// Crc, in its local header and its central directory entry. The sheet's part must be the last
+// one stored (a package of one sheet and no other part after it).
+QByteArray WithSheetStoredAs(const QByteArray& package, const QByteArray& stored, quint32 size, quint32 crc) {
+  const auto [data, packed] = StoredSheetBytes(package);
+  const QByteArray name("xl/worksheets/sheet1.xml");
+  const qsizetype local = package.indexOf(name) - 30, central = package.indexOf(name, data + packed) - 46;
+  const auto put = [](QByteArray& to, qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i) to[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  QByteArray out = package.left(data) + stored + package.mid(data + packed);
+  const qsizetype moved = stored.size() - packed;
+  put(out, local + 14, crc), put(out, local + 18, quint32(stored.size())), put(out, local + 22, size);
+  put(out, central + moved + 16, crc), put(out, central + moved + 20, quint32(stored.size())), put(out, central + moved + 24, size);
+  const qsizetype end = out.size() - 22; // the end record, without a comment
+  const quint32 directory = quint32(quint8(out[end + 16])) | quint32(quint8(out[end + 17])) << 8 |
+                            quint32(quint8(out[end + 18])) << 16 | quint32(quint8(out[end + 19])) << 24;
+  put(out, end + 16, quint32(qint64(directory) + moved));
+  return out;
+}
+
 } // namespace
 
 // Sheet parts are unpacked apart from the package: a part whose stored bytes were changed is
 // refused, whether the change breaks the stream or only its checksum.
 TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
-  std::string rows;
-  for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r * 7) + "</v></c></row>";
-  const QByteArray good = Package(rows);
+  const QByteArray good = Package(SevensRows(200));
   {
     TWorkspace space;
     EXPECT_EQ(ReadFirstSheet(good, space).Number(200, 1), 1400);
@@ -998,6 +1024,41 @@ TEST_F(BookFileTest, DamagedSheetPartsAreRefused) {
   ASSERT_GT(packed, 16);
   // Every byte in turn: most changes break the stream, some give other text of the right size.
   EXPECT_EQ(RefusedChanges(good, data, packed, 1), packed);
+}
+
+// A sheet part is read only when its stream unpacks to exactly what the package declares and ends
+// where its stored bytes end: bytes after the stream, a stream longer than its declared size (its
+// checksum that of the shorter text) or one cut short are refused, naming the part.
+TEST_F(BookFileTest, SheetPartsWhoseStreamAndSizesDisagreeAreRefused) {
+  const QByteArray good = Package(SevensRows(300));
+  const auto [data, packed] = StoredSheetBytes(good);
+  const QByteArray stored = good.mid(data, packed);
+  const std::string text = TZipReader(good, QStringLiteral("x.xlsx")).Read(QStringLiteral("xl/worksheets/sheet1.xml")).toStdString();
+  const auto crcOf = [](const std::string& t) { return quint32(crc32(0L, reinterpret_cast<const Bytef*>(t.data()), uInt(t.size()))); };
+  const quint32 size = quint32(text.size()), crc = crcOf(text);
+  const struct {
+    const char* What;
+    QByteArray Stored;
+    quint32 Size, Crc;
+    bool Read;
+  } cases[] = {
+      {"as written", stored, size, crc, true},
+      {"a byte after the stream", stored + QByteArray(1, '\0'), size, crc, false},
+      {"bytes after the stream", stored + QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9), size, crc, false},
+      {"a size a byte short", stored, size - 1, crcOf(text.substr(0, text.size() - 1)), false},
+      {"a stream cut short", stored.left(stored.size() - 2), size, crc, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TWorkspace space;
+    try {
+      EXPECT_EQ(ReadFirstSheet(WithSheetStoredAs(good, c.Stored, c.Size, c.Crc), space).Number(300, 1), 2100);
+      EXPECT_TRUE(c.Read) << "read, where a refusal was expected";
+    } catch (const EBookFileError& e) {
+      EXPECT_FALSE(c.Read) << e.Message().toStdString();
+      EXPECT_EQ(e.Part(), QStringLiteral("xl/worksheets/sheet1.xml"));
+    }
+  }
 }
 
 // Sheets many times larger than the window they are unpacked through read as written wherever
