@@ -351,10 +351,15 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
   Prepare();
   if (full) {
     // Everything waits; the order below is walked whole, so the waiting lists are not needed.
-    for (std::size_t i = 0; i < FSpace.FFormulas.size(); ++i) {
-      const TFormulaCell& fc = FSpace.FFormulas[i];
-      if (fc.Formula && InScope(fc)) fc.Sheet->MutableSlot(fc.Row, fc.Col)->Flags |= kSlotDirty;
-    }
+    // Pieces of the table side by side: each cell is marked by one of them.
+    const auto& table = FSpace.FFormulas;
+    constexpr std::size_t kPiece = 16384;
+    ForEachOnWorkers((table.size() + kPiece - 1) / kPiece, [&](std::size_t piece) {
+      for (std::size_t i = piece * kPiece, e = std::min(table.size(), i + kPiece); i < e; ++i) {
+        const TFormulaCell& fc = table[i];
+        if (fc.Formula && InScope(fc)) fc.Sheet->MutableSlot(fc.Row, fc.Col)->Flags |= kSlotDirty;
+      }
+    });
     for (auto& [book, list] : FSpace.FDirty)
       if (!FScope || book == FScope) list.clear();
     FFull = true;
