@@ -234,7 +234,10 @@ void TRecalculator::EvaluateLevels() {
   const auto& order = FSpace.FGraph->Order();
   const auto& starts = FSpace.FGraph->LevelStarts();
   auto& table = FSpace.FFormulas;
-  const int threads = std::clamp(WorkerThreads(), 1, kMaxEvalThreads);
+  // Threads only for a graph with a level large enough to spread.
+  bool anyLarge = false;
+  for (std::size_t l = 0; l + 1 < starts.size() && !anyLarge; ++l) anyLarge = std::size_t(starts[l + 1] - starts[l]) >= kParallelLevel;
+  const int threads = anyLarge ? std::clamp(WorkerThreads(), 1, kMaxEvalThreads) : 1;
   // The kept threads come while the sheets are measured.
   TWorkerTeam team(threads);
   // Sheets find their extent lazily: found here, before threads read it.
