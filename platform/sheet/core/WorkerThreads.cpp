@@ -128,9 +128,7 @@ void StartWorkerThreads(int threads) {
 
 struct TWorkerTeam::TState {
   std::mutex Mutex;
-  std::condition_variable Gone;
   int Joined = 0; // members 1 to Joined have come
-  int Inside = 0; // of them, those still in the team
   bool Closed = false;
   std::atomic<int> Round{0};   // raised to start a round, and to close the team
   std::atomic<int> Working{0}; // joined threads still at the round's work
@@ -145,29 +143,28 @@ TWorkerTeam::TWorkerTeam(int threads) : FState(std::make_shared<TState>()) {
         std::lock_guard lock(state->Mutex);
         if (state->Closed) return;
         member = ++state->Joined;
-        ++state->Inside;
         seen = state->Round.load(); // a round begun before it came goes on without it
       }
       for (;;) {
         WaitWhileEqual(state->Round, seen);
         seen = state->Round.load(std::memory_order_acquire);
-        if (!state->Work) break;
+        if (!state->Work) return;
         (*state->Work)(member);
         if (state->Working.fetch_sub(1, std::memory_order_acq_rel) == 1) state->Working.notify_one();
       }
-      std::lock_guard lock(state->Mutex);
-      if (--state->Inside == 0) state->Gone.notify_all();
     }, threads - 1);
 }
 
 TWorkerTeam::~TWorkerTeam() {
+  // Between rounds the threads touch nothing but the state they share: they leave at their pace.
   TState& state = *FState;
-  std::unique_lock lock(state.Mutex);
-  state.Closed = true;
-  state.Work = nullptr;
-  state.Round.fetch_add(1, std::memory_order_release);
+  {
+    std::lock_guard lock(state.Mutex);
+    state.Closed = true;
+    state.Work = nullptr;
+    state.Round.fetch_add(1, std::memory_order_release);
+  }
   state.Round.notify_all();
-  state.Gone.wait(lock, [&] { return state.Inside == 0; });
 }
 
 void TWorkerTeam::Round(const std::function<void(int member)>& work) {

@@ -47,14 +47,12 @@ void StartOnWorker(std::function<void()> job, int threads);
 class TWorkerTeam {
 public:
   explicit TWorkerTeam(int threads);
-  // Returns once no thread of the team uses it.
   ~TWorkerTeam();
   TWorkerTeam(const TWorkerTeam&) = delete;
   TWorkerTeam& operator=(const TWorkerTeam&) = delete;
 
   // Work(member) side by side on the caller (member 0) and every thread joined so far (1 up to
-  // Threads - 1); returns when all have ended. Work must not throw
-  // on the other threads.
+  // Threads - 1); returns when all have ended. Work must not throw on the other threads.
   void Round(const std::function<void(int member)>& work);
 
 private:
