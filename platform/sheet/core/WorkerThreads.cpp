@@ -30,17 +30,23 @@ int Processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+using TClock = std::chrono::steady_clock;
+
+// Spins until done() or the time is up; whether done() came.
+template <class F>
+bool SpinUntil(F done, std::chrono::microseconds time) {
+  const TClock::time_point until = TClock::now() + time;
+  for (int i = 1;; ++i) {
+    if (done()) return true;
+    __builtin_ia32_pause();
+    if (i % 64 == 0 && TClock::now() > until) return false;
+  }
+}
+
 // Until the value differs from `old`: spinning first, as the change comes within microseconds
 // between rounds of a team (a sleeping thread took a tenth of a millisecond to wake), then asleep.
 void WaitWhileEqual(const std::atomic<int>& value, int old) {
-  using TClock = std::chrono::steady_clock;
-  constexpr auto kSpin = std::chrono::microseconds(100);
-  const TClock::time_point until = TClock::now() + kSpin;
-  for (int i = 1;; ++i) {
-    if (value.load(std::memory_order_acquire) != old) return;
-    __builtin_ia32_pause();
-    if (i % 64 == 0 && TClock::now() > until) break;
-  }
+  if (SpinUntil([&] { return value.load(std::memory_order_acquire) != old; }, std::chrono::microseconds(100))) return;
   while (value.load(std::memory_order_acquire) == old) value.wait(old, std::memory_order_acquire);
 }
 
@@ -128,7 +134,8 @@ void StartWorkerThreads(int threads) {
 
 struct TWorkerTeam::TState {
   std::mutex Mutex;
-  int Joined = 0; // members 1 to Joined have come
+  int Asked = 0;
+  std::atomic<int> Joined{0}; // members 1 to Joined have come (changed under the lock)
   bool Closed = false;
   std::atomic<int> Round{0};   // raised to start a round, and to close the team
   std::atomic<int> Working{0}; // joined threads still at the round's work
@@ -136,6 +143,7 @@ struct TWorkerTeam::TState {
 };
 
 TWorkerTeam::TWorkerTeam(int threads) : FState(std::make_shared<TState>()) {
+  FState->Asked = std::max(0, threads - 1);
   for (int t = 1; t < threads; ++t)
     StartOnWorker([state = FState] {
       int member = 0, seen = 0;
@@ -169,11 +177,14 @@ TWorkerTeam::~TWorkerTeam() {
 
 void TWorkerTeam::Round(const std::function<void(int member)>& work) {
   TState& state = *FState;
+  // The first round waits a moment for the threads asked: alone, the caller would do it all.
+  if (state.Round.load(std::memory_order_relaxed) == 0)
+    SpinUntil([&] { return state.Joined.load() == state.Asked; }, std::chrono::microseconds(200));
   {
     // Under the lock: a thread joining now is either counted in this round or waits for the next.
     std::lock_guard lock(state.Mutex);
     state.Work = &work;
-    state.Working.store(state.Joined, std::memory_order_relaxed);
+    state.Working.store(state.Joined.load(), std::memory_order_relaxed);
     state.Round.fetch_add(1, std::memory_order_release);
   }
   state.Round.notify_all();
