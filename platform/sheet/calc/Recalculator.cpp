@@ -236,7 +236,8 @@ void TRecalculator::EvaluateLevels() {
   auto& table = FSpace.FFormulas;
   // Threads only for a graph with a level large enough to spread.
   bool anyLarge = false;
-  for (std::size_t l = 0; l + 1 < starts.size() && !anyLarge; ++l) anyLarge = std::size_t(starts[l + 1] - starts[l]) >= kParallelLevel;
+  for (std::size_t l = 0; l + 1 < starts.size() && !anyLarge; ++l)
+    anyLarge = std::size_t(starts[l + 1] - starts[l]) >= kParallelLevel;
   const int threads = anyLarge ? std::clamp(WorkerThreads(), 1, kMaxEvalThreads) : 1;
   // The kept threads come while the sheets are measured.
   TWorkerTeam team(threads);
