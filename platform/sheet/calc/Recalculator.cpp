@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <thread>
 
 #include <cmath>
 
@@ -235,21 +234,26 @@ void TRecalculator::EvaluateLevels() {
   const auto& order = FSpace.FGraph->Order();
   const auto& starts = FSpace.FGraph->LevelStarts();
   auto& table = FSpace.FFormulas;
+  // Threads only for a graph with a level large enough to spread.
+  bool anyLarge = false;
+  for (std::size_t l = 0; l + 1 < starts.size() && !anyLarge; ++l)
+    anyLarge = std::size_t(starts[l + 1] - starts[l]) >= kParallelLevel;
+  const int threads = anyLarge ? std::clamp(WorkerThreads(), 1, kMaxEvalThreads) : 1;
+  // The kept threads come while the sheets are measured.
+  TWorkerTeam team(threads);
   // Sheets find their extent lazily: found here, before threads read it.
   for (int b = 0; b < FSpace.BookCount(); ++b)
     for (int s = 1; s <= FSpace.Book(b).SheetCount(); ++s) {
       FSpace.Book(b).Sheet(s).LastRow();
       FSpace.Book(b).Sheet(s).LastCol();
     }
-  const int threads = std::clamp(WorkerThreads(), 1, kMaxEvalThreads);
   std::vector<TShare> shares(static_cast<std::size_t>(threads));
   for (TShare& share : shares) share.Hook = [&share](std::int32_t) { share.Demanded = true; };
   // The level being computed: its formulas are taken a chunk at a time by every thread.
   std::size_t end = 0;
   std::atomic<std::size_t> next{0};
-  std::atomic<int> generation{0}, busy{0};
-  std::atomic<bool> stop{false};
-  auto work = [&](TShare& share) {
+  const std::function<void(int)> work = [&](int member) {
+    TShare& share = shares[std::size_t(member)];
     try {
       for (std::size_t k; (k = next.fetch_add(kChunk)) < end;)
         for (std::size_t i = k, e = std::min(end, k + kChunk); i < e; ++i) EvaluateInShare(share, order[i]);
@@ -258,69 +262,42 @@ void TRecalculator::EvaluateLevels() {
       next = end; // the others stop too
     }
   };
-  std::vector<std::thread> pool;
-  auto finish = [&] {
-    stop = true;
-    ++generation;
-    generation.notify_all();
-    for (auto& t : pool) t.join();
-  };
-  try {
-    for (int t = 1; t < threads; ++t)
-      pool.emplace_back([&, t] {
-        for (int seen = 0;;) {
-          generation.wait(seen);
-          seen = generation.load();
-          if (stop) return;
-          work(shares[std::size_t(t)]);
-          if (busy.fetch_sub(1) == 1) busy.notify_one();
-        }
-      });
-    for (std::size_t l = 0; l + 1 < starts.size(); ++l) {
-      const std::size_t begin = std::size_t(starts[l]);
-      end = std::size_t(starts[l + 1]);
-      if (end - begin < kParallelLevel) {
-        for (std::size_t i = begin; i < end; ++i) EvaluateOne(order[i]);
-        continue;
-      }
-      ForgetKnownLists(); // the threads clear waiting flags without a look at the lists
-      next = begin;
-      busy = threads - 1;
-      ++generation;
-      generation.notify_all();
-      work(shares[0]);
-      for (int b; (b = busy.load()) != 0;) busy.wait(b);
-      // What the threads left, in the order's sequence whatever thread had it.
-      std::vector<std::pair<std::int32_t, TValue>> values;
-      std::vector<std::int32_t> left, changed;
-      for (TShare& share : shares) {
-        if (share.Error) std::rethrow_exception(share.Error);
-        values.insert(values.end(), share.Values.begin(), share.Values.end());
-        left.insert(left.end(), share.Left.begin(), share.Left.end());
-        changed.insert(changed.end(), share.Changed.begin(), share.Changed.end());
-        FResult.Evaluated += share.Evaluated;
-        share.Values.clear();
-        share.Left.clear();
-        share.Changed.clear();
-        share.Evaluated = 0;
-      }
-      auto byRank = [&](std::int32_t a, std::int32_t b) { return table[a].Rank < table[b].Rank; };
-      std::sort(values.begin(), values.end(), [&](const auto& a, const auto& b) { return byRank(a.first, b.first); });
-      std::sort(left.begin(), left.end(), byRank);
-      std::sort(changed.begin(), changed.end(), byRank);
-      for (const auto& [id, v] : values) Store(id, v);
-      for (std::int32_t id : changed) {
-        const TFormulaCell& fc = table[id];
-        FSpace.FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
-      }
-      Propagate();
-      for (std::int32_t id : left) EvaluateOne(id);
+  for (std::size_t l = 0; l + 1 < starts.size(); ++l) {
+    const std::size_t begin = std::size_t(starts[l]);
+    end = std::size_t(starts[l + 1]);
+    if (end - begin < kParallelLevel) {
+      for (std::size_t i = begin; i < end; ++i) EvaluateOne(order[i]);
+      continue;
     }
-  } catch (...) {
-    finish();
-    throw;
+    ForgetKnownLists(); // the threads clear waiting flags without a look at the lists
+    next = begin;
+    team.Round(work);
+    // What the threads left, in the order's sequence whatever thread had it.
+    std::vector<std::pair<std::int32_t, TValue>> values;
+    std::vector<std::int32_t> left, changed;
+    for (TShare& share : shares) {
+      if (share.Error) std::rethrow_exception(share.Error);
+      values.insert(values.end(), share.Values.begin(), share.Values.end());
+      left.insert(left.end(), share.Left.begin(), share.Left.end());
+      changed.insert(changed.end(), share.Changed.begin(), share.Changed.end());
+      FResult.Evaluated += share.Evaluated;
+      share.Values.clear();
+      share.Left.clear();
+      share.Changed.clear();
+      share.Evaluated = 0;
+    }
+    auto byRank = [&](std::int32_t a, std::int32_t b) { return table[a].Rank < table[b].Rank; };
+    std::sort(values.begin(), values.end(), [&](const auto& a, const auto& b) { return byRank(a.first, b.first); });
+    std::sort(left.begin(), left.end(), byRank);
+    std::sort(changed.begin(), changed.end(), byRank);
+    for (const auto& [id, v] : values) Store(id, v);
+    for (std::int32_t id : changed) {
+      const TFormulaCell& fc = table[id];
+      FSpace.FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
+    }
+    Propagate();
+    for (std::int32_t id : left) EvaluateOne(id);
   }
-  finish();
 }
 
 void TRecalculator::OnDemand(std::int32_t id) {
@@ -378,10 +355,15 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
   Prepare();
   if (full) {
     // Everything waits; the order below is walked whole, so the waiting lists are not needed.
-    for (std::size_t i = 0; i < FSpace.FFormulas.size(); ++i) {
-      const TFormulaCell& fc = FSpace.FFormulas[i];
-      if (fc.Formula && InScope(fc)) fc.Sheet->MutableSlot(fc.Row, fc.Col)->Flags |= kSlotDirty;
-    }
+    // Pieces of the table side by side: each cell is marked by one of them.
+    const auto& table = FSpace.FFormulas;
+    constexpr std::size_t kPiece = 16384;
+    ForEachOnWorkers((table.size() + kPiece - 1) / kPiece, [&](std::size_t piece) {
+      for (std::size_t i = piece * kPiece, e = std::min(table.size(), i + kPiece); i < e; ++i) {
+        const TFormulaCell& fc = table[i];
+        if (fc.Formula && InScope(fc)) fc.Sheet->MutableSlot(fc.Row, fc.Col)->Flags |= kSlotDirty;
+      }
+    });
     for (auto& [book, list] : FSpace.FDirty)
       if (!FScope || book == FScope) list.clear();
     FFull = true;

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <condition_variable>
 #include <mutex>
@@ -27,6 +28,26 @@ int Processors() {
     if (n > 0) return n;
   }
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+using TClock = std::chrono::steady_clock;
+
+// Spins until done() or the time is up; whether done() came.
+template <class F>
+bool SpinUntil(F done, std::chrono::microseconds time) {
+  const TClock::time_point until = TClock::now() + time;
+  for (int i = 1;; ++i) {
+    if (done()) return true;
+    __builtin_ia32_pause();
+    if (i % 64 == 0 && TClock::now() > until) return false;
+  }
+}
+
+// Until the value differs from `old`: spinning first, as the change comes within microseconds
+// between rounds of a team (a sleeping thread took a tenth of a millisecond to wake), then asleep.
+void WaitWhileEqual(const std::atomic<int>& value, int old) {
+  if (SpinUntil([&] { return value.load(std::memory_order_acquire) != old; }, std::chrono::microseconds(100))) return;
+  while (value.load(std::memory_order_acquire) == old) value.wait(old, std::memory_order_acquire);
 }
 
 // Starting a thread per job cost more than a small job (reading a small sheet).
@@ -109,6 +130,74 @@ void StartWorkerThreads(int threads) {
   StartOnWorker([threads] {
     for (int i = 1; i < threads; ++i) StartOnWorker([] {}, threads);
   }, threads);
+}
+
+struct TWorkerTeam::TState {
+  std::mutex Mutex;
+  int Asked = 0;
+  std::atomic<int> Joined{0}; // members 1 to Joined have come (changed under the lock)
+  bool Closed = false;
+  std::atomic<int> Round{0};   // raised to start a round, and to close the team
+  std::atomic<int> Working{0}; // joined threads still at the round's work
+  const std::function<void(int)>* Work = nullptr;
+};
+
+TWorkerTeam::TWorkerTeam(int threads) : FState(std::make_shared<TState>()) {
+  FState->Asked = std::max(0, threads - 1);
+  for (int t = 1; t < threads; ++t)
+    StartOnWorker([state = FState] {
+      int member = 0, seen = 0;
+      {
+        std::lock_guard lock(state->Mutex);
+        if (state->Closed) return;
+        member = ++state->Joined;
+        seen = state->Round.load(); // a round begun before it came goes on without it
+      }
+      for (;;) {
+        WaitWhileEqual(state->Round, seen);
+        seen = state->Round.load(std::memory_order_acquire);
+        if (!state->Work) return;
+        (*state->Work)(member);
+        if (state->Working.fetch_sub(1, std::memory_order_acq_rel) == 1) state->Working.notify_one();
+      }
+    }, threads - 1);
+}
+
+TWorkerTeam::~TWorkerTeam() {
+  // Between rounds the threads touch nothing but the state they share: they leave at their pace.
+  TState& state = *FState;
+  {
+    std::lock_guard lock(state.Mutex);
+    state.Closed = true;
+    state.Work = nullptr;
+    state.Round.fetch_add(1, std::memory_order_release);
+  }
+  state.Round.notify_all();
+}
+
+void TWorkerTeam::Round(const std::function<void(int member)>& work) {
+  TState& state = *FState;
+  // The first round waits a moment for the threads asked: alone, the caller would do it all.
+  if (state.Round.load(std::memory_order_relaxed) == 0)
+    SpinUntil([&] { return state.Joined.load() == state.Asked; }, std::chrono::microseconds(200));
+  {
+    // Under the lock: a thread joining now is either counted in this round or waits for the next.
+    std::lock_guard lock(state.Mutex);
+    state.Work = &work;
+    state.Working.store(state.Joined.load(), std::memory_order_relaxed);
+    state.Round.fetch_add(1, std::memory_order_release);
+  }
+  state.Round.notify_all();
+  const auto waitAll = [&] {
+    for (int left; (left = state.Working.load(std::memory_order_acquire)) != 0;) WaitWhileEqual(state.Working, left);
+  };
+  try {
+    work(0);
+  } catch (...) {
+    waitAll();
+    throw;
+  }
+  waitAll();
 }
 
 void StartOnWorker(std::function<void()> job, int threads) {

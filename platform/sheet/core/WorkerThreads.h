@@ -4,6 +4,7 @@
 // forcing 1 or 2).
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace zelvane::sheet {
 
@@ -38,5 +39,25 @@ void StartWorkerThreads(int threads = WorkerThreads());
 // Job started on one of the same kept threads (at least Threads of them may run at once); the
 // caller does not wait for it here.
 void StartOnWorker(std::function<void()> job, int threads);
+
+// Work done in rounds by the caller and up to Threads - 1 of the kept threads, for jobs of many
+// short steps that each need the one before done (levels of formulas): the threads stay between
+// rounds instead of being asked again. A thread busy elsewhere joins when it comes, from the next
+// round on; the caller alone does a round that none has joined.
+class TWorkerTeam {
+public:
+  explicit TWorkerTeam(int threads);
+  ~TWorkerTeam();
+  TWorkerTeam(const TWorkerTeam&) = delete;
+  TWorkerTeam& operator=(const TWorkerTeam&) = delete;
+
+  // Work(member) side by side on the caller (member 0) and every thread joined so far (1 up to
+  // Threads - 1); returns when all have ended. Work must not throw on the other threads.
+  void Round(const std::function<void(int member)>& work);
+
+private:
+  struct TState;
+  std::shared_ptr<TState> FState;
+};
 
 } // namespace zelvane::sheet

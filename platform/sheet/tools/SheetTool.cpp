@@ -15,11 +15,15 @@ namespace {
 QStringList MissingBooks(const TWorkspace& space) {
   QStringList missing;
   QSet<QString> seen;
+  const TFormula* last = nullptr;
   for (const TFormulaCell& fc : space.FormulaCells()) {
-    if (!fc.Formula) continue;
-    for (const TSheetLink& link : fc.Formula->Links) {
+    // The cells of one shape share their formula and mostly follow each other.
+    if (!fc.Formula || fc.Formula.get() == last) continue;
+    last = fc.Formula.get();
+    for (const TSheetLink& link : last->Links) {
+      if (link.Book.isEmpty()) continue;
       const QString key = link.Book.toLower();
-      if (link.Book.isEmpty() || seen.contains(key)) continue;
+      if (seen.contains(key)) continue;
       seen.insert(key);
       if (!space.FindBook(link.Book)) missing << link.Book;
     }

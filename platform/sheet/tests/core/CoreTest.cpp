@@ -392,3 +392,42 @@ TEST(WorkerThreadsTest, WorksInsideWorksAllEnd) {
   }
   SetWorkerThreads(0);
 }
+
+// Rounds of a team, each reading what the one before wrote: every round finds the last one whole
+// and leaves no work running when it returns, with the kept threads free or all taken by the
+// teams' own callers (helpers then come late or never).
+TEST(WorkerThreadsTest, TeamRoundsEndWhole) {
+  using zelvane::sheet::ForEachOnWorkers;
+  using zelvane::sheet::SetWorkerThreads;
+  using zelvane::sheet::TWorkerTeam;
+  constexpr int kItems = 512, kRounds = 40;
+  const auto run = [](int threads) {
+    std::vector<std::atomic<int>> values(kItems);
+    std::atomic<int> next{0}, wrong{0};
+    TWorkerTeam team(threads);
+    for (int r = 0; r < kRounds; ++r) {
+      next = 0;
+      team.Round([&](int member) {
+        if (member < 0 || member >= threads) ++wrong;
+        for (int i; (i = next.fetch_add(1)) < kItems;) {
+          volatile double x = 1;
+          for (int k = 0; k < 200; ++k) x = x * 1.0000001; // long enough for the others to take items
+          if (values[std::size_t(i)].load() != r) ++wrong;
+          values[std::size_t(i)].store(r + 1);
+        }
+      });
+      for (const auto& v : values)
+        if (v.load() != r + 1) ++wrong;
+    }
+    return wrong.load();
+  };
+  for (const int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    SetWorkerThreads(threads);
+    EXPECT_EQ(run(threads), 0);
+    std::atomic<int> wrong{0};
+    ForEachOnWorkers(6, [&](std::size_t) { wrong += run(threads); });
+    EXPECT_EQ(wrong.load(), 0);
+  }
+  SetWorkerThreads(0);
+}
