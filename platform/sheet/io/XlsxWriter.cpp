@@ -921,6 +921,8 @@ std::string TWriter::Workbook() {
 
 // How many threads write a book's sheets: the pieces share nothing but the book they read.
 constexpr int kMostSheetWriters = 8;
+// Sheets begun and not yet in the package, at most: each holds its compressor and its packed bytes.
+constexpr std::size_t kMostOpenSheets = 5;
 
 void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool anyObjects) {
   // Each thread takes the next work: first the sheets' plans (the last one planned numbers the
@@ -950,6 +952,7 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
   std::vector<char> planDone(count, 0);
   std::vector<std::size_t> firstKey(count + 1, 0), taken(count, 0); // a sheet's pieces' order; pieces taken
   std::size_t open = 0;                                               // the first sheet with pieces to take
+  std::size_t handedOut = 0;                                          // the sheets in the package
   std::vector<std::unique_ptr<TPieceText>> texts;
   std::vector<TPieceText*> freeTexts;
   std::exception_ptr failure;
@@ -967,6 +970,9 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
       else zip.Add(partName(nextOut), std::move(done.Whole));
       written[nextOut].reset();
       zip.Flush(FFile, sink);
+      const std::lock_guard guard(lock);
+      handedOut = nextOut + 1;
+      changed.notify_all();
     }
   };
   const auto fail = [&](std::size_t at, std::exception_ptr error) {
@@ -1006,7 +1012,7 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
   // The next piece in order among the sheets planned (under Lock): its sheet, or Count.
   const auto nextPieceSheet = [&] {
     std::size_t best = count;
-    for (std::size_t s = open; s < planned; ++s)
+    for (std::size_t s = open; s < planned && s < handedOut + kMostOpenSheets; ++s)
       if (taken[s] < plans[s].Pieces() && (best == count || firstKey[s] + taken[s] < firstKey[best] + taken[best])) best = s;
     return best;
   };
@@ -1051,7 +1057,7 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
         guard.lock();
         planDone[s] = 1;
         for (; planned < count && planDone[planned]; ++planned)
-          firstKey[planned + 1] = firstKey[planned] + (plans[planned].Pieces() + 5) / 6;
+          firstKey[planned + 1] = firstKey[planned] + (plans[planned].Pieces() + 3) / 4;
         changed.notify_all();
         if (planned == count && !numberingTaken) {
           numberingTaken = true;
