@@ -796,11 +796,14 @@ void TWriter::SheetPiece(const TSheetPlan& plan, std::size_t piece, TPieceText& 
 // as the sheets meet them, cell by cell in the order they are written: the workbook part that
 // lists the books goes out ahead of the sheets.
 void TWriter::NumberSheet(const TSheetPlan& plan) {
-  for (const QString& text : plan.Texts)
-    if (!FStringIndex.contains(text)) {
-      FStringIndex.insert(text, int(FStrings.size()));
-      FStrings.push_back(text);
-    }
+  {
+    const std::lock_guard<std::mutex> lock(FLock); // (the sheets before it are being written)
+    for (const QString& text : plan.Texts)
+      if (!FStringIndex.contains(text)) {
+        FStringIndex.insert(text, int(FStrings.size()));
+        FStrings.push_back(text);
+      }
+  }
   if (!plan.NamesBooks) return;
   const TSheet& sheet = *plan.Sheet;
   const auto& formulas = FBook.Workspace().FormulaCells();
@@ -925,9 +928,10 @@ constexpr int kMostSheetWriters = 8;
 constexpr std::size_t kMostOpenSheets = 5;
 
 void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool anyObjects) {
-  // Each thread takes the next work: first the sheets' plans (the last one planned numbers the
-  // strings and books the pieces wait for, then adds the parts that go ahead of the sheets); then
-  // the pieces of the sheets, each made into a text of the pool. A sheet begins when the
+  // Each thread takes the next work: first the sheets' plans (the sheets planned are numbered in
+  // order: their strings and the books they name, which their pieces wait for; once all are, the
+  // parts that go ahead of the sheets are added); then the pieces of the sheets numbered, each
+  // made into a text of the pool. A sheet begins when the
   // one before it has a quarter of its pieces taken, so that a few sheets are compressed side by
   // side. The thread that brings the piece a sheet waits for compresses it and the ones after it
   // that are ready: a sheet's text is compressed in order while its next pieces are made. A sheet
@@ -947,7 +951,8 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
   // The works, under Lock.
   std::mutex lock;
   std::condition_variable changed;
-  bool numberingTaken = false, numbered = false;
+  bool numbering = false;    // a thread numbers the sheets planned
+  std::size_t numbered = 0;  // the sheets numbered, whose pieces may be made
   std::size_t nextPlan = 0, planned = 0; // plans taken; the sheets from the first planned
   std::vector<char> planDone(count, 0);
   std::vector<std::size_t> firstKey(count + 1, 0), taken(count, 0); // a sheet's pieces' order; pieces taken
@@ -1012,20 +1017,13 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
   // The next piece in order among the sheets planned (under Lock): its sheet, or Count.
   const auto nextPieceSheet = [&] {
     std::size_t best = count;
-    for (std::size_t s = open; s < planned && s < handedOut + kMostOpenSheets; ++s)
+    for (std::size_t s = open; s < numbered && s < handedOut + kMostOpenSheets; ++s)
       if (taken[s] < plans[s].Pieces() && (best == count || firstKey[s] + taken[s] < firstKey[best] + taken[best])) best = s;
     return best;
   };
-  // Once every sheet is planned: the numbering the pieces wait for, then the parts ahead of the
-  // sheets.
-  const auto number = [&] {
+  // Once every sheet is numbered: the parts ahead of the sheets.
+  const auto ahead = [&] {
     try {
-      for (const TSheetPlan& plan : plans) NumberSheet(plan);
-      {
-        const std::lock_guard guard(lock);
-        numbered = true;
-        changed.notify_all();
-      }
       const std::lock_guard out(outLock);
       AheadParts(zip, anyObjects);
       zip.Flush(FFile, sink);
@@ -1035,13 +1033,38 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
       fail(count, std::current_exception());
     }
   };
-  if (count == 0) number();
+  // Numbers the sheets planned in order, unless a thread does already (under Lock, held by Guard).
+  const auto number = [&](std::unique_lock<std::mutex>& guard) {
+    if (numbering) return;
+    numbering = true;
+    while (numbered < planned) {
+      const std::size_t s = numbered;
+      guard.unlock();
+      try {
+        NumberSheet(plans[s]);
+      } catch (...) {
+        fail(s, std::current_exception());
+        guard.lock();
+        return;
+      }
+      guard.lock();
+      ++numbered;
+      changed.notify_all();
+    }
+    numbering = false;
+    if (numbered == count) {
+      guard.unlock();
+      ahead();
+      guard.lock();
+    }
+  };
+  if (count == 0) ahead();
   const auto work = [&] {
     for (;;) {
       std::unique_lock guard(lock);
       changed.wait(guard, [&] {
         return failure || nextPlan < count || open >= count ||
-               (numbered && nextPieceSheet() < count && (!freeTexts.empty() || texts.size() < mostTexts));
+               (nextPieceSheet() < count && (!freeTexts.empty() || texts.size() < mostTexts));
       });
       if (failure) return;
       if (nextPlan < count) {
@@ -1059,11 +1082,7 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
         for (; planned < count && planDone[planned]; ++planned)
           firstKey[planned + 1] = firstKey[planned] + (plans[planned].Pieces() + 3) / 4;
         changed.notify_all();
-        if (planned == count && !numberingTaken) {
-          numberingTaken = true;
-          guard.unlock();
-          number();
-        }
+        number(guard);
         continue;
       }
       if (open >= count) return;
