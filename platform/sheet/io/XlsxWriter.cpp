@@ -931,10 +931,10 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
   // Each thread takes the next work: first the sheets' plans (the sheets planned are numbered in
   // order: their strings and the books they name, which their pieces wait for; once all are, the
   // parts that go ahead of the sheets are added); then the pieces of the sheets numbered, each
-  // made into a text of the pool. A sheet begins when the
-  // one before it has a quarter of its pieces taken, so that a few sheets are compressed side by
-  // side. The thread that brings the piece a sheet waits for compresses it and the ones after it
-  // that are ready: a sheet's text is compressed in order while its next pieces are made. A sheet
+  // made into a text of the pool. A sheet begins when the one before it has a quarter of its
+  // pieces taken, so that a few sheets (kMostOpenSheets at most) are compressed side by side. The
+  // thread that brings the piece a sheet waits for compresses it and the ones after it that are
+  // ready: a sheet's text is compressed in order while its next pieces are made. A sheet
   // compressed whole goes out once the ones before it have.
   const std::size_t count = std::size_t(FBook.SheetCount());
   const int threads = WorkerThreadsUpTo(kMostSheetWriters);
@@ -953,7 +953,7 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
   std::condition_variable changed;
   bool numbering = false;    // a thread numbers the sheets planned
   std::size_t numbered = 0;  // the sheets numbered, whose pieces may be made
-  std::size_t nextPlan = 0, planned = 0; // plans taken; the sheets from the first planned
+  std::size_t nextPlan = 0, planned = 0; // plans taken; the first sheets, all planned
   std::vector<char> planDone(count, 0);
   std::vector<std::size_t> firstKey(count + 1, 0), taken(count, 0); // a sheet's pieces' order; pieces taken
   std::size_t open = 0;                                               // the first sheet with pieces to take
@@ -1014,7 +1014,7 @@ void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool a
     written[s] = std::move(part);
     handOut();
   };
-  // The next piece in order among the sheets planned (under Lock): its sheet, or Count.
+  // The next piece in order among the sheets numbered and open (under Lock): its sheet, or Count.
   const auto nextPieceSheet = [&] {
     std::size_t best = count;
     for (std::size_t s = open; s < numbered && s < handedOut + kMostOpenSheets; ++s)
