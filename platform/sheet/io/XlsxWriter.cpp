@@ -12,7 +12,6 @@
 #include <QHash>
 #include <array>
 #include <condition_variable>
-#include <numeric>
 #include <optional>
 #include <charconv>
 #include <cmath>
@@ -129,70 +128,128 @@ QString SheetAreaText(const QString& sheet, const QString& areas) {
   return parts.join(QLatin1Char(','));
 }
 
-// The sheets' text, one buffer per sheet written at once: a sheet waits for a free one, and the
-// buffers go from one sheet to the next.
-class TSheetTexts {
-public:
-  explicit TSheetTexts(std::size_t count) : FTexts(std::max<std::size_t>(count, 1)), FFree(FTexts.size()) {
-    std::iota(FFree.begin(), FFree.end(), std::size_t(0));
-  }
-  std::size_t Count() const { return FTexts.size(); }
-  std::string& Take() {
-    std::unique_lock lock(FMutex);
-    FReady.wait(lock, [this] { return !FFree.empty(); });
-    const std::size_t i = FFree.back();
-    FFree.pop_back();
-    return FTexts[i];
-  }
-  void Give(std::string& text) {
-    {
-      std::lock_guard lock(FMutex);
-      FFree.push_back(std::size_t(&text - FTexts.data()));
-    }
-    FReady.notify_one();
-  }
-
-private:
-  std::vector<std::string> FTexts;
-  std::vector<std::size_t> FFree;
-  std::mutex FMutex;
-  std::condition_variable FReady;
-};
-
 // About the bytes of text a cell takes (a formula cell with its value).
 constexpr std::size_t kTextPerCell = 96;
 // A cell whose formula is shared from the cell above ('<c r="B2" s="1"><f t="shared" si="1"/>' and
 // its value).
 constexpr std::size_t kTextPerSharedCell = 76;
+// The text a piece of a sheet's rows is made to hold, about: the pieces of one sheet are written
+// side by side.
+constexpr std::size_t kPieceText = 96u << 10;
 
-// How many sheets are written at once: as many as there are threads. A sheet holds at most a
-// chunk of its text, and its compressed bytes.
-std::size_t SheetsAtOnce(const TWorkbook& book) {
-  return std::size_t(std::max(1, std::min(book.SheetCount(), WorkerThreads())));
-}
+// A sheet's part: deflated whole once written (Whole), or, longer than a chunk, compressed as it is
+// written (Packed).
+struct TSheetPart {
+  TDeflatedPart Whole;
+  std::unique_ptr<TPartDeflater> Packed;
+};
+
+// A sheet's text compressed as its pieces come, in order. The text is handed to the compressor
+// where the rows of a whole sheet's text written at once would be: at the first row's end past
+// each chunk. The bytes thus do not depend on how the rows were cut into pieces.
+class TSheetPacker {
+public:
+  // The next piece of text, with the ends of its rows (offsets in Text, in order).
+  void Take(std::string_view text, const std::vector<std::uint32_t>& rowEnds) {
+    // (room at once for what waits: less than a chunk and a row)
+    if (FPending.capacity() == 0) FPending.reserve(kChunk + (64u << 10));
+    std::size_t from = 0;
+    for (const std::uint32_t end : rowEnds) {
+      if (FPending.size() + (end - from) < kChunk) continue;
+      const std::string_view upTo = text.substr(from, end - from);
+      if (!FPacked) FPacked = std::make_unique<TPartDeflater>();
+      if (FPending.empty()) {
+        FPacked->Feed(upTo);
+      } else {
+        FPending += upTo;
+        FPacked->Feed(FPending);
+        FPending.clear();
+      }
+      from = end;
+    }
+    FPending += text.substr(from);
+  }
+  TSheetPart Finish() {
+    TSheetPart part;
+    if (FPacked) {
+      FPacked->Feed(FPending);
+      FPacked->Finish();
+      part.Packed = std::move(FPacked);
+    } else {
+      part.Whole = DeflateWhole(FPending, 1);
+    }
+    FPending = std::string();
+    return part;
+  }
+
+private:
+  static constexpr std::size_t kChunk = TPartDeflater::kPiece;
+  std::unique_ptr<TPartDeflater> FPacked;
+  std::string FPending; // the text since the last cut
+};
+
+// What the pieces of one sheet share: the cells in row order, the runs of shared formulas and the
+// rows each piece begins at.
+struct TSheetPlan {
+  const TSheet* Sheet = nullptr;
+  int Index = 0; // 1-based
+  const TSheetExtras* Extras = nullptr;
+  int Cols = 0, MaxRow = 0;
+  int FirstRow = 0, FirstCol = 0, LastCol = 0;
+  std::size_t Total = 0; // cells
+  std::size_t Room = 0;  // about the bytes of its text
+  std::vector<std::uint32_t> Start; // Start[r - 1] .. Start[r]: row r's cells in Order
+  std::vector<int> Order;           // their columns
+  // The runs of cells down a column sharing one formula as read, in the order the rows meet them
+  // (each one's shared index is its place here).
+  struct TRun {
+    int Row = 0, Col = 0, Last = 0;
+  };
+  std::vector<TRun> Runs;
+  std::vector<std::vector<std::uint32_t>> ColumnRuns; // by column, the places of its runs in Runs
+  std::vector<QString> Texts; // the texts of its cells without a formula, by column
+  bool NamesBooks = false;    // a formula changed since it was read names another book
+  std::vector<int> PieceRows; // the first row of each piece, then past the last
+  struct TColumnName {
+    char Text[4];
+    std::size_t Length = 0;
+  };
+  std::vector<TColumnName> ColumnNames;
+  std::size_t Pieces() const { return PieceRows.size() - 1; }
+};
+
+// A piece of a sheet's text being made or waiting to be compressed.
+struct TPieceText {
+  std::string Text;
+  std::vector<std::uint32_t> RowEnds;
+};
 
 class TWriter {
 public:
   TWriter(const TWorkbook& book, const TBookFormat& format, const QString& fileName)
-      : FBook(book), FFormat(format), FFile(fileName),
-        FTexts(SheetsAtOnce(book)) {}
+      : FBook(book), FFormat(format), FFile(fileName) {}
   // Every part of the book handed to Sink through Zip, each sheet as soon as it is written and the
   // ones before it are handed on.
   void Run(TZipWriter& zip, const TZipWriter::TSink& sink);
 
 private:
   std::string Styles();
-  // A sheet's part: deflated whole once written (Whole), or, longer than a chunk, compressed as it
-  // is written (Packed).
-  struct TSheetPart {
-    TDeflatedPart Whole;
-    std::unique_ptr<TPartDeflater> Packed;
-  };
-  TSheetPart SheetXml(const TSheet& sheet, int index);
+  // The parts that go ahead of the sheets, added to Zip (the strings and books numbered).
+  void AheadParts(TZipWriter& zip, bool anyObjects);
+  // Every part up to the last sheet handed to Sink through Zip, the sheets' pieces made and
+  // compressed side by side.
+  void WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool anyObjects);
+  void PlanSheet(int index, TSheetPlan& plan) const;
+  // Piece's rows of the sheet (the first piece also holds what comes before the rows, the last
+  // what comes after).
+  void SheetPiece(const TSheetPlan& plan, std::size_t piece, TPieceText& text);
   std::string Workbook();
   std::string SharedStrings();
-  void NumberStrings();
-  void NumberExternals();
+  // Numbers the sheet's strings and the books its formulas name after the sheets before it.
+  void NumberSheet(const TSheetPlan& plan);
+  bool NamesBook(const TFormula& f) const {
+    return !AsRead(f) && std::any_of(f.Links.begin(), f.Links.end(), [](const TSheetLink& l) { return !l.Book.isEmpty(); });
+  }
   // A formula unchanged since it was read, saved with its text as read.
   bool AsRead(const TFormula& f) const {
     return !f.Source.empty() && f.SourceNames == FBook.Workspace().NameGeneration();
@@ -215,7 +272,7 @@ private:
   };
   std::vector<TExternal> FExternals;
   std::mutex FLock; // shared strings and external books, filled by the sheets
-  TSheetTexts FTexts;
+  const TSheetExtras FNoExtras;
 };
 
 int TWriter::ExternalIndex(const QString& book, const QString& sheet) {
@@ -375,126 +432,171 @@ std::string TWriter::Styles() {
   return out;
 }
 
-TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
+void TWriter::PlanSheet(int index, TSheetPlan& plan) const {
+  const TSheet& sheet = FBook.Sheet(index);
+  plan.Sheet = &sheet;
+  plan.Index = index;
   const TSheetExtras* extras = FFormat.FindSheet(sheet);
-  const TSheetExtras none;
-  const TSheetExtras& x = extras ? *extras : none;
-  const TSheetLayout& layout = x.Layout;
+  plan.Extras = extras ? extras : &FNoExtras;
 
   // Cells in row order: count per row, then place.
   const int cols = sheet.ColumnCount();
   int maxRow = 0;
   std::size_t total = 0;
   for (int c = 1; c <= cols; ++c) maxRow = std::max(maxRow, sheet.ColumnLength(c));
-  std::vector<std::uint32_t> start(std::size_t(maxRow) + 2, 0);
+  std::vector<std::uint32_t>& start = plan.Start;
+  start.assign(std::size_t(maxRow) + 2, 0);
   auto used = [](const TCellSlot* s) { return s && (s->Kind != TValueKind::Empty || s->Formula >= 0 || s->Style != 0); };
   // The text's room: a cell under a cell of its formula's shape writes no formula text.
   const auto& cellFormulas = sheet.Book().Workspace().FormulaCells();
   std::size_t room = 4096;
   for (int c = 1; c <= cols; ++c) {
     const TFormula* above = nullptr;
-    for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r) {
+    int from = 0; // where the cells of Above's formula begin
+    const auto endRun = [&](int last) {
+      if (above && last > from && AsRead(*above)) plan.Runs.push_back({from, c, last});
+    };
+    const int n = sheet.ColumnLength(c);
+    for (int r = 1; r <= n; ++r) {
       const TCellSlot* s = sheet.Slot(r, c);
       if (!used(s)) {
+        endRun(r - 1);
         above = nullptr;
         continue;
       }
       ++start[std::size_t(r)];
       ++total;
       const TFormula* f = s->Formula >= 0 ? cellFormulas[std::size_t(s->Formula)].Formula.get() : nullptr;
+      if (!f || f != above) {
+        endRun(r - 1);
+        from = r;
+        if (f && !plan.NamesBooks) plan.NamesBooks = NamesBook(*f);
+      }
+      if (!f && s->Kind != TValueKind::Empty)
+        if (const TValue v = sheet.SlotValue(*s); v.IsText()) plan.Texts.push_back(v.AsText());
       room += f && f == above ? kTextPerSharedCell : kTextPerCell;
       above = f;
     }
+    endRun(n);
   }
+  std::sort(plan.Runs.begin(), plan.Runs.end(),
+            [](const TSheetPlan::TRun& a, const TSheetPlan::TRun& b) { return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col; });
+  plan.ColumnRuns.resize(std::size_t(cols) + 1);
+  for (std::size_t i = 0; i < plan.Runs.size(); ++i) plan.ColumnRuns[std::size_t(plan.Runs[i].Col)].push_back(std::uint32_t(i));
   for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-  std::vector<int> order(total);
+  std::vector<int>& order = plan.Order;
+  order.resize(total);
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  std::string source;
-  int firstRow = 0, firstCol = 0, lastCol = 0;
   for (int c = 1; c <= cols; ++c)
     for (int r = 1, n = sheet.ColumnLength(c); r <= n; ++r)
       if (used(sheet.Slot(r, c))) {
         order[fill[std::size_t(r) - 1]++] = c;
-        if (!firstCol) firstCol = c;
-        lastCol = c;
+        if (!plan.FirstCol) plan.FirstCol = c;
+        plan.LastCol = c;
       }
-  for (int r = 1; r <= maxRow && !firstRow; ++r)
-    if (start[std::size_t(r)] > start[std::size_t(r) - 1]) firstRow = r;
+  for (int r = 1; r <= maxRow && !plan.FirstRow; ++r)
+    if (start[std::size_t(r)] > start[std::size_t(r) - 1]) plan.FirstRow = r;
+  plan.Cols = cols;
+  plan.MaxRow = maxRow;
+  plan.Total = total;
+  plan.Room = room;
 
-  // A sheet's text shorter than kChunk is deflated whole; a longer one is handed to the compressor
-  // a chunk of rows at a time. A whole text's CRC is taken every kCrcStep bytes, while they are at
-  // hand.
-  constexpr std::size_t kChunk = TPartDeflater::kPiece, kCrcStep = 64u << 10;
-  TSheetPart part;
-  std::string& out = FTexts.Take();
-  struct TGiveBack {
-    TSheetTexts& Texts;
-    std::string& Text;
-    ~TGiveBack() { Texts.Give(Text); }
-  } giveBack{FTexts, out};
-  out.clear();
-  out.reserve(std::min<std::size_t>(room, kChunk + (16u << 10)));
-  std::uint32_t crc = 0;
-  std::size_t crcDone = 0;
-
-  out += kXmlHead;
-  out += "<worksheet xmlns=\"";
-  out += kMainNs;
-  out += "\" xmlns:r=\"";
-  out += kRelNs;
-  out += "\">";
-  if (x.Print.FitToPage) out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
-  out += "<dimension ref=\"";
-  if (total) {
-    CellRef(out, firstRow, firstCol);
-    out += ':';
-    CellRef(out, maxRow, lastCol);
-  } else {
-    out += "A1";
+  plan.ColumnNames.resize(std::size_t(cols) + 1);
+  for (int c = 1; c <= cols; ++c) {
+    std::string name;
+    CellRef(name, 1, c);
+    name.pop_back(); // the row
+    TSheetPlan::TColumnName& n = plan.ColumnNames[std::size_t(c)];
+    n.Length = std::min(name.size(), sizeof n.Text);
+    std::memcpy(n.Text, name.data(), n.Length);
   }
-  out += "\"/><sheetViews><sheetView workbookViewId=\"0\"";
-  if (index == 1) out += " tabSelected=\"1\"";
-  if (layout.FrozenRows() || layout.FrozenCols()) {
-    out += "><pane";
-    if (layout.FrozenCols()) AttrInt(out, "xSplit", layout.FrozenCols());
-    if (layout.FrozenRows()) AttrInt(out, "ySplit", layout.FrozenRows());
-    out += " topLeftCell=\"";
-    CellRef(out, layout.FrozenRows() + 1, layout.FrozenCols() + 1);
-    out += "\" activePane=\"";
-    out += layout.FrozenRows() && layout.FrozenCols() ? "bottomRight" : layout.FrozenRows() ? "bottomLeft" : "topRight";
-    out += "\" state=\"frozen\"/></sheetView>";
-  } else {
-    out += "/>";
-  }
-  out += "</sheetViews><sheetFormatPr";
-  AttrNum(out, "defaultRowHeight", TwipsToPoints(layout.DefaultRowHeight()));
-  if (layout.DefaultRowHeight() != kDefaultRowHeight) out += " customHeight=\"1\"";
-  if (layout.DefaultColWidth() != kDefaultColWidth) AttrNum(out, "defaultColWidth", TwipsToChars(layout.DefaultColWidth()));
-  out += "/>";
 
-  if (!layout.Cols().empty()) {
-    out += "<cols>";
-    auto it = layout.Cols().begin();
-    while (it != layout.Cols().end()) {
-      auto last = it;
-      auto next = std::next(it);
-      while (next != layout.Cols().end() && next->first == last->first + 1 && next->second == it->second) last = next++;
-      const TRowColInfo& info = it->second;
-      out += "<col";
-      AttrInt(out, "min", it->first);
-      AttrInt(out, "max", last->first);
-      AttrNum(out, "width", TwipsToChars(info.Size < 0 ? layout.DefaultColWidth() : info.Size));
-      out += info.Size >= 0 ? " customWidth=\"1\"" : " customWidth=\"0\"";
-      if (info.Hidden) out += " hidden=\"1\"";
-      if (info.Outline) AttrInt(out, "outlineLevel", info.Outline);
-      out += "/>";
-      it = next;
+  // Pieces of about as many cells each.
+  const std::size_t pieces = std::clamp<std::size_t>((room + kPieceText - 1) / kPieceText, 1, std::size_t(std::max(maxRow, 1)));
+  plan.PieceRows.assign(1, 1);
+  for (int r = 2, k = 1; r <= maxRow && std::size_t(k) < pieces; ++r)
+    if (start[std::size_t(r) - 1] >= total * std::size_t(k) / pieces) {
+      plan.PieceRows.push_back(r);
+      ++k;
     }
-    out += "</cols>";
+  plan.PieceRows.push_back(std::max(maxRow, plan.PieceRows.back() - 1) + 1);
+}
+
+void TWriter::SheetPiece(const TSheetPlan& plan, std::size_t piece, TPieceText& text) {
+  const TSheet& sheet = *plan.Sheet;
+  const TSheetExtras& x = *plan.Extras;
+  const TSheetLayout& layout = x.Layout;
+  const int cols = plan.Cols;
+  const auto& cellFormulas = sheet.Book().Workspace().FormulaCells();
+  std::string& out = text.Text;
+  out.clear();
+  text.RowEnds.clear();
+  out.reserve(std::min<std::size_t>(plan.Room, kPieceText) + (16u << 10));
+  std::string source;
+
+  if (piece == 0) {
+    out += kXmlHead;
+    out += "<worksheet xmlns=\"";
+    out += kMainNs;
+    out += "\" xmlns:r=\"";
+    out += kRelNs;
+    out += "\">";
+    if (x.Print.FitToPage) out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+    out += "<dimension ref=\"";
+    if (plan.Total) {
+      CellRef(out, plan.FirstRow, plan.FirstCol);
+      out += ':';
+      CellRef(out, plan.MaxRow, plan.LastCol);
+    } else {
+      out += "A1";
+    }
+    out += "\"/><sheetViews><sheetView workbookViewId=\"0\"";
+    if (plan.Index == 1) out += " tabSelected=\"1\"";
+    if (layout.FrozenRows() || layout.FrozenCols()) {
+      out += "><pane";
+      if (layout.FrozenCols()) AttrInt(out, "xSplit", layout.FrozenCols());
+      if (layout.FrozenRows()) AttrInt(out, "ySplit", layout.FrozenRows());
+      out += " topLeftCell=\"";
+      CellRef(out, layout.FrozenRows() + 1, layout.FrozenCols() + 1);
+      out += "\" activePane=\"";
+      out += layout.FrozenRows() && layout.FrozenCols() ? "bottomRight" : layout.FrozenRows() ? "bottomLeft" : "topRight";
+      out += "\" state=\"frozen\"/></sheetView>";
+    } else {
+      out += "/>";
+    }
+    out += "</sheetViews><sheetFormatPr";
+    AttrNum(out, "defaultRowHeight", TwipsToPoints(layout.DefaultRowHeight()));
+    if (layout.DefaultRowHeight() != kDefaultRowHeight) out += " customHeight=\"1\"";
+    if (layout.DefaultColWidth() != kDefaultColWidth) AttrNum(out, "defaultColWidth", TwipsToChars(layout.DefaultColWidth()));
+    out += "/>";
+
+    if (!layout.Cols().empty()) {
+      out += "<cols>";
+      auto it = layout.Cols().begin();
+      while (it != layout.Cols().end()) {
+        auto last = it;
+        auto next = std::next(it);
+        while (next != layout.Cols().end() && next->first == last->first + 1 && next->second == it->second) last = next++;
+        const TRowColInfo& info = it->second;
+        out += "<col";
+        AttrInt(out, "min", it->first);
+        AttrInt(out, "max", last->first);
+        AttrNum(out, "width", TwipsToChars(info.Size < 0 ? layout.DefaultColWidth() : info.Size));
+        out += info.Size >= 0 ? " customWidth=\"1\"" : " customWidth=\"0\"";
+        if (info.Hidden) out += " hidden=\"1\"";
+        if (info.Outline) AttrInt(out, "outlineLevel", info.Outline);
+        out += "/>";
+        it = next;
+      }
+      out += "</cols>";
+    }
+
+    out += "<sheetData>";
   }
 
-  out += "<sheetData>";
-  auto rowInfo = layout.Rows().begin();
+  const int firstRow = plan.PieceRows[piece], endRow = plan.PieceRows[piece + 1];
+  const bool lastPiece = piece + 1 == plan.Pieces();
+  auto rowInfo = piece == 0 ? layout.Rows().begin() : layout.Rows().lower_bound(firstRow);
   const auto rowEnd = layout.Rows().end();
   auto openRow = [&](int r, bool empty) {
     out += "<row r=\"";
@@ -515,38 +617,40 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
   // Runs down a column of cells sharing one formula shape, each with its shared index.
   struct TSharedRun {
     const TFormula* Formula = nullptr;
-    int Last = 0, Index = 0;
+    int Last = 0;
+    std::size_t Index = 0;
     std::string Tag; // what each cell below the first writes
   };
-  std::vector<TSharedRun> runs(std::size_t(cols) + 1);
-  int sharedCount = 0;
-  struct TColumnName {
-    char Text[4];
-    std::size_t Length = 0;
+  const auto startRun = [](TSharedRun& run, const TFormula* f, int last, std::size_t index) {
+    run = {f, last, index, "><f t=\"shared\" si=\""};
+    Int(run.Tag, static_cast<long long>(index));
+    run.Tag += "\"/>";
   };
-  std::vector<TColumnName> columnNames(std::size_t(cols) + 1);
+  // The runs begun above the piece that go on into it.
+  const auto above = [&](const TSheetPlan::TRun& run) { return run.Row < firstRow; };
+  std::size_t sharedCount = std::size_t(std::partition_point(plan.Runs.begin(), plan.Runs.end(), above) - plan.Runs.begin());
+  std::vector<TSharedRun> runs(std::size_t(cols) + 1);
   for (int c = 1; c <= cols; ++c) {
-    std::string name;
-    CellRef(name, 1, c);
-    name.pop_back(); // the row
-    TColumnName& n = columnNames[std::size_t(c)];
-    n.Length = std::min(name.size(), sizeof n.Text);
-    std::memcpy(n.Text, name.data(), n.Length);
+    const std::vector<std::uint32_t>& list = plan.ColumnRuns[std::size_t(c)];
+    const auto after = std::partition_point(list.begin(), list.end(), [&](std::uint32_t i) { return above(plan.Runs[i]); });
+    if (after == list.begin()) continue;
+    if (const TSheetPlan::TRun& run = plan.Runs[*(after - 1)]; run.Last >= firstRow)
+      startRun(runs[std::size_t(c)], cellFormulas[std::size_t(sheet.Slot(run.Row, c)->Formula)].Formula.get(), run.Last, *(after - 1));
   }
   std::uint32_t lastStyle = 0;
   std::string styleText;
-  for (int r = 1; r <= maxRow; ++r) {
+  for (int r = firstRow; r < endRow; ++r) {
     while (rowInfo != rowEnd && rowInfo->first < r) openRow(rowInfo->first, true);
-    const std::uint32_t b = start[std::size_t(r) - 1], e = start[std::size_t(r)];
+    const std::uint32_t b = plan.Start[std::size_t(r) - 1], e = plan.Start[std::size_t(r)];
     if (b == e) continue;
     openRow(r, false);
     char rowDigits[16];
     const std::size_t rowLength = std::size_t(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, r).ptr - rowDigits);
     for (std::uint32_t k = b; k < e; ++k) {
-      const int c = order[k];
+      const int c = plan.Order[k];
       const TCellSlot& s = *sheet.Slot(r, c);
       // The cell's reference from its column's letters and the row's digits, made once.
-      const TColumnName& letters = columnNames[std::size_t(c)];
+      const TSheetPlan::TColumnName& letters = plan.ColumnNames[std::size_t(c)];
       out.append("<c r=\"", 6);
       out.append(letters.Text, letters.Length);
       out.append(rowDigits, rowLength);
@@ -571,16 +675,9 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
           out += run.Tag;
         } else if (AsRead(f)) {
           // Cells below of the same shape share this cell's text: written once, as Excel does.
-          int last = r;
-          while (last < maxRow) {
-            const TCellSlot* below = sheet.Slot(last + 1, c);
-            if (!below || below->Formula < 0 || cellFormulas[std::size_t(below->Formula)].Formula.get() != &f) break;
-            ++last;
-          }
-          if (last > r) {
-            run = {&f, last, sharedCount++, "><f t=\"shared\" si=\""};
-            Int(run.Tag, run.Index);
-            run.Tag += "\"/>";
+          if (sharedCount < plan.Runs.size() && plan.Runs[sharedCount].Row == r && plan.Runs[sharedCount].Col == c) {
+            const int last = plan.Runs[sharedCount].Last;
+            startRun(run, &f, last, sharedCount++);
             out += "><f t=\"shared\" ref=\"";
             CellRef(out, r, c);
             out += ':';
@@ -644,14 +741,11 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
       out += "</c>";
     }
     out += "</row>";
-    if (out.size() >= kChunk) {
-      if (!part.Packed) part.Packed = std::make_unique<TPartDeflater>();
-      part.Packed->Feed(out);
-      out.clear();
-    } else if (!part.Packed && out.size() - crcDone >= kCrcStep) {
-      crc = PartCrc(crc, std::string_view(out).substr(crcDone));
-      crcDone = out.size();
-    }
+    text.RowEnds.push_back(std::uint32_t(out.size()));
+  }
+  if (!lastPiece) {
+    while (rowInfo != rowEnd && rowInfo->first < endRow) openRow(rowInfo->first, true);
+    return;
   }
   while (rowInfo != rowEnd) openRow(rowInfo->first, true);
   out += "</sheetData>";
@@ -695,53 +789,29 @@ TWriter::TSheetPart TWriter::SheetXml(const TSheet& sheet, int index) {
     out += "</headerFooter>";
   }
   out += "</worksheet>";
-  if (part.Packed) {
-    part.Packed->Feed(out);
-    part.Packed->Finish();
-  } else {
-    crc = PartCrc(crc, std::string_view(out).substr(crcDone));
-    part.Whole = DeflateWhole(out, 1, &crc);
-  }
-  out.clear();
-  return part;
 }
 
 // Shared strings are numbered in sheet and column order before the sheets are written side by
-// side, so that two saves of one book give the same bytes.
-void TWriter::NumberStrings() {
-  for (int i = 1; i <= FBook.SheetCount(); ++i) {
-    const TSheet& sheet = FBook.Sheet(i);
-    for (int c = 1; c <= sheet.ColumnCount(); ++c)
-      for (int r = sheet.ColumnFirst(c), n = sheet.ColumnLength(c); r <= n; ++r) {
-        const TCellSlot& s = *sheet.Slot(r, c);
-        if (s.Formula >= 0 || s.Kind == TValueKind::Empty) continue;
-        const TValue v = sheet.SlotValue(s);
-        if (v.IsText() && !FStringIndex.contains(v.AsText())) {
-          FStringIndex.insert(v.AsText(), int(FStrings.size()));
-          FStrings.push_back(v.AsText());
-        }
+// side, so that two saves of one book give the same bytes. References to other books are numbered
+// as the sheets meet them, cell by cell in the order they are written: the workbook part that
+// lists the books goes out ahead of the sheets.
+void TWriter::NumberSheet(const TSheetPlan& plan) {
+  {
+    const std::lock_guard<std::mutex> lock(FLock); // (the sheets before it are being written)
+    for (const QString& text : plan.Texts)
+      if (!FStringIndex.contains(text)) {
+        FStringIndex.insert(text, int(FStrings.size()));
+        FStrings.push_back(text);
       }
   }
-}
-
-// References to other books are numbered as the sheets meet them, cell by cell in the order
-// they are written, before the sheets are written side by side and the workbook part that lists
-// the books goes out ahead of them.
-void TWriter::NumberExternals() {
+  if (!plan.NamesBooks) return;
+  const TSheet& sheet = *plan.Sheet;
   const auto& formulas = FBook.Workspace().FormulaCells();
-  for (int i = 1; i <= FBook.SheetCount(); ++i) {
-    const TSheet& sheet = FBook.Sheet(i);
-    int rows = 0;
-    for (int c = 1; c <= sheet.ColumnCount(); ++c) rows = std::max(rows, sheet.ColumnLength(c));
-    for (int r = 1; r <= rows; ++r)
-      for (int c = 1; c <= sheet.ColumnCount(); ++c) {
-        const TCellSlot* s = sheet.Slot(r, c);
-        if (!s || s->Formula < 0) continue;
-        const TFormula& f = *formulas[std::size_t(s->Formula)].Formula;
-        if (!AsRead(f) && std::any_of(f.Links.begin(), f.Links.end(), [](const TSheetLink& l) { return !l.Book.isEmpty(); }))
-          FileFormula(sheet.Formula(r, c));
-      }
-  }
+  for (int r = 1; r <= plan.MaxRow; ++r)
+    for (int c = 1; c <= plan.Cols; ++c) {
+      const TCellSlot* s = sheet.Slot(r, c);
+      if (s && s->Formula >= 0 && NamesBook(*formulas[std::size_t(s->Formula)].Formula)) FileFormula(sheet.Formula(r, c));
+    }
 }
 
 std::string TWriter::SharedStrings() {
@@ -852,14 +922,207 @@ std::string TWriter::Workbook() {
   return out;
 }
 
-void TWriter::Run(TZipWriter& zip, const TZipWriter::TSink& sink) {
-  NumberStrings();
-  NumberExternals();
+// How many threads write a book's sheets: the pieces share nothing but the book they read.
+constexpr int kMostSheetWriters = 8;
+// Sheets begun and not yet in the package, at most: each holds its compressor and its packed bytes.
+constexpr std::size_t kMostOpenSheets = 5;
+
+void TWriter::WriteSheets(TZipWriter& zip, const TZipWriter::TSink& sink, bool anyObjects) {
+  // Each thread takes the next work: first the sheets' plans (the sheets planned are numbered in
+  // order: their strings and the books they name, which their pieces wait for; once all are, the
+  // parts that go ahead of the sheets are added); then the pieces of the sheets numbered, each
+  // made into a text of the pool. A sheet begins when the one before it has a quarter of its
+  // pieces taken, so that a few sheets (kMostOpenSheets at most) are compressed side by side. The
+  // thread that brings the piece a sheet waits for compresses it and the ones after it that are
+  // ready: a sheet's text is compressed in order while its next pieces are made. A sheet
+  // compressed whole goes out once the ones before it have.
+  const std::size_t count = std::size_t(FBook.SheetCount());
+  const int threads = WorkerThreadsUpTo(kMostSheetWriters);
+  const std::size_t mostTexts = std::size_t(threads) + 4;
+  std::vector<TSheetPlan> plans(count);
+  struct TSheetState {
+    std::mutex Lock;
+    std::vector<TPieceText*> Ready; // by piece, until compressed
+    std::size_t Next = 0;           // the piece to compress next
+    bool Busy = false;              // a thread is compressing
+    TSheetPacker Packer;
+  };
+  std::vector<TSheetState> sheets(count);
+  // The works, under Lock.
+  std::mutex lock;
+  std::condition_variable changed;
+  bool numbering = false;    // a thread numbers the sheets planned
+  std::size_t numbered = 0;  // the sheets numbered, whose pieces may be made
+  std::size_t nextPlan = 0, planned = 0; // plans taken; the first sheets, all planned
+  std::vector<char> planDone(count, 0);
+  std::vector<std::size_t> firstKey(count + 1, 0), taken(count, 0); // a sheet's pieces' order; pieces taken
+  std::size_t open = 0;                                               // the first sheet with pieces to take
+  std::size_t handedOut = 0;                                          // the sheets in the package
+  std::vector<std::unique_ptr<TPieceText>> texts;
+  std::vector<TPieceText*> freeTexts;
+  std::exception_ptr failure;
+  std::size_t failedAt = count + 1; // the sheet that failed (count: the parts ahead of them)
+  // The parts in the package, under OutLock.
+  std::mutex outLock;
+  bool aheadOut = false;
+  std::vector<std::optional<TSheetPart>> written(count);
+  std::size_t nextOut = 0;
+  const auto partName = [](std::size_t i) { return QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1); };
+  const auto handOut = [&] { // under OutLock
+    for (; aheadOut && nextOut < count && written[nextOut]; ++nextOut) {
+      TSheetPart& done = *written[nextOut];
+      if (done.Packed) zip.Add(partName(nextOut), std::move(*done.Packed));
+      else zip.Add(partName(nextOut), std::move(done.Whole));
+      written[nextOut].reset();
+      zip.Flush(FFile, sink);
+      const std::lock_guard guard(lock);
+      handedOut = nextOut + 1;
+      changed.notify_all();
+    }
+  };
+  const auto fail = [&](std::size_t at, std::exception_ptr error) {
+    const std::lock_guard guard(lock);
+    if (at < failedAt) {
+      failedAt = at;
+      failure = std::move(error);
+    }
+    changed.notify_all();
+  };
+  // Compresses the sheet's pieces ready from the next on, unless a thread does already.
+  const auto compress = [&](std::size_t s) {
+    TSheetState& state = sheets[s];
+    std::unique_lock guard(state.Lock);
+    if (state.Busy) return;
+    state.Busy = true;
+    while (state.Next < state.Ready.size() && state.Ready[state.Next]) {
+      TPieceText* text = std::exchange(state.Ready[state.Next], nullptr);
+      guard.unlock();
+      state.Packer.Take(text->Text, text->RowEnds);
+      {
+        const std::lock_guard poolGuard(lock);
+        freeTexts.push_back(text);
+        changed.notify_all();
+      }
+      guard.lock();
+      ++state.Next;
+    }
+    state.Busy = false;
+    if (state.Next < state.Ready.size()) return;
+    guard.unlock();
+    TSheetPart part = state.Packer.Finish();
+    const std::lock_guard out(outLock);
+    written[s] = std::move(part);
+    handOut();
+  };
+  // The next piece in order among the sheets numbered and open (under Lock): its sheet, or Count.
+  const auto nextPieceSheet = [&] {
+    std::size_t best = count;
+    for (std::size_t s = open; s < numbered && s < handedOut + kMostOpenSheets; ++s)
+      if (taken[s] < plans[s].Pieces() && (best == count || firstKey[s] + taken[s] < firstKey[best] + taken[best])) best = s;
+    return best;
+  };
+  // Once every sheet is numbered: the parts ahead of the sheets.
+  const auto ahead = [&] {
+    try {
+      const std::lock_guard out(outLock);
+      AheadParts(zip, anyObjects);
+      zip.Flush(FFile, sink);
+      aheadOut = true;
+      handOut();
+    } catch (...) {
+      fail(count, std::current_exception());
+    }
+  };
+  // Numbers the sheets planned in order, unless a thread does already (under Lock, held by Guard).
+  const auto number = [&](std::unique_lock<std::mutex>& guard) {
+    if (numbering) return;
+    numbering = true;
+    while (numbered < planned) {
+      const std::size_t s = numbered;
+      guard.unlock();
+      try {
+        NumberSheet(plans[s]);
+      } catch (...) {
+        fail(s, std::current_exception());
+        guard.lock();
+        return;
+      }
+      guard.lock();
+      ++numbered;
+      changed.notify_all();
+    }
+    numbering = false;
+    if (numbered == count) {
+      guard.unlock();
+      ahead();
+      guard.lock();
+    }
+  };
+  if (count == 0) ahead();
+  const auto work = [&] {
+    for (;;) {
+      std::unique_lock guard(lock);
+      changed.wait(guard, [&] {
+        return failure || nextPlan < count || open >= count ||
+               (nextPieceSheet() < count && (!freeTexts.empty() || texts.size() < mostTexts));
+      });
+      if (failure) return;
+      if (nextPlan < count) {
+        const std::size_t s = nextPlan++;
+        guard.unlock();
+        try {
+          PlanSheet(int(s) + 1, plans[s]);
+          sheets[s].Ready.assign(plans[s].Pieces(), nullptr);
+        } catch (...) {
+          fail(s, std::current_exception());
+          return;
+        }
+        guard.lock();
+        planDone[s] = 1;
+        for (; planned < count && planDone[planned]; ++planned)
+          firstKey[planned + 1] = firstKey[planned] + (plans[planned].Pieces() + 3) / 4;
+        changed.notify_all();
+        number(guard);
+        continue;
+      }
+      if (open >= count) return;
+      // A text taken before the piece: the earliest piece taken is always made, and so frees its
+      // text once compressed.
+      if (freeTexts.empty()) {
+        texts.push_back(std::make_unique<TPieceText>());
+        freeTexts.push_back(texts.back().get());
+      }
+      TPieceText* text = freeTexts.back();
+      freeTexts.pop_back();
+      const std::size_t s = nextPieceSheet(), piece = taken[s]++;
+      while (open < count && open < planned && taken[open] == plans[open].Pieces()) ++open;
+      guard.unlock();
+      try {
+        try {
+          SheetPiece(plans[s], piece, *text);
+          {
+            const std::lock_guard sheetGuard(sheets[s].Lock);
+            sheets[s].Ready[piece] = text;
+          }
+          compress(s);
+        } catch (const EBookFileError&) {
+          throw;
+        } catch (const std::runtime_error&) {
+          throw EBookFileError(FFile, partName(s), QStringLiteral("cannot compress the part"));
+        }
+      } catch (...) {
+        fail(s, std::current_exception());
+        return;
+      }
+    }
+  };
+  ForEachOnWorkers(std::size_t(threads), [&](std::size_t) { work(); }, threads);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TWriter::AheadParts(TZipWriter& zip, bool anyObjects) {
   std::string workbook = Workbook();
   const std::size_t sheetCount = std::size_t(FBook.SheetCount());
-  bool anyObjects = false;
-  for (int i = 1; i <= FBook.SheetCount(); ++i)
-    if (const TSheetExtras* x = FFormat.FindSheet(FBook.Sheet(i)); x && x->Objects.Count()) anyObjects = true;
 
   std::string types = kXmlHead;
   types += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -903,35 +1166,13 @@ void TWriter::Run(TZipWriter& zip, const TZipWriter::TSink& sink) {
   zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), std::move(wbRels));
   zip.Add(QStringLiteral("xl/workbook.xml"), std::move(workbook));
   zip.Add(QStringLiteral("xl/styles.xml"), Styles());
-  zip.Flush(FFile, sink);
-  // Sheets are written side by side on the kept worker threads (they only read the book), as
-  // many at once as there are text buffers; each goes out once it and the ones before it are
-  // written: the package holds few sheets' packed text at a time.
-  const std::size_t count = std::size_t(FBook.SheetCount());
-  std::vector<std::optional<TSheetPart>> written(count);
-  std::size_t nextOut = 0;
-  std::mutex outLock;
-  const auto partName = [](std::size_t i) { return QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1); };
-  ForEachOnWorkers(
-      count,
-      [&](std::size_t i) {
-        TSheetPart part;
-        try {
-          part = SheetXml(FBook.Sheet(int(i) + 1), int(i) + 1);
-        } catch (const std::runtime_error&) {
-          throw EBookFileError(FFile, partName(i), QStringLiteral("cannot compress the part"));
-        }
-        const std::lock_guard lock(outLock);
-        written[i] = std::move(part);
-        for (; nextOut < count && written[nextOut]; ++nextOut) {
-          TSheetPart& out = *written[nextOut];
-          if (out.Packed) zip.Add(partName(nextOut), std::move(*out.Packed));
-          else zip.Add(partName(nextOut), std::move(out.Whole));
-          written[nextOut].reset();
-          zip.Flush(FFile, sink);
-        }
-      },
-      int(FTexts.Count()));
+}
+
+void TWriter::Run(TZipWriter& zip, const TZipWriter::TSink& sink) {
+  bool anyObjects = false;
+  for (int i = 1; i <= FBook.SheetCount(); ++i)
+    if (const TSheetExtras* x = FFormat.FindSheet(FBook.Sheet(i)); x && x->Objects.Count()) anyObjects = true;
+  WriteSheets(zip, sink, anyObjects);
   zip.Add(QStringLiteral("xl/sharedStrings.xml"), SharedStrings());
   for (std::size_t i = 0; i < FExternals.size(); ++i) {
     std::string link = kXmlHead;

@@ -29,6 +29,7 @@
 #include <charconv>
 #include <clocale>
 #include <functional>
+#include <numeric>
 #include <tuple>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -829,6 +830,87 @@ TEST_F(BookFileTest, LargeSheetsSaveTheSameBytesOnAnyThreadCount) {
     EXPECT_EQ(back.Sheet(3).Number(r, 1), r / 7.0 - 3);
     EXPECT_EQ(back.Sheet(3).Formula(r, 2), QStringLiteral("A%1*3").arg(r));
     EXPECT_EQ(back.Sheet(3).Number(r, 2), (r / 7.0 - 3) * 3);
+  }
+}
+
+// A sheet's rows are made into text in pieces side by side: runs of shared formulas and rows that
+// have a height but no cells come out across the pieces' bounds as from one text.
+TEST_F(BookFileTest, LargeSheetsWriteAsOneTextAcrossTheirPieces) {
+  TWorkspace space;
+  TWorkbook& book = space.AddBook(QStringLiteral("pieces.xlsx"));
+  TSheet& sheet = book.AddSheet(QStringLiteral("S"));
+  TBookFormat format;
+  TSheetLayout& layout = format.Sheet(sheet).Layout;
+  constexpr int kRows = 40000;
+  const auto empty = [](int r) { return r % 1000 == 0; };
+  for (int r = 1; r <= kRows; ++r) {
+    if (empty(r)) {
+      layout.SetRowHeight(r, 400);
+      continue;
+    }
+    if (r % 777 == 0) layout.SetRowHeight(r, 300);
+    sheet.SetNumber(r, 1, r * 0.5);
+    sheet.SetFormula(r, 2, QStringLiteral("A%1*2").arg(r));
+    sheet.SetFormula(r, 3, ((r / 7) % 2 ? QStringLiteral("A%1+1") : QStringLiteral("B%1-1")).arg(r));
+  }
+  space.FullRecalc();
+  // Formulas as read are written shared down their runs.
+  TWorkspace readSpace;
+  TWorkbook& read = readSpace.AddBook(QStringLiteral("pieces.xlsx"));
+  TBookFormat readFormat;
+  ReadXlsx(WriteXlsx(book, format, QStringLiteral("pieces.xlsx")), QStringLiteral("pieces.xlsx"), read, readFormat);
+  const QByteArray bytes = WriteXlsx(read, readFormat, QStringLiteral("pieces.xlsx"));
+  const std::string xml = TZipReader(bytes, QStringLiteral("pieces.xlsx")).Read(QStringLiteral("xl/worksheets/sheet1.xml")).toStdString();
+  ASSERT_GT(xml.size(), 8 * TPartDeflater::kPiece);
+
+  // Every row once, in order: those with cells and the empty ones with their height.
+  std::vector<int> rows;
+  for (std::size_t at = xml.find("<row r=\""); at != std::string::npos; at = xml.find("<row r=\"", at + 1))
+    rows.push_back(std::atoi(xml.c_str() + at + 8));
+  std::vector<int> allRows(kRows);
+  std::iota(allRows.begin(), allRows.end(), 1);
+  EXPECT_TRUE(rows == allRows);
+  // Column B: one run between two empty rows; column C: runs of up to 7 rows. A run of one cell
+  // writes its formula whole.
+  int runsB = 0, runsC = 0, alone = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    if (empty(r)) continue;
+    const bool startsB = r == 1 || empty(r - 1), startsC = startsB || (r / 7) % 2 != ((r - 1) / 7) % 2;
+    const bool endsC = r == kRows || empty(r + 1) || (r / 7) % 2 != ((r + 1) / 7) % 2;
+    runsB += startsB;
+    runsC += startsC && !endsC;
+    alone += startsC && endsC;
+  }
+  const auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = xml.find(what); at != std::string::npos; at = xml.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("ref=\"B"), runsB);
+  EXPECT_EQ(count("ref=\"C"), runsC);
+  EXPECT_EQ(count("<f>"), alone);
+  // The runs numbered in the order they begin.
+  int next = 0;
+  for (std::size_t at = xml.find("shared\" ref=\""); at != std::string::npos; at = xml.find("shared\" ref=\"", at + 1), ++next)
+    if (const int si = std::atoi(xml.c_str() + xml.find("si=\"", at) + 4); si != next) {
+      ADD_FAILURE() << "run " << next << " numbered " << si;
+      break;
+    }
+  // Every cell reads back as it was.
+  TWorkspace backSpace;
+  TWorkbook& back = backSpace.AddBook(QStringLiteral("pieces.xlsx"));
+  TBookFormat backFormat;
+  ReadXlsx(bytes, QStringLiteral("pieces.xlsx"), back, backFormat);
+  const TSheet& backSheet = back.Sheet(1);
+  const TSheetLayout& backLayout = backFormat.Sheet(backSheet).Layout;
+  int wrong = 0;
+  for (int r = 1; r <= kRows && wrong < 5; ++r) {
+    const bool same = backSheet.Formula(r, 2) == sheet.Formula(r, 2) && backSheet.Formula(r, 3) == sheet.Formula(r, 3) &&
+                      backSheet.Number(r, 1) == sheet.Number(r, 1) && backLayout.RowHeight(r) == layout.RowHeight(r);
+    if (!same) {
+      ++wrong;
+      ADD_FAILURE() << "row " << r << ": " << backSheet.Formula(r, 3).toStdString() << " for " << sheet.Formula(r, 3).toStdString();
+    }
   }
 }
 
