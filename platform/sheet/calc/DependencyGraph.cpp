@@ -526,8 +526,11 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   };
   std::vector<TRangeFound> found(edges.Ranges());
   auto walk = [&](std::size_t r) {
-    // Filled here and moved in at the end: the lists side by side would share cache lines.
+    // Filled here and moved in at the end: the lists side by side would share cache lines. Room
+    // for a few edges a formula taken at once: the threads share one heap, and wait on its lock
+    // whenever one of them grows a list.
     std::vector<std::int32_t> list;
+    list.reserve(std::size_t(edges.RangeEnd(r) - edges.RangeBegin(r)) * 4);
     TRangeFound notes;
     // The columns of the last few sheets read (a formula's references go back and forth between
     // two or three); null for a sheet without formulas.
@@ -564,6 +567,13 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
           TColumnCells& column = (*cols)[c - 1];
           const auto& v = column.Cells;
           if (v.empty()) continue;
+          if (area.Row1 == area.Row2) { // a row of the column: its cell, if a formula is there
+            const std::size_t i = column.From(area.Row1);
+            if (i == v.size() || v[i].first != area.Row1) continue;
+            if (external) notes.External.push_back({&column, i, i + 1});
+            list.push_back(v[i].second);
+            continue;
+          }
           const std::size_t i0 = column.From(area.Row1);
           const std::size_t i1 = area.Row2 >= v.back().first ? v.size() : column.From(area.Row2 + 1);
           if (external && i0 < i1) notes.External.push_back({&column, i0, i1});
@@ -603,12 +613,12 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   if (levels && (byRange.Found() || FindLevels(formulas, nodes, edgesOf, target, level))) {
     std::vector<std::vector<std::int32_t>> places(edges.Ranges()); // by level
     ForEachOnWorkers(edges.Ranges(), [&](std::size_t r) {
-      std::vector<std::int32_t> count;
-      for (std::int32_t id = edges.RangeBegin(r), end = edges.RangeEnd(r); id < end; ++id)
-        if (const std::int32_t l = level[std::size_t(id)]; l >= 0) {
-          if (count.size() <= std::size_t(l)) count.resize(std::size_t(l) + 1);
-          ++count[std::size_t(l)];
-        }
+      const std::int32_t begin = edges.RangeBegin(r), end = edges.RangeEnd(r);
+      std::int32_t top = -1;
+      for (std::int32_t id = begin; id < end; ++id) top = std::max(top, level[std::size_t(id)]);
+      std::vector<std::int32_t> count(std::size_t(top + 1), 0); // taken once, as the lists above
+      for (std::int32_t id = begin; id < end; ++id)
+        if (const std::int32_t l = level[std::size_t(id)]; l >= 0) ++count[std::size_t(l)];
       places[r] = std::move(count);
     });
     std::size_t top = 0;
