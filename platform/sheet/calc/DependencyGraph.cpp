@@ -76,8 +76,6 @@ struct TColumnCells {
   // For each row from the first cell's to the last's, the place of the first cell at that row or
   // below it; left empty for a short or sparse column.
   std::vector<std::int32_t> At;
-  // Cells whose formulas are known to be read from other books: [ExternalFrom, ExternalTo).
-  std::size_t ExternalFrom = 0, ExternalTo = 0;
 
   void IndexRows() {
     constexpr std::size_t kIndexedCells = 8, kMaxRowsPerCell = 4;
@@ -103,20 +101,35 @@ struct TColumnCells {
     return std::size_t(std::lower_bound(Cells.begin(), Cells.end(), std::pair<int, std::int32_t>(row, INT32_MIN)) -
                        Cells.begin());
   }
+};
 
-  // Marks the formulas of cells [i0, i1) as read from other books; a range known marked already
-  // is not walked again.
-  void MarkExternal(std::vector<TFormulaCell>& formulas, std::size_t i0, std::size_t i1) {
-    if (i0 >= i1 || (i0 >= ExternalFrom && i1 <= ExternalTo)) return;
-    for (std::size_t i = i0; i < i1; ++i) formulas[Cells[i].second].Flags |= kFormulaExternalReaders;
-    if (i0 <= ExternalTo && i1 >= ExternalFrom) {
-      ExternalFrom = std::min(ExternalFrom, i0);
-      ExternalTo = std::max(ExternalTo, i1);
-    } else if (i1 - i0 > ExternalTo - ExternalFrom) {
-      ExternalFrom = i0;
-      ExternalTo = i1;
+// Marks the formulas read from other books, on any number of threads at once (each with its
+// own): the cells of a column known marked by this one are not walked again.
+class TExternalMarks {
+public:
+  explicit TExternalMarks(std::vector<TFormulaCell>& formulas) : FFormulas(formulas) {}
+  // The formulas of the column's cells [i0, i1).
+  void Mark(const TColumnCells& column, std::size_t i0, std::size_t i1) {
+    TKnown& k = FKnown[reinterpret_cast<std::uintptr_t>(&column) / sizeof(TColumnCells) % FKnown.size()];
+    if (k.Column == &column && i0 >= k.From && i1 <= k.To) return;
+    for (std::size_t i = i0; i < i1; ++i)
+      std::atomic_ref<std::uint8_t>(FFormulas[column.Cells[i].second].Flags)
+          .fetch_or(kFormulaExternalReaders, std::memory_order_relaxed);
+    if (k.Column == &column && i0 <= k.To && i1 >= k.From) {
+      k.From = std::min(k.From, i0);
+      k.To = std::max(k.To, i1);
+    } else if (k.Column != &column || i1 - i0 > k.To - k.From) {
+      k = {&column, i0, i1};
     }
   }
+
+private:
+  struct TKnown {
+    const TColumnCells* Column = nullptr;
+    std::size_t From = 0, To = 0;
+  };
+  std::vector<TFormulaCell>& FFormulas;
+  std::array<TKnown, 64> FKnown{}; // by column, a few columns sharing a place
 };
 
 // Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
@@ -510,28 +523,21 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   const std::int32_t nodes = n + std::int32_t(blocks.size());
 
   // Forward edges (formula -> formulas and block nodes it reads), range of ids by range on the
-  // worker threads. What a range would change beside its own lists (the flags of formulas read
-  // from other books) is noted and done after, range by range, as one thread would.
+  // worker threads.
   TForwardEdges edges(n);
   const bool levels = n >= kParallelFormulas; // large books are computed level by level
   std::vector<std::int32_t> level(levels ? std::size_t(nodes) : 0, -1);
   TLevelsByRange byRange(edges, blocks, level);
-  struct TExternalMark {
-    TColumnCells* Column;
-    std::size_t From, To;
-  };
-  struct TRangeFound {
-    std::vector<std::int32_t> Volatile;
-    std::vector<TExternalMark> External;
-  };
-  std::vector<TRangeFound> found(edges.Ranges());
+  std::vector<std::vector<std::int32_t>> volatiles(edges.Ranges());
+  // Room for a few edges a formula, taken here: threads sharing one heap wait on its lock whenever
+  // one of them grows a list, and threads with heaps of their own would each take fresh pages.
+  for (std::size_t r = 0; r < edges.Ranges(); ++r)
+    edges.List(r).reserve(std::size_t(edges.RangeEnd(r) - edges.RangeBegin(r)) * 4);
   auto walk = [&](std::size_t r) {
-    // Filled here and moved in at the end: the lists side by side would share cache lines. Room
-    // for a few edges a formula taken at once: the threads share one heap, and wait on its lock
-    // whenever one of them grows a list.
-    std::vector<std::int32_t> list;
-    list.reserve(std::size_t(edges.RangeEnd(r) - edges.RangeBegin(r)) * 4);
-    TRangeFound notes;
+    // Filled here and moved back at the end: the lists side by side would share cache lines.
+    std::vector<std::int32_t> list = std::move(edges.List(r));
+    std::vector<std::int32_t> volatileIds;
+    TExternalMarks external(formulas);
     // The columns of the last few sheets read (a formula's references go back and forth between
     // two or three); null for a sheet without formulas.
     struct TRecent {
@@ -554,10 +560,10 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       const TFormulaCell& fc = formulas[id];
       if (!fc.Formula) continue;
       if (levels) level[std::size_t(id)] = 0;
-      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) notes.Volatile.push_back(id);
+      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) volatileIds.push_back(id);
       TWorkbook* myBook = &fc.Sheet->Book();
       ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
-        const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
+        const bool fromOther = &sheet->Book() != myBook; // the formulas found all belong to sheet
         // The formula cells of the area from the columns' lists, which are at hand, rather than
         // from the cells' slots, which are not.
         TSheetColumns* cols = columnsOf(sheet);
@@ -570,13 +576,13 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
           if (area.Row1 == area.Row2) { // a row of the column: its cell, if a formula is there
             const std::size_t i = column.From(area.Row1);
             if (i == v.size() || v[i].first != area.Row1) continue;
-            if (external) notes.External.push_back({&column, i, i + 1});
+            if (fromOther) external.Mark(column, i, i + 1);
             list.push_back(v[i].second);
             continue;
           }
           const std::size_t i0 = column.From(area.Row1);
           const std::size_t i1 = area.Row2 >= v.back().first ? v.size() : column.From(area.Row2 + 1);
-          if (external && i0 < i1) notes.External.push_back({&column, i0, i1});
+          if (fromOther && i0 < i1) external.Mark(column, i0, i1);
           // Whole blocks inside [i0, i1) as block nodes, the cells before and after one by one.
           const std::size_t b0 = (i0 + kBlock - 1) / kBlock, b1 = i1 / kBlock;
           std::size_t i = i0;
@@ -590,16 +596,12 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       });
     }
     edges.List(r) = std::move(list);
-    found[r] = std::move(notes);
+    volatiles[r] = std::move(volatileIds);
     if (levels) byRange.EdgesIn(r);
   };
   if (edges.Ranges() > 1) ForEachOnWorkers(edges.Ranges(), walk);
   else if (n > 0) walk(0);
-  for (TRangeFound& x : found) {
-    FVolatile.insert(FVolatile.end(), x.Volatile.begin(), x.Volatile.end());
-    for (const TExternalMark& m : x.External) m.Column->MarkExternal(formulas, m.From, m.To);
-  }
-  found.clear();
+  for (const auto& ids : volatiles) FVolatile.insert(FVolatile.end(), ids.begin(), ids.end());
 
   auto edgesOf = [&](std::int32_t v) -> TEdges {
     if (v >= n) return {nullptr, 0, std::int32_t(kBlock)};
