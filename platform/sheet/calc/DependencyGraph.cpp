@@ -476,9 +476,9 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   FSpace = &space;
   FReadersBuilt = false;
 
-  // Who reads each cell is found on a thread of its own while the order is found here; it only
-  // reads the formulas' texts and places, which nothing changes meanwhile. One walk of the
-  // formulas there takes less time than the order here: more would each walk them all again.
+  // Who reads each cell is found on a thread of its own while the order is found here and on the
+  // worker threads; it only reads the formulas' texts and places, which nothing changes meanwhile.
+  // It walks the formulas once: more threads would each walk them all again.
   const int workers = GraphThreads(n);
   const bool parallel = workers > 1;
   std::vector<const TSheet*> sheets;
@@ -570,7 +570,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
         if (!cols) return;
         const int c2 = std::min(area.Col2, int(cols->size()));
         for (int c = std::max(area.Col1, 1); c <= c2; ++c) {
-          TColumnCells& column = (*cols)[c - 1];
+          const TColumnCells& column = (*cols)[c - 1];
           const auto& v = column.Cells;
           if (v.empty()) continue;
           if (area.Row1 == area.Row2) { // a row of the column: its cell, if a formula is there
