@@ -74,7 +74,7 @@ struct TColumnCells {
   TColumnList Cells;
   std::int32_t FirstBlock = 0;
   // For each row from the first cell's to the last's, the place of the first cell at that row or
-  // below it; left empty for a short or sparse column.
+  // below it; left empty for a short, sparse or dense column (a cell on every row).
   std::vector<std::int32_t> At;
 
   void IndexRows() {
@@ -82,7 +82,7 @@ struct TColumnCells {
     if (Cells.size() < kIndexedCells) return;
     const int first = Cells.front().first;
     const std::size_t span = std::size_t(Cells.back().first - first) + 1;
-    if (span > kMaxRowsPerCell * Cells.size()) return;
+    if (span > kMaxRowsPerCell * Cells.size() || span == Cells.size()) return;
     At.resize(span);
     std::size_t i = 0;
     for (std::size_t r = 0; r < span; ++r) {
@@ -96,8 +96,8 @@ struct TColumnCells {
     if (Cells.empty() || row <= Cells.front().first) return 0;
     if (row > Cells.back().first) return Cells.size();
     const std::size_t k = std::size_t(row - Cells.front().first);
-    if (!At.empty()) return std::size_t(At[k]);
     if (k < Cells.size() && Cells[k].first == row) return k; // dense down to the row
+    if (!At.empty()) return std::size_t(At[k]);
     return std::size_t(std::lower_bound(Cells.begin(), Cells.end(), std::pair<int, std::int32_t>(row, INT32_MIN)) -
                        Cells.begin());
   }
