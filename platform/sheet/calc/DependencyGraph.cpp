@@ -502,8 +502,9 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
     for (std::int32_t id = 0; id < n; ++id) {
       TFormulaCell& fc = formulas[id];
       if (!fc.Formula) continue;
-      fc.Flags &= ~kFormulaExternalReaders;
-      fc.Cycle = -1;
+      // Written only when they change: a table left clean is not written back.
+      if (fc.Flags & kFormulaExternalReaders) fc.Flags &= ~kFormulaExternalReaders;
+      if (fc.Cycle != -1) fc.Cycle = -1;
       if (fc.Sheet != lastSheet) {
         lastSheet = fc.Sheet;
         cols = &byColumn[fc.Sheet]; // elements of the map stay in place as it grows
