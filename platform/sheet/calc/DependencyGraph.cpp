@@ -6,10 +6,10 @@
 #include "platform/sheet/formula/Formula.h"
 
 #include <array>
+#include <atomic>
 #include <future>
-#include <cstdlib>
 #include <memory>
-#include <new>
+#include <tuple>
 
 namespace zelvane::sheet {
 
@@ -18,34 +18,6 @@ namespace {
 constexpr int kExpandCells = 32;   // small areas are indexed cell by cell
 constexpr int kIntervalCols = 32;  // narrow areas by column intervals, wider ones scanned
 constexpr std::ptrdiff_t kBlock = 64; // formula cells of a column behind one block node
-
-// A list of formula ids that grows block by block: what it holds never moves, so a large list
-// is neither copied nor held twice while it grows.
-class TIdList {
-public:
-  void PushBack(std::int32_t id) {
-    if ((FSize >> kShift) == FBlocks.size()) FBlocks.push_back(NewBlock());
-    FBlocks[FSize >> kShift][FSize & (kBlock - 1)] = id;
-    ++FSize;
-  }
-  std::int32_t operator[](std::size_t i) const { return FBlocks[i >> kShift][i & (kBlock - 1)]; }
-  std::size_t Size() const { return FSize; }
-
-private:
-  struct TFree {
-    void operator()(std::int32_t* p) const { std::free(p); }
-  };
-  using TBlock = std::unique_ptr<std::int32_t[], TFree>;
-  static constexpr unsigned kShift = 17;
-  static constexpr std::size_t kBlock = std::size_t(1) << kShift; // ids: 512 KiB
-  static TBlock NewBlock() {
-    void* p = std::malloc(kBlock * sizeof(std::int32_t));
-    if (!p) throw std::bad_alloc();
-    return TBlock(static_cast<std::int32_t*>(p));
-  }
-  std::vector<TBlock> FBlocks;
-  std::size_t FSize = 0;
-};
 
 template <class F>
 void WalkPrecedents(const TFormula& formula, TSheet& home, int row, int col, F& f, int depth) {
@@ -102,17 +74,15 @@ struct TColumnCells {
   TColumnList Cells;
   std::int32_t FirstBlock = 0;
   // For each row from the first cell's to the last's, the place of the first cell at that row or
-  // below it; left empty for a short or sparse column.
+  // below it; left empty for a short, sparse or dense column (a cell on every row).
   std::vector<std::int32_t> At;
-  // Cells whose formulas are known to be read from other books: [ExternalFrom, ExternalTo).
-  std::size_t ExternalFrom = 0, ExternalTo = 0;
 
   void IndexRows() {
     constexpr std::size_t kIndexedCells = 8, kMaxRowsPerCell = 4;
     if (Cells.size() < kIndexedCells) return;
     const int first = Cells.front().first;
     const std::size_t span = std::size_t(Cells.back().first - first) + 1;
-    if (span > kMaxRowsPerCell * Cells.size()) return;
+    if (span > kMaxRowsPerCell * Cells.size() || span == Cells.size()) return;
     At.resize(span);
     std::size_t i = 0;
     for (std::size_t r = 0; r < span; ++r) {
@@ -126,25 +96,40 @@ struct TColumnCells {
     if (Cells.empty() || row <= Cells.front().first) return 0;
     if (row > Cells.back().first) return Cells.size();
     const std::size_t k = std::size_t(row - Cells.front().first);
-    if (!At.empty()) return std::size_t(At[k]);
     if (k < Cells.size() && Cells[k].first == row) return k; // dense down to the row
+    if (!At.empty()) return std::size_t(At[k]);
     return std::size_t(std::lower_bound(Cells.begin(), Cells.end(), std::pair<int, std::int32_t>(row, INT32_MIN)) -
                        Cells.begin());
   }
+};
 
-  // Marks the formulas of cells [i0, i1) as read from other books; a range known marked already
-  // is not walked again.
-  void MarkExternal(std::vector<TFormulaCell>& formulas, std::size_t i0, std::size_t i1) {
-    if (i0 >= i1 || (i0 >= ExternalFrom && i1 <= ExternalTo)) return;
-    for (std::size_t i = i0; i < i1; ++i) formulas[Cells[i].second].Flags |= kFormulaExternalReaders;
-    if (i0 <= ExternalTo && i1 >= ExternalFrom) {
-      ExternalFrom = std::min(ExternalFrom, i0);
-      ExternalTo = std::max(ExternalTo, i1);
-    } else if (i1 - i0 > ExternalTo - ExternalFrom) {
-      ExternalFrom = i0;
-      ExternalTo = i1;
+// Marks the formulas read from other books, on any number of threads at once (each with its
+// own): the cells of a column known marked by this one are not walked again.
+class TExternalMarks {
+public:
+  explicit TExternalMarks(std::vector<TFormulaCell>& formulas) : FFormulas(formulas) {}
+  // The formulas of the column's cells [i0, i1).
+  void Mark(const TColumnCells& column, std::size_t i0, std::size_t i1) {
+    TKnown& k = FKnown[reinterpret_cast<std::uintptr_t>(&column) / sizeof(TColumnCells) % FKnown.size()];
+    if (k.Column == &column && i0 >= k.From && i1 <= k.To) return;
+    for (std::size_t i = i0; i < i1; ++i)
+      std::atomic_ref<std::uint8_t>(FFormulas[column.Cells[i].second].Flags)
+          .fetch_or(kFormulaExternalReaders, std::memory_order_relaxed);
+    if (k.Column == &column && i0 <= k.To && i1 >= k.From) {
+      k.From = std::min(k.From, i0);
+      k.To = std::max(k.To, i1);
+    } else if (k.Column != &column || i1 - i0 > k.To - k.From) {
+      k = {&column, i0, i1};
     }
   }
+
+private:
+  struct TKnown {
+    const TColumnCells* Column = nullptr;
+    std::size_t From = 0, To = 0;
+  };
+  std::vector<TFormulaCell>& FFormulas;
+  std::array<TKnown, 64> FKnown{}; // by column, a few columns sharing a place
 };
 
 // Sorts a list made of a few sorted runs (the readers of a column come sheet after sheet) by
@@ -172,6 +157,220 @@ constexpr int kMaxGraphThreads = 4;
 
 int GraphThreads(std::int32_t formulas) {
   return formulas >= kParallelFormulas ? std::clamp(WorkerThreads(), 1, kMaxGraphThreads) : 1;
+}
+
+// The forward edges of formulas, range of ids by range: each range's list is filled on its own.
+class TForwardEdges {
+public:
+  explicit TForwardEdges(std::int32_t n) : FCount(n), FStart(std::size_t(n)) {
+    while ((std::int64_t(1) << FShift) * kMostRanges < n) ++FShift;
+    FLists.resize(n == 0 ? 0 : std::size_t((n - 1) >> FShift) + 1);
+  }
+  std::size_t Ranges() const { return FLists.size(); }
+  std::int32_t RangeBegin(std::size_t r) const { return std::int32_t(r << FShift); }
+  std::int32_t RangeEnd(std::size_t r) const { return std::int32_t(std::min<std::size_t>(std::size_t(FCount), (r + 1) << FShift)); }
+  std::vector<std::int32_t>& List(std::size_t r) { return FLists[r]; }
+  void SetStart(std::int32_t id, std::size_t place) { FStart[std::size_t(id)] = std::int32_t(place); }
+  // A formula's edges: the list they are in and their places in it.
+  std::tuple<const std::int32_t*, std::int32_t, std::int32_t> Of(std::int32_t v) const {
+    const auto& list = FLists[std::size_t(v) >> FShift];
+    const std::int32_t next = v + 1;
+    const bool last = (next & ((std::int32_t(1) << FShift) - 1)) == 0 || next == FCount;
+    return {list.data(), FStart[std::size_t(v)], last ? std::int32_t(list.size()) : FStart[std::size_t(next)]};
+  }
+
+private:
+  // A range holds at least as many formulas as make a large workspace, and the ranges are few
+  // enough to cost little to hand out.
+  static constexpr std::int64_t kMostRanges = 32;
+  std::int32_t FCount;
+  unsigned FShift = 12;
+  std::vector<std::int32_t> FStart; // the place of each formula's first edge in its range's list
+  std::vector<std::vector<std::int32_t>> FLists;
+};
+
+// A node's edges being walked: a formula's from its range's list, a block node's are the cells
+// of its block.
+struct TEdges {
+  const std::int32_t* Targets;
+  std::int32_t Edge, End;
+};
+
+// Levels found range after range while other ranges' edges are still being found: a range's once
+// its edges and the levels of every range before it are in, by whichever thread brings in the
+// later of the two. A formula's level is one more than the highest of the nodes it reads (0 when
+// none), a block node's the highest of its cells'. This holds while every edge leads back to a
+// lower id, as when formulas come after what they read and no circle is; the first edge that does
+// not stops it (the levels are then found by a walk of the whole graph).
+class TLevelsByRange {
+public:
+  // Level: -1 for every node, and 0 for each formula as its range's edges come in.
+  TLevelsByRange(const TForwardEdges& edges, const std::vector<const std::pair<int, std::int32_t>*>& blocks,
+                 std::vector<std::int32_t>& level)
+      : FEdges(edges), FBlocks(blocks), FLevel(level), FWaits(new std::atomic<int>[edges.Ranges()]) {
+    for (std::size_t r = 0; r < edges.Ranges(); ++r) FWaits[r].store(r == 0 ? 1 : 2, std::memory_order_relaxed);
+  }
+  // The edges of range r are in.
+  void EdgesIn(std::size_t r) {
+    for (; r < FEdges.Ranges() && FWaits[r].fetch_sub(1, std::memory_order_acq_rel) == 1; ++r) {
+      if (!Find(r)) return;
+      ++FDone;
+    }
+  }
+  // Whether every range got its levels (once all edges are in).
+  bool Found() const { return FDone == FEdges.Ranges(); }
+
+private:
+  bool Find(std::size_t r) {
+    const std::int32_t n = std::int32_t(FLevel.size() - FBlocks.size());
+    for (std::int32_t id = FEdges.RangeBegin(r), end = FEdges.RangeEnd(r); id < end; ++id) {
+      if (FLevel[std::size_t(id)] < 0) continue; // no formula
+      const auto [targets, first, last] = FEdges.Of(id);
+      std::int32_t top = -1;
+      for (std::int32_t e = first; e < last; ++e) {
+        const std::int32_t t = targets[e];
+        if (t >= n) {
+          std::int32_t& block = FLevel[std::size_t(t)];
+          if (block < 0) {
+            block = 0;
+            for (std::ptrdiff_t i = 0; i < kBlock; ++i) {
+              const std::int32_t cell = FBlocks[std::size_t(t - n)][i].second;
+              if (cell >= id) return false;
+              block = std::max(block, FLevel[std::size_t(cell)]);
+            }
+          }
+          top = std::max(top, block);
+        } else {
+          if (t >= id) return false;
+          top = std::max(top, FLevel[std::size_t(t)]);
+        }
+      }
+      FLevel[std::size_t(id)] = top + 1;
+    }
+    return true;
+  }
+
+  const TForwardEdges& FEdges;
+  const std::vector<const std::pair<int, std::int32_t>*>& FBlocks;
+  std::vector<std::int32_t>& FLevel;
+  std::unique_ptr<std::atomic<int>[]> FWaits; // per range: its edges, the levels before it
+  std::size_t FDone = 0;                      // ranges with their levels, changed by one thread at a time
+};
+
+// The level of every node when the graph has no circle (false when it has one): a formula's is
+// one more than the highest of the nodes it reads (0 when none), a block node's the highest of
+// its cells'. Depth first from each formula in id order, without recursion.
+template <class E, class T>
+bool FindLevels(const std::vector<TFormulaCell>& formulas, std::int32_t nodes, E edgesOf, T target,
+                std::vector<std::int32_t>& level) {
+  constexpr std::int32_t kNew = -1, kOpen = -2; // not met yet; being walked
+  const std::int32_t n = std::int32_t(formulas.size());
+  level.assign(std::size_t(nodes), kNew);
+  struct TFrame {
+    std::int32_t Node, Level;
+    TEdges Edges;
+  };
+  std::vector<TFrame> call;
+  for (std::int32_t root = 0; root < n; ++root) {
+    if (!formulas[root].Formula || level[root] != kNew) continue;
+    level[root] = kOpen;
+    call.push_back({root, -1, edgesOf(root)});
+    while (!call.empty()) {
+      TFrame& f = call.back();
+      if (f.Edges.Edge < f.Edges.End) {
+        const std::int32_t w = target(f.Node, f.Edges);
+        ++f.Edges.Edge;
+        const std::int32_t lw = level[w];
+        if (lw >= 0) {
+          f.Level = std::max(f.Level, lw);
+        } else if (lw == kNew) {
+          level[w] = kOpen;
+          call.push_back({w, w < n ? -1 : 0, edgesOf(w)});
+        } else {
+          return false; // a node being walked reads itself through w
+        }
+        continue;
+      }
+      const std::int32_t done = f.Node, l = done < n ? f.Level + 1 : f.Level;
+      call.pop_back();
+      level[done] = l;
+      if (!call.empty()) call.back().Level = std::max(call.back().Level, l);
+    }
+  }
+  return true;
+}
+
+// Tarjan's strongly connected components without recursion; components come out precedents
+// first, which is the evaluation order. Block nodes go through it like formulas but are left out
+// of the order; a component holding one is circular (a formula in the block reads the block).
+template <class E, class T>
+void FindComponents(std::vector<TFormulaCell>& formulas, std::int32_t nodes, E edgesOf, T target,
+                    std::vector<std::int32_t>& order, std::vector<std::vector<std::int32_t>>& cycles) {
+  const std::int32_t n = std::int32_t(formulas.size());
+  std::vector<std::int32_t> index(std::size_t(nodes), -1), low(std::size_t(nodes), 0);
+  std::vector<char> onStack(std::size_t(nodes), 0);
+  std::vector<std::int32_t> stack;
+  // A node being walked: its next edge, and whether it reads itself.
+  struct TFrame {
+    std::int32_t Node;
+    TEdges Edges;
+    bool Self;
+  };
+  std::vector<TFrame> call;
+  std::vector<std::int32_t> members;
+  std::int32_t counter = 0;
+  auto visit = [&](std::int32_t v) {
+    index[v] = low[v] = counter++;
+    stack.push_back(v);
+    onStack[v] = 1;
+    call.push_back({v, edgesOf(v), false});
+  };
+  order.reserve(std::size_t(n));
+  for (std::int32_t root = 0; root < n; ++root) {
+    if (!formulas[root].Formula || index[root] >= 0) continue;
+    visit(root);
+    while (!call.empty()) {
+      TFrame& f = call.back();
+      if (f.Edges.Edge < f.Edges.End) {
+        const std::int32_t w = target(f.Node, f.Edges);
+        ++f.Edges.Edge;
+        if (index[w] < 0) {
+          visit(w);
+        } else if (onStack[w]) {
+          low[f.Node] = std::min(low[f.Node], index[w]);
+          f.Self = f.Self || w == f.Node;
+        }
+        continue;
+      }
+      const std::int32_t done = f.Node;
+      const bool self = f.Self;
+      call.pop_back();
+      if (!call.empty()) low[call.back().Node] = std::min(low[call.back().Node], low[done]);
+      if (low[done] != index[done]) continue;
+      // done is the root of a component.
+      members.clear();
+      std::size_t size = 0;
+      while (true) {
+        const std::int32_t w = stack.back();
+        stack.pop_back();
+        onStack[w] = 0;
+        ++size;
+        if (w < n) members.push_back(w);
+        if (w == done) break;
+      }
+      if (members.empty()) continue; // a block node by itself
+      if (size > 1 || self) {
+        std::reverse(members.begin(), members.end());
+        for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(cycles.size());
+        cycles.push_back(members);
+        std::reverse(members.begin(), members.end());
+      }
+      for (std::int32_t m : members) {
+        formulas[m].Rank = std::uint32_t(order.size());
+        order.push_back(m);
+      }
+    }
+  }
 }
 
 } // namespace
@@ -277,17 +476,17 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   FSpace = &space;
   FReadersBuilt = false;
 
-  // Who reads each cell is found on a thread of its own while the order is found here; it only
-  // reads the formulas' texts and places, which nothing changes meanwhile. One walk of the
-  // formulas there takes less time than the order here: more would each walk them all again.
+  // Who reads each cell is found on a thread of its own while the order is found here and on the
+  // worker threads; it only reads the formulas' texts and places, which nothing changes meanwhile.
+  // It walks the formulas once: more threads would each walk them all again.
   const int workers = GraphThreads(n);
   const bool parallel = workers > 1;
   std::vector<const TSheet*> sheets;
   for (int b = 0; b < space.BookCount(); ++b)
     for (int s = 1; s <= space.Book(b).SheetCount(); ++s) sheets.push_back(&space.Book(b).Sheet(s));
-  std::future<void> found;
+  std::future<void> readersFound;
   if (readers && parallel)
-    found = std::async(std::launch::async,
+    readersFound = std::async(std::launch::async,
                        [this, &formulas, n, &sheets] { BuildReaders(formulas, n, sheets, 1); });
 
   // Formula cells of each sheet by column, sorted by row, to find the formulas inside an area.
@@ -303,8 +502,9 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
     for (std::int32_t id = 0; id < n; ++id) {
       TFormulaCell& fc = formulas[id];
       if (!fc.Formula) continue;
-      fc.Flags &= ~kFormulaExternalReaders;
-      fc.Cycle = -1;
+      // Written only when they change: a table left clean is not written back.
+      if (fc.Flags & kFormulaExternalReaders) fc.Flags &= ~kFormulaExternalReaders;
+      if (fc.Cycle != -1) fc.Cycle = -1;
       if (fc.Sheet != lastSheet) {
         lastSheet = fc.Sheet;
         cols = &byColumn[fc.Sheet]; // elements of the map stay in place as it grows
@@ -322,11 +522,23 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
       c.IndexRows();
     }
   const std::int32_t nodes = n + std::int32_t(blocks.size());
-  // Forward edges (formula -> formulas it reads), as compressed rows. Found on this thread: on
-  // several, the threads cost twice the time for no shorter wait (they mostly wait on memory).
-  std::vector<std::int32_t> edgeStart(std::size_t(n) + 1, 0);
-  TIdList edges;
-  {
+
+  // Forward edges (formula -> formulas and block nodes it reads), range of ids by range on the
+  // worker threads.
+  TForwardEdges edges(n);
+  const bool levels = n >= kParallelFormulas; // large books are computed level by level
+  std::vector<std::int32_t> level(levels ? std::size_t(nodes) : 0, -1);
+  TLevelsByRange byRange(edges, blocks, level);
+  std::vector<std::vector<std::int32_t>> volatiles(edges.Ranges());
+  // Room for a few edges a formula, taken here: threads sharing one heap wait on its lock whenever
+  // one of them grows a list, and threads with heaps of their own would each take fresh pages.
+  for (std::size_t r = 0; r < edges.Ranges(); ++r)
+    edges.List(r).reserve(std::size_t(edges.RangeEnd(r) - edges.RangeBegin(r)) * 4);
+  auto walk = [&](std::size_t r) {
+    // Filled here and moved back at the end: the lists side by side would share cache lines.
+    std::vector<std::int32_t> list = std::move(edges.List(r));
+    std::vector<std::int32_t> volatileIds;
+    TExternalMarks external(formulas);
     // The columns of the last few sheets read (a formula's references go back and forth between
     // two or three); null for a sheet without formulas.
     struct TRecent {
@@ -336,144 +548,107 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
     std::array<TRecent, 4> recent{};
     std::size_t replace = 0;
     auto columnsOf = [&](const TSheet* sheet) {
-      for (const TRecent& r : recent)
-        if (r.Sheet == sheet) return r.Cols;
+      for (const TRecent& x : recent)
+        if (x.Sheet == sheet) return x.Cols;
       const auto it = byColumn.find(sheet);
       TSheetColumns* cols = it == byColumn.end() ? nullptr : &it->second;
       recent[replace++ % recent.size()] = {sheet, cols};
       return cols;
     };
-    for (std::int32_t id = 0; id < n; ++id) {
-      edgeStart[id] = std::int32_t(edges.Size());
+    const std::int32_t end = edges.RangeEnd(r);
+    for (std::int32_t id = edges.RangeBegin(r); id < end; ++id) {
+      edges.SetStart(id, list.size());
       const TFormulaCell& fc = formulas[id];
       if (!fc.Formula) continue;
-      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) FVolatile.push_back(id);
+      if (levels) level[std::size_t(id)] = 0;
+      if (fc.Formula->Flags & (kFormulaVolatile | kFormulaDynamic)) volatileIds.push_back(id);
       TWorkbook* myBook = &fc.Sheet->Book();
       ForEachPrecedent(fc, [&](TSheet* sheet, const TArea& area) {
-        const bool external = &sheet->Book() != myBook; // the formulas found all belong to sheet
+        const bool fromOther = &sheet->Book() != myBook; // the formulas found all belong to sheet
         // The formula cells of the area from the columns' lists, which are at hand, rather than
         // from the cells' slots, which are not.
-        TSheetColumns* found = columnsOf(sheet);
-        if (!found) return;
-        TSheetColumns& cols = *found;
-        const int c2 = std::min(area.Col2, int(cols.size()));
+        TSheetColumns* cols = columnsOf(sheet);
+        if (!cols) return;
+        const int c2 = std::min(area.Col2, int(cols->size()));
         for (int c = std::max(area.Col1, 1); c <= c2; ++c) {
-          TColumnCells& column = cols[c - 1];
+          const TColumnCells& column = (*cols)[c - 1];
           const auto& v = column.Cells;
           if (v.empty()) continue;
+          if (area.Row1 == area.Row2) { // a row of the column: its cell, if a formula is there
+            const std::size_t i = column.From(area.Row1);
+            if (i == v.size() || v[i].first != area.Row1) continue;
+            if (fromOther) external.Mark(column, i, i + 1);
+            list.push_back(v[i].second);
+            continue;
+          }
           const std::size_t i0 = column.From(area.Row1);
           const std::size_t i1 = area.Row2 >= v.back().first ? v.size() : column.From(area.Row2 + 1);
-          if (external) column.MarkExternal(formulas, i0, i1);
+          if (fromOther && i0 < i1) external.Mark(column, i0, i1);
           // Whole blocks inside [i0, i1) as block nodes, the cells before and after one by one.
           const std::size_t b0 = (i0 + kBlock - 1) / kBlock, b1 = i1 / kBlock;
           std::size_t i = i0;
           if (b0 < b1) {
-            for (; i < b0 * kBlock; ++i) edges.PushBack(v[i].second);
-            for (std::size_t b = b0; b < b1; ++b) edges.PushBack(n + cols[c - 1].FirstBlock + std::int32_t(b));
+            for (; i < b0 * kBlock; ++i) list.push_back(v[i].second);
+            for (std::size_t b = b0; b < b1; ++b) list.push_back(n + column.FirstBlock + std::int32_t(b));
             i = b1 * kBlock;
           }
-          for (; i < i1; ++i) edges.PushBack(v[i].second);
+          for (; i < i1; ++i) list.push_back(v[i].second);
         }
       });
     }
-  }
-  edgeStart[n] = std::int32_t(edges.Size());
+    edges.List(r) = std::move(list);
+    volatiles[r] = std::move(volatileIds);
+    if (levels) byRange.EdgesIn(r);
+  };
+  if (edges.Ranges() > 1) ForEachOnWorkers(edges.Ranges(), walk);
+  else if (n > 0) walk(0);
+  for (const auto& ids : volatiles) FVolatile.insert(FVolatile.end(), ids.begin(), ids.end());
 
-  // Tarjan's strongly connected components without recursion; components come out
-  // precedents first, which is the evaluation order. Block nodes go through it like formulas
-  // but are left out of the order; a component holding one is circular (a formula in the block
-  // reads the block).
-  auto firstEdge = [&](std::int32_t v) { return v < n ? edgeStart[v] : 0; };
-  auto endEdge = [&](std::int32_t v) { return v < n ? edgeStart[v + 1] : std::int32_t(kBlock); };
-  auto target = [&](std::int32_t v, std::int32_t e) { return v < n ? edges[std::size_t(e)] : blocks[v - n][e].second; };
-  std::vector<std::int32_t> index(nodes, -1), low(nodes, 0);
-  std::vector<char> onStack(nodes, 0);
-  std::vector<std::int32_t> stack;
-  // A node being walked: its next edge, and what its edges met so far: the highest level of the
-  // nodes finished (kept in their low), and whether it reads itself.
-  struct TFrame {
-    std::int32_t Node, Edge, End, Level;
-    bool Self;
+  auto edgesOf = [&](std::int32_t v) -> TEdges {
+    if (v >= n) return {nullptr, 0, std::int32_t(kBlock)};
+    const auto [list, first, last] = edges.Of(v);
+    return {list, first, last};
   };
-  std::vector<TFrame> call;
-  std::vector<std::int32_t> members;
-  std::int32_t counter = 0;
-  const bool levels = n >= kParallelFormulas; // large books are computed level by level
-  auto visit = [&](std::int32_t v) {
-    index[v] = low[v] = counter++;
-    stack.push_back(v);
-    onStack[v] = 1;
-    // a block node by itself takes the level of its highest cell, a formula one more than its precedents'
-    call.push_back({v, firstEdge(v), endEdge(v), v < n ? -1 : 0, false});
-  };
-  FOrder.reserve(std::size_t(n));
-  for (std::int32_t root = 0; root < n; ++root) {
-    if (!formulas[root].Formula || index[root] >= 0) continue;
-    visit(root);
-    while (!call.empty()) {
-      TFrame& f = call.back();
-      if (f.Edge < f.End) {
-        const std::int32_t w = target(f.Node, f.Edge++);
-        if (index[w] < 0) {
-          visit(w);
-        } else if (onStack[w]) {
-          low[f.Node] = std::min(low[f.Node], index[w]);
-          f.Self = f.Self || w == f.Node;
-        } else {
-          f.Level = std::max(f.Level, low[w]);
-        }
-        continue;
-      }
-      const TFrame frame = f;
-      const std::int32_t done = frame.Node;
-      call.pop_back();
-      if (!call.empty()) low[call.back().Node] = std::min(low[call.back().Node], low[done]);
-      if (low[done] != index[done]) continue;
-      // done is the root of a component.
-      members.clear();
-      std::size_t size = 0;
-      while (true) {
-        const std::int32_t w = stack.back();
-        stack.pop_back();
-        onStack[w] = 0;
-        ++size;
-        if (w < n) members.push_back(w);
-        if (w == done) break;
-      }
-      // Everything a node reads came out before it: its level follows from theirs, kept in low,
-      // which nothing reads again for a node out of the stack but the one that reads it.
-      if (levels && size == 1) {
-        low[done] = members.empty() ? frame.Level : frame.Level + 1;
-        if (!call.empty()) call.back().Level = std::max(call.back().Level, low[done]);
-      }
-      if (members.empty()) continue; // a block node by itself
-      if (size > 1 || frame.Self) {
-        std::reverse(members.begin(), members.end());
-        for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(FCycles.size());
-        FCycles.push_back(members);
-        std::reverse(members.begin(), members.end());
-      }
-      for (std::int32_t m : members) {
-        formulas[m].Rank = std::uint32_t(FOrder.size());
-        FOrder.push_back(m);
-      }
-    }
-  }
-  if (levels && FCycles.empty()) {
-    // Stable counting sort of the order by level: still precedents first, and the formulas of
-    // one level, which never read each other, side by side.
-    std::int32_t top = 0;
-    for (std::int32_t id : FOrder) top = std::max(top, low[id]);
-    FLevelStarts.assign(std::size_t(top) + 2, 0);
-    for (std::int32_t id : FOrder) ++FLevelStarts[std::size_t(low[id]) + 1];
+  auto target = [&](std::int32_t v, const TEdges& e) { return v < n ? e.Targets[e.Edge] : blocks[v - n][e.Edge].second; };
+
+  // Without circles the order is the formulas level by level, each level by id: no components to
+  // find. The places of each range's formulas are counted on the workers, then filled there.
+  if (levels && (byRange.Found() || FindLevels(formulas, nodes, edgesOf, target, level))) {
+    std::vector<std::vector<std::int32_t>> places(edges.Ranges()); // by level
+    ForEachOnWorkers(edges.Ranges(), [&](std::size_t r) {
+      const std::int32_t begin = edges.RangeBegin(r), end = edges.RangeEnd(r);
+      std::int32_t top = -1;
+      for (std::int32_t id = begin; id < end; ++id) top = std::max(top, level[std::size_t(id)]);
+      std::vector<std::int32_t> count(std::size_t(top + 1), 0); // taken once, as the lists above
+      for (std::int32_t id = begin; id < end; ++id)
+        if (const std::int32_t l = level[std::size_t(id)]; l >= 0) ++count[std::size_t(l)];
+      places[r] = std::move(count);
+    });
+    std::size_t top = 0;
+    for (const auto& count : places) top = std::max(top, count.size());
+    FLevelStarts.assign(top + 1, 0);
+    for (const auto& count : places)
+      for (std::size_t l = 0; l < count.size(); ++l) FLevelStarts[l + 1] += count[l];
     for (std::size_t l = 1; l < FLevelStarts.size(); ++l) FLevelStarts[l] += FLevelStarts[l - 1];
-    std::vector<std::int32_t>& sorted = index; // free now, and as long as the order
     std::vector<std::int32_t> next(FLevelStarts.begin(), FLevelStarts.end() - 1);
-    for (std::int32_t id : FOrder) sorted[std::size_t(next[std::size_t(low[id])]++)] = id;
-    std::copy(sorted.begin(), sorted.begin() + std::ptrdiff_t(FOrder.size()), FOrder.begin());
-    for (std::size_t i = 0; i < FOrder.size(); ++i) formulas[FOrder[i]].Rank = std::uint32_t(i);
+    for (auto& count : places)
+      for (std::size_t l = 0; l < count.size(); ++l) next[l] += std::exchange(count[l], next[l]);
+    FOrder.resize(std::size_t(FLevelStarts.back()));
+    ForEachOnWorkers(edges.Ranges(), [&](std::size_t r) {
+      std::vector<std::int32_t>& at = places[r];
+      for (std::int32_t id = edges.RangeBegin(r), end = edges.RangeEnd(r); id < end; ++id)
+        if (const std::int32_t l = level[std::size_t(id)]; l >= 0) {
+          const std::int32_t place = at[std::size_t(l)]++;
+          FOrder[std::size_t(place)] = id;
+          formulas[id].Rank = std::uint32_t(place);
+        }
+    });
+  } else {
+    level.clear();
+    level.shrink_to_fit();
+    FindComponents(formulas, nodes, edgesOf, target, FOrder, FCycles);
   }
-  if (found.valid()) found.get();
+  if (readersFound.valid()) readersFound.get();
   else if (readers) BuildReaders(formulas, n, sheets, 1);
   FReadersBuilt = readers;
 }

@@ -185,16 +185,20 @@ TEST(GraphOtherBooks, ReaderWaitsAgainWhenACircleItReadsSettles) {
 
 // The graph of a large workspace is built on as many threads as the machine has, each taking a
 // share of the formulas or of the sheets read. On one, two or more threads it must come out the
-// same: the order, the circles, who reads each cell (in the same sequence) and the flags.
+// same: the order, its levels, the circles, who reads each cell (in the same sequence) and the
+// flags; whether a circle is, or a formula is read by one before it in the table (near the end of
+// the table, once most levels are known), or neither.
 TEST(GraphThreads, SameGraphOnOneTwoOrMoreThreads) {
+  enum class TShape { Circle, ReadBeforeWritten, Plain };
   struct TBuilt {
     std::vector<std::int32_t> Order;
+    std::vector<std::int32_t> LevelStarts;
     std::vector<std::vector<std::int32_t>> Cycles;
     std::vector<std::vector<std::int32_t>> Readers; // of every cell of the sheets' first rows and columns
     std::vector<int> Flags;
     std::vector<double> Values;
   };
-  auto build = [](int threads) {
+  auto build = [](int threads, TShape shape) {
     SetWorkerThreads(threads);
     TWorkspace space;
     TWorkbook& admin = space.AddBook(QStringLiteral("admin.ztw"));
@@ -213,13 +217,36 @@ TEST(GraphThreads, SameGraphOnOneTwoOrMoreThreads) {
         s.SetFormula(r, 4, QStringLiteral("SUM(%1!A%2:AH%2)").arg(prev).arg(r));          // a wide row
       }
     }
-    sheets[2]->SetFormula(1, 6, QStringLiteral("G1+1")); // a circle of two
-    sheets[2]->SetFormula(1, 7, QStringLiteral("F1+1"));
+    if (shape == TShape::Circle) {
+      sheets[2]->SetFormula(1, 6, QStringLiteral("G1+1")); // a circle of two
+      sheets[2]->SetFormula(1, 7, QStringLiteral("F1+1"));
+    } else if (shape == TShape::ReadBeforeWritten) {
+      sheets[4]->SetFormula(300, 6, QStringLiteral("G300+1"));
+      sheets[4]->SetFormula(300, 7, QStringLiteral("A300*3"));
+    }
     const TRecalcResult result = space.RecalcAll();
-    EXPECT_EQ(result.Cycles.size(), 1u);
+    EXPECT_EQ(result.Cycles.size(), shape == TShape::Circle ? 1u : 0u);
     TBuilt b;
     const TDependencyGraph& graph = space.Graph();
     b.Order = graph.Order();
+    b.LevelStarts = graph.LevelStarts();
+    EXPECT_EQ(b.LevelStarts.empty(), shape == TShape::Circle);
+    // Every formula out of a circle comes before those that read it, and on a lower level.
+    const auto& formulas = space.FormulaCells();
+    std::vector<std::size_t> level(formulas.size());
+    for (std::size_t l = 0; l + 1 < b.LevelStarts.size(); ++l)
+      for (std::int32_t k = b.LevelStarts[l]; k < b.LevelStarts[l + 1]; ++k) level[std::size_t(b.Order[k])] = l;
+    int misplaced = 0;
+    for (std::size_t id = 0; id < formulas.size(); ++id) {
+      const TFormulaCell& fc = formulas[id];
+      if (!fc.Formula || fc.Cycle >= 0) continue;
+      graph.ForEachDependent(fc.Sheet, fc.Row, fc.Col, [&](std::int32_t d) {
+        const TFormulaCell& reader = formulas[std::size_t(d)];
+        if (reader.Cycle < 0 && (reader.Rank <= fc.Rank || (!b.LevelStarts.empty() && level[std::size_t(d)] <= level[id])))
+          ++misplaced;
+      });
+    }
+    EXPECT_EQ(misplaced, 0);
     b.Cycles = graph.Cycles();
     for (TSheet* s : sheets)
       for (int r = 1; r <= 300; ++r)
@@ -233,17 +260,21 @@ TEST(GraphThreads, SameGraphOnOneTwoOrMoreThreads) {
     SetWorkerThreads(0);
     return b;
   };
-  const TBuilt one = build(1);
-  ASSERT_GT(one.Order.size(), 4096u); // large enough to be built on several threads
-  EXPECT_FALSE(std::all_of(one.Flags.begin(), one.Flags.end(), [](int f) { return f == 0; })); // read by the other book
-  for (const int threads : {2, 3, 8}) {
-    SCOPED_TRACE(threads);
-    const TBuilt more = build(threads);
-    EXPECT_EQ(more.Order, one.Order);
-    EXPECT_EQ(more.Cycles, one.Cycles);
-    EXPECT_EQ(more.Readers, one.Readers);
-    EXPECT_EQ(more.Flags, one.Flags);
-    EXPECT_EQ(more.Values, one.Values);
+  for (const TShape shape : {TShape::Circle, TShape::ReadBeforeWritten, TShape::Plain}) {
+    SCOPED_TRACE(int(shape));
+    const TBuilt one = build(1, shape);
+    ASSERT_GT(one.Order.size(), 4096u); // large enough to be built on several threads
+    EXPECT_FALSE(std::all_of(one.Flags.begin(), one.Flags.end(), [](int f) { return f == 0; })); // read by the other book
+    for (const int threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      const TBuilt more = build(threads, shape);
+      EXPECT_EQ(more.Order, one.Order);
+      EXPECT_EQ(more.LevelStarts, one.LevelStarts);
+      EXPECT_EQ(more.Cycles, one.Cycles);
+      EXPECT_EQ(more.Readers, one.Readers);
+      EXPECT_EQ(more.Flags, one.Flags);
+      EXPECT_EQ(more.Values, one.Values);
+    }
   }
 }
 
