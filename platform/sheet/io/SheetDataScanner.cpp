@@ -31,11 +31,13 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Characters a scan stops at, by byte: one look-up a byte in the loops over names and values.
 enum : std::uint8_t { kEndsName = 1, kEndsValue = 2, kEndsText = 4 };
+constexpr std::array<char, 4> kValueStops{'"', '\'', '<', '&'};
+constexpr std::array<char, 3> kTextStops{'<', '&', '\r'};
 constexpr std::array<std::uint8_t, 256> MakeStops() {
   std::array<std::uint8_t, 256> t{};
   for (const char c : {' ', '\t', '\r', '\n', '>', '/', '='}) t[std::uint8_t(c)] |= kEndsName;
-  for (const char c : {'"', '\'', '<', '&'}) t[std::uint8_t(c)] |= kEndsValue;
-  for (const char c : {'<', '&', '\r'}) t[std::uint8_t(c)] |= kEndsText;
+  for (const char c : kValueStops) t[std::uint8_t(c)] |= kEndsValue;
+  for (const char c : kTextStops) t[std::uint8_t(c)] |= kEndsText;
   return t;
 }
 constexpr std::array<std::uint8_t, 256> kStops = MakeStops();
@@ -47,13 +49,14 @@ template <std::uint8_t What>
 std::size_t SkipTo(const char* b, std::size_t i, std::size_t end) {
 #if defined(__SSE2__)
   static_assert(What == kEndsText || What == kEndsValue);
-  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
-  const __m128i third = _mm_set1_epi8(What == kEndsText ? '\r' : '"');
-  const __m128i fourth = _mm_set1_epi8(What == kEndsText ? '\r' : '\'');
+  constexpr auto& stops = []() -> const auto& {
+    if constexpr (What == kEndsText) return kTextStops;
+    else return kValueStops;
+  }();
   for (; i + 16 <= end; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, third), _mm_cmpeq_epi8(v, fourth)));
+    __m128i hit = _mm_setzero_si128();
+    for (const char c : stops) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
     if (const unsigned m = unsigned(_mm_movemask_epi8(hit))) return i + std::size_t(std::countr_zero(m));
   }
 #endif
