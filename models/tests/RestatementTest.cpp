@@ -570,3 +570,55 @@ TEST_P(Restatements, AnnualTablesAndExpertPacketOnTheAnalysisBasis) {
                                                    {"515000", 180000}, {"516000", 20000}, {"510000", 580000}};
   for (const auto& [code, value] : french) EXPECT_NEAR(d.AnnualNumber(code, 1), value, kRestCent) << "French: " << code;
 }
+
+// What the forecast, the treasury plan and the valuation take from a history analysed on the
+// restated figures. The plan opens on the French net treasury (30,000 cash - 20,000 overdraft):
+// the 35,000 of bills discounted a restated analysis sets against it were cashed and stay out of
+// the opening receivables (150,000), so no month moves with the switch. The valuation's year N
+// reads the analysis' EBITDA and counts its debts (principal 60,000, bills 35,000, less the
+// current accounts 50,000 held as quasi-equity) beside it; without an original value typed the
+// rents stay operating and no principal is counted: EBITDA 204,000 - 24,000.
+TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
+  const bool simplified = GetParam();
+  TDossier d(simplified ? "histo-s.ztw" : "histo.ztw");
+  LoadRestatedCompany(d, simplified);
+  TSheet& h = d.History();
+  const int switchRow = TDossier::RowOfCode(h, "907010");
+  TSheet& data = d.Sheet(*d.Valuation, "Données");
+  const int last = TDossier::ColOfCode(data, "3000");
+  auto valuation = [&](const char* code) { return data.Number(TDossier::RowOfCode(data, code), last); };
+  struct TCase {
+    const char* What;
+    bool Restated, OriginalValue;
+    double Ebitda, NetDebt;
+  };
+  const TCase cases[] = {{"French", false, true, 170000, 200000 - 30000},
+                         {"restated", true, true, 204000, 200000 + 60000 - 50000 + 35000 - 30000},
+                         {"restated, no original value", true, false, 180000, 200000 - 50000 + 35000 - 30000}};
+  std::vector<double> french;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    h.SetNumber(switchRow, 3, c.Restated ? 1 : 0);
+    if (c.OriginalValue) d.SetCode("907130", 1, 100000);
+    else h.ClearContents(TDossier::RowOfCode(h, "907130"), 3);
+    d.Settle();
+    for (TWorkbook* book : d.Books()) EXPECT_EQ(ErrorCells(*book), std::vector<QString>{}) << book->Name().toStdString();
+    EXPECT_NEAR(d.Number("907197", 1), c.OriginalValue ? 1 : 0, kRestCent);
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "5650", 1).AsNumber(), 10000, kRestCent);
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "5900", 1).AsNumber(), 150000, kRestCent);
+    EXPECT_NEAR(d.Month("53000", 1), 10000, kRestCent);
+    std::vector<double> months;
+    for (int m = 1; m <= 36; ++m) months.push_back(d.Month("54000", m));
+    if (french.empty()) french = months;
+    for (int m = 0; m < 36; ++m) EXPECT_NEAR(months[size_t(m)], french[size_t(m)], kRestCent) << "month " << m + 1;
+    EXPECT_NEAR(valuation("510000"), c.Ebitda, kRestCent);
+    EXPECT_NEAR(valuation("9000"), c.NetDebt, kRestCent);
+    // Nothing of the leasing without its original value: the restated statements keep the rents
+    // in the external charges and the principal out of the debts.
+    if (!c.OriginalValue) {
+      EXPECT_NEAR(d.Number("908065", 1), 179000 + 24000, kRestCent);
+      EXPECT_NEAR(d.Number("909185", 1), 190000 - 60000, kRestCent);
+      EXPECT_NEAR(d.Number("909255", 1), d.Number("909115", 1), kRestCent);
+    }
+  }
+}
