@@ -707,9 +707,13 @@ void TImprimerDlg::btImprimerClick(QAbstractButton* sender) {
     return;
   }
   if (pdfOutput) FinishPdf(file, *pdfOutput);
-  if (printerOutput)
-    if (const QString error = printerOutput->Finish(); !error.isEmpty()) ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
   btPdf->setEnabled(true);
+  // A printer that failed printed nothing: the dialog stays, to try again or change printer.
+  if (printerOutput)
+    if (const QString error = printerOutput->Finish(); !error.isEmpty()) {
+      ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
+      return;
+    }
   accept();
 }
 

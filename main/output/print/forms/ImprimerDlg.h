@@ -48,6 +48,8 @@ public:
   void btImprimerClick(QAbstractButton* sender);
   // Where the PDF of a run goes (the save dialog; tests set it).
   std::function<QString(const QString& proposed)> AskPdfFile;
+  // The printer "Im&primer" prints on.
+  QPrinter& Printer() { return *FPrinter; }
 
   QPushButton* btImprimer = nullptr;
   QPushButton* btApercu = nullptr;

@@ -13,9 +13,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -154,10 +156,12 @@ int TPrinterOutput::Resolution() const { return FPrinter.resolution(); }
 
 QString TPrinterOutput::Finish() {
   if (FCancelled || PageCount() == 0) return QString();
-  EndDocument();
-  if (FPrinter.printerState() == QPrinter::Error)
-    return QStringLiteral("Cannot print on %1").arg(FPrinter.outputFileName().isEmpty() ? FPrinter.printerName() : FPrinter.outputFileName());
-  return QString();
+  const bool drawn = EndDocument();
+  if (drawn && FPrinter.printerState() != QPrinter::Error) return QString();
+  const QString name = FPrinter.outputFileName().isEmpty() ? FPrinter.printerName() : QDir::toNativeSeparators(FPrinter.outputFileName());
+  return shared::LanguageText(6111, "L'impression sur « %1 » a échoué : l'imprimante ne peut pas être ouverte. Rien n'a été imprimé.\r"
+                                    "Vérifiez l'imprimante ou choisissez-en une autre avec « Changer d'imprimante... ».")
+      .arg(name.isEmpty() ? QStringLiteral("?") : name);
 }
 
 void TPreviewOutput::Output(sheet::TBook& book, int) {

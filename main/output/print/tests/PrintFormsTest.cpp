@@ -221,6 +221,29 @@ TEST_F(PrintForms, PrinterRunIsOneJob) {
   EXPECT_GE(output.PageCount(), 2);
 }
 
+// A printer that cannot be opened prints nothing: "Imprimer" says so, naming it, and the dialog
+// stays open to try again or change printer.
+TEST_F(PrintForms, FailedPrinterIsToldAndKeepsTheDialog) {
+  QTemporaryDir out;
+  const QString target = out.filePath("absent/imprimante.pdf");
+  TImprimerDlg dialog;
+  dialog.show();
+  dialog.CheckThem({ecBalance}, true);
+  dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+  dialog.Printer().setOutputFileName(target);
+  QTest::mouseClick(dialog.btImprimer, Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.btPdf->isEnabled());
+  EXPECT_FALSE(QFileInfo::exists(target));
+  QStringList said;
+  for (const ui::TMessageRequest& r : Messages.Requests) said << r.text;
+  ASSERT_EQ(Messages.Requests.size(), 1u) << said.join(u'\n').toStdString();
+  EXPECT_EQ(Messages.Requests[0].type, ui::TMsgDlgType::mtError);
+  EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(target))) << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("Rien n'a été imprimé"))) << said[0].toStdString();
+}
+
 
 // The dialog (each page, the developer's field tool shown) and the history preview fit a laptop
 // screen; the header and footer tools show pictures, not letters.

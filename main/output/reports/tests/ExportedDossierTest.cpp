@@ -211,7 +211,8 @@ TEST(ExportedDossier, ChangeColumnsCarryTheirUnit) {
 }
 
 // The forecast inputs left empty read back by openpyxl: the figure each carries in the three years,
-// a number in italics, as the window and the print show it.
+// a number in italics, as the window and the print show it. A unit price typed with decimals keeps
+// them: the figure as typed, under a format that shows them (4,5 is not "5").
 const char* const kCarried = R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
@@ -219,8 +220,19 @@ for ws in wb.worksheets:
     for row in ws.iter_rows():
         label = row[0].value
         if isinstance(label, str) and label.strip() == sys.argv[2]:
-            print(*[repr(row[i].value) for i in (2, 4, 6)], *[row[i].font.i for i in (2, 4, 6)], sep="\t")
+            print(*[repr(row[i].value) for i in (2, 4, 6)], *[row[i].font.i for i in (2, 4, 6)], row[2].number_format, sep="\t")
+            break
 )";
+
+// The cells of the first row labelled `label` in the exported file, as kCarried prints them.
+QStringList ExportedRow(const QString& file, const QString& label) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kCarried), file, label});
+  if (!p.waitForFinished(120000)) return {};
+  const QStringList cells = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\t');
+  if (cells.size() != 7) return {QString::fromUtf8(p.readAllStandardError())};
+  return cells;
+}
 
 TEST(ExportedDossier, InputsLeftEmptyCarryTheirFigure) {
   if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
@@ -236,19 +248,26 @@ TEST(ExportedDossier, InputsLeftEmptyCarryTheirFigure) {
   const std::optional<sheet::TValue> carried = decision->CarriedValue(3, row, 3);
   ASSERT_TRUE(carried && carried->IsNumber() && carried->AsNumber() != 0);
   const QString label = decision->Text(3, row, 1).trimmed();
+  decision->SetSheet(1);
+  const int price = shared::FindCodeRow(decision.get(), QStringLiteral("110200")); // first product's unit price
+  ASSERT_GT(price, 0);
+  decision->SetNumber(1, price, 3, 4.5);
+  decision->Recalc();
+  const QString priceLabel = decision->Text(1, price, 1).trimmed();
   const TExportSources sources = LoadedSources();
   const TExportChoices choices{63, dir.filePath(QStringLiteral("carried")), TExportPlacement::Replace, 0};
   RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
   shared::ReleaseBooks();
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kCarried), ExportTargetName(choices.FileName), label});
-  ASSERT_TRUE(p.waitForFinished(120000));
-  const QStringList cells = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\t');
-  ASSERT_EQ(cells.size(), 6) << p.readAllStandardError().toStdString();
+  const QStringList cells = ExportedRow(ExportTargetName(choices.FileName), label);
+  ASSERT_EQ(cells.size(), 7) << cells.join(u'\t').toStdString();
   for (int i = 0; i < 3; ++i) {
     EXPECT_DOUBLE_EQ(cells[i].toDouble(), carried->AsNumber()) << i;
     EXPECT_EQ(cells[3 + i], QStringLiteral("True")) << i;
   }
+  const QStringList typed = ExportedRow(ExportTargetName(choices.FileName), priceLabel);
+  ASSERT_EQ(typed.size(), 7) << typed.join(u'\t').toStdString();
+  EXPECT_EQ(typed[0], QStringLiteral("4.5"));
+  EXPECT_EQ(typed[6], QStringLiteral("#,##0.00##;-#,##0.00##;"));
 }
 
 // The whole report of each dossier saved as PDF and read back with pdftotext: the company and the
