@@ -35,7 +35,7 @@ protected:
 TEST_F(ValuationCorrections, HeadedColumnsTakeTheAdjustmentsBesideTheirAmounts) {
   TSheet& s = Sheet();
   const char* cols[] = {"3000", "4000", "5000", "6000", "7000", "8000"};
-  const char* heads[] = {"Exercice N-1", "Correction N-1", "Exercice N", "Correction N", "", ""};
+  const char* heads[] = {"Montant N-1", "Correction N-1", "Montant N", "Correction N", "", ""};
   const char* closings[] = {"31/12/2023", "", "31/12/2024", "", "", ""};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(cols[i]);

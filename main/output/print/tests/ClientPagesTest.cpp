@@ -120,6 +120,9 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
             EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("(^|\\s)-?\\d{4,}(\\s|$)")))) << line.toStdString();
             checks = checks || line.contains(QRegularExpression(QStringLiteral("\\s\\d{1,3}[\\s\\x{00a0}\\x{202f}]\\d{3}(\\s|$)")));
           }
+      // The valuation's adjustments under headed columns: each year's amount, then its correction.
+      if (page.Text.contains(QStringLiteral("CORRECTIFS DES SOLDES")))
+        EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("Montant N\\s+Correction N(\\s|$)")))) << page.Text.toStdString();
       // No column of zeros beside the valuation's figures (corrections not typed).
       if (page.Text.contains(QStringLiteral("CORRECTIFS DES SOLDES")))
         for (const QString& line : page.Text.split(u'\n'))
