@@ -996,22 +996,21 @@ TEST(AnnualTables, FollowTheHistoryAndMeetTheChangeInTreasury) {
   EXPECT_NEAR(d.AnnualValue("512000", 2, true).AsNumber(), 410000.0 / 855000, 1e-12);
   EXPECT_TRUE(d.AnnualValue("105000", 4, true).IsText());
   // Funding and cash-flow tables need the year before: nothing in period 1. In period 2 the
-  // sources less the uses (20,900) fall 3,600 short of the balance sheet's change in working
-  // capital (24,500 = requirement 20,500 + net treasury 4,000): the provisions for risks grow by
-  // 1,500 without a charge and the write-backs exceed the provisions' fall by 2,100; without the
-  // 2055 and 2056 nothing explains it, and the difference says so in both tables.
+  // history has no schedule: the acquisitions are what the sources leave once the dividends and
+  // the balance sheet's change in working capital (24,500 = requirement 20,500 + net treasury
+  // 4,000) are met, so both tables tie and the change in cash is the change in net treasury.
   EXPECT_EQ(d.AnnualNumber("702000", 1), 0);
   EXPECT_EQ(d.AnnualNumber("717000", 1), 0);
   EXPECT_NEAR(d.AnnualNumber("702000", 2), 153000 * 1.1, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("713000", 2), 20900, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("713000", 2), 24500, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("714000", 2) + d.AnnualNumber("715000", 2), 20500, 1e-6);
   EXPECT_NEAR(d.AnnualNumber("716000", 2), 4000, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("717000", 2), -3600, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("811000", 2), 400, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("814000", 2), -3600, 1e-6);
-  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2) - d.AnnualNumber("814000", 2), 1e-6);
-  // The row below the difference names the schedules the history lacks.
-  EXPECT_EQ(d.AnnualValue("718000", 2).AsText(), QStringLiteral("2054-2056 ZE"));
+  EXPECT_NEAR(d.AnnualNumber("717000", 2), 0, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("811000", 2), 4000, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("814000", 2), 0, 1e-6);
+  EXPECT_NEAR(d.AnnualNumber("813000", 2) - d.AnnualNumber("812000", 2), d.AnnualNumber("811000", 2), 1e-6);
+  // The derived acquisitions bear the number of their footnote.
+  EXPECT_EQ(d.AnnualValue("708000", 2, true).AsText(), QStringLiteral("(1)"));
   // Ratios and break-even: the activity counts the production stored (1,010,000), variable costs
   // are the purchases consumed (295,000), fixed costs the other charges net of other income
   // (591,000); the current result is what is left.
@@ -2212,21 +2211,27 @@ TEST(AnnualTables, ReturnWithItsSchedulesTiesToTheEuro) {
   EXPECT_NEAR(d.AnnualNumber("708000", 3), 80000, 0.005);
   EXPECT_NEAR(d.AnnualNumber("403000", 3), 6000, 0.005);
   EXPECT_NEAR(d.AnnualNumber("717000", 3), 0, 0.005);
-  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QString());
-  EXPECT_EQ(d.AnnualValue("710500", 3).AsText(), QString());
-  // Without the 2054 the same acquisitions come from the balance sheet: the change in gross
-  // (50,000) plus the disposals at gross value, their book value and what the 2055 took out.
+  for (const char* code : {"708000", "702000", "709000", "705000"}) EXPECT_EQ(d.AnnualValue(code, 3, true).AsText(), QString()) << code;
+  // Without the 2054 the same acquisitions come from the balance sheets: the change in gross
+  // (50,000) plus the gross value of the disposals, their book value (6,000) and the depreciation
+  // written back on them (charges 60,000 - write-backs 6,000 - change in depreciation 26,000,
+  // provisions 1,000 and regulated provisions 3,000 = 24,000).
   for (const char* box : {"KG", "KS", "LH", "KU", "MY", "MJ", "LY", "MK"}) d.SetBox(QString::fromLatin1(box), 3, 0);
   d.Space.FullRecalc();
   EXPECT_NEAR(d.AnnualNumber("708000", 3), 50000 + 6000 + 24000, 0.005);
   EXPECT_NEAR(d.AnnualNumber("717000", 3), 0, 0.005);
-  // A typed gross value stands for the schedule.
-  TSheet& annual = d.Annual->Sheet(1);
-  annual.SetNumber(TDossier::RowOfCode(annual, QStringLiteral("708500")), 2 + 2 * 3, 36000);
+  EXPECT_EQ(d.AnnualValue("708000", 3, true).AsText(), QStringLiteral("(1)"));
+  // Without the 2056 too, FP counts whole among the write-backs (its 7,000 of transfers of charges
+  // included): the capacity falls to 91,000 and the acquisitions derived with it to 73,000; the
+  // tables still tie.
+  for (const char* box : {"3X", "3Z", "TM", "TS", "TN", "TT", "TO", "TU", "5V", "5Z", "5W", "TV", "5X", "TW", "5Y", "TX", "UE", "UF",
+                          "UJ", "UK"})
+    d.SetBox(QString::fromLatin1(box), 3, 0);
   d.Space.FullRecalc();
-  EXPECT_NEAR(d.AnnualNumber("708000", 3), 86000, 0.005);
-  EXPECT_NEAR(d.AnnualNumber("717000", 3), -6000, 0.005);
-  EXPECT_EQ(d.AnnualValue("718000", 3).AsText(), QStringLiteral("2054"));
+  EXPECT_NEAR(d.AnnualNumber("702000", 3), 91000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("708000", 3), 73000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 3), 0, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("814000", 3), 0, 0.005);
 }
 
 // Every row hint of the models has its English and German texts, and the German one is German:

@@ -208,15 +208,14 @@ TEST(ExampleDossiers, ForecastTreasuryAndValuationHoldTogether) {
 }
 
 // The example's history years 2 and 3 worked by hand from its boxes, every line of the funding
-// and cash-flow tables to the euro. The example has no 2054 to 2056, no VJ, VK nor ZE:
-// acquisitions are the change in gross fixed assets (82,000) plus the gross value of the
-// disposals (book value 6,600 / 7,200 plus the depreciation they took out: the charge 66,000 /
-// 72,000 less the change in accumulated depreciation 40,000); the capital rises by 10,000 in
-// cash; the dividends are what the change in equity leaves (74,600 / 84,200); the debts rise by
-// 23,000 net. What the boxes cannot explain stays in the difference: the provisions for risks
-// grow by 1,500 without a charge and the write-backs (FP) exceed what the provisions on current
-// assets lost by 2,100 / 2,200, so the balance sheet's change in working capital (24,500) is
-// 3,600 / 3,700 above the flows.
+// and cash-flow tables to the euro. The example carries its schedules, so nothing is derived:
+// acquisitions 114,600 / 121,200 (2054: the change in gross 82,000 plus the disposals at gross
+// value 32,600 / 39,200); the write-backs of the 2056 (UF 1,900 / 2,300, FP's rest being transfers
+// of charges), so the capacity is 105,600 + 70,400 - 1,900 - 8,800 + 6,600 = 171,900 and 115,200 +
+// 76,800 - 2,300 - 9,600 + 7,200 = 187,300; the capital rises by 10,000 in cash; dividends ZE
+// 74,600 / 84,200; borrowings VJ 60,000 / 65,000 and repayments VK 37,000 / 42,000. The sources
+// less the uses meet the balance sheet's change in working capital (24,500 = requirement 20,500 +
+// net treasury 4,000).
 TEST(ExampleDossiers, FundingAndCashFlowTablesWorkedByHand) {
   text::TFormatSettingsScope format(text::FrenchFormatSettings());
   const QStringList files = QDir(kExamples).entryList({QStringLiteral("*.zt7")}, QDir::Files, QDir::Name);
@@ -238,27 +237,27 @@ TEST(ExampleDossiers, FundingAndCashFlowTablesWorkedByHand) {
   };
   const TLine lines[] = {
       // Funding table.
-      {"702000", 168300, 183600}, {"703000", 8800, 9600}, {"704000", 10000, 10000}, {"704500", 0, 0}, {"705000", 23000, 23000},
-      {"706000", 210100, 226200}, {"708000", 114600, 121200}, {"709000", 74600, 84200}, {"709500", 0, 0}, {"710000", 0, 0},
-      {"711000", 189200, 205400}, {"713000", 20900, 20800}, {"714000", 19000, 19000}, {"715000", 1500, 1500}, {"716000", 4000, 4000},
-      {"717000", -3600, -3700},
+      {"702000", 171900, 187300}, {"703000", 8800, 9600}, {"704000", 10000, 10000}, {"704500", 0, 0}, {"705000", 60000, 65000},
+      {"706000", 250700, 271900}, {"708000", 114600, 121200}, {"709000", 74600, 84200}, {"709500", 0, 0}, {"710000", 37000, 42000},
+      {"711000", 226200, 247400}, {"713000", 24500, 24500}, {"714000", 19000, 19000}, {"715000", 1500, 1500}, {"716000", 4000, 4000},
+      {"717000", 0, 0},
       // Cash-flow table.
-      {"801000", 168300, 183600}, {"802000", -20500, -20500}, {"803000", 147800, 163100}, {"804000", -114600, -121200},
+      {"801000", 171900, 187300}, {"802000", -20500, -20500}, {"803000", 151400, 166800}, {"804000", -114600, -121200},
       {"805000", 8800, 9600}, {"806000", -105800, -111600}, {"807000", -64600, -74200}, {"808000", 23000, 23000},
-      {"809000", -41600, -51200}, {"811000", 400, 300}, {"812000", 40000, 44000}, {"813000", 44000, 48000}, {"814000", -3600, -3700},
+      {"809000", -41600, -51200}, {"811000", 4000, 4000}, {"812000", 40000, 44000}, {"813000", 44000, 48000}, {"814000", 0, 0},
       // Self-financing capacity and break-even of the year: activity with the production stored.
-      {"406000", 168300, 183600}, {"951000", 1111000, 1212000}, {"952000", 324500, 354000}, {"953000", 786500, 858000},
+      {"406000", 171900, 187300}, {"951000", 1111000, 1212000}, {"952000", 324500, 354000}, {"953000", 786500, 858000},
       {"954000", 650100, 709200}};
   for (const TLine& l : lines) {
     EXPECT_NEAR(at(l.Code, 2).AsNumber(), l.Year2, 0.005) << l.Code;
     EXPECT_NEAR(at(l.Code, 3).AsNumber(), l.Year3, 0.005) << l.Code;
   }
-  // Nothing before the first year; the rows that say where the figures come from.
+  // Nothing before the first year; no line derived, so no footnote number beside any figure.
   EXPECT_EQ(at("717000", 1).AsNumber(), 0);
-  for (int period : {2, 3}) {
-    EXPECT_EQ(at("718000", period).AsText(), QStringLiteral("2054-2056 ZE"));
-    EXPECT_EQ(at("710500", period).AsText(), QStringLiteral("Variation nette"));
-  }
+  for (int period : {2, 3})
+    for (const char* code : {"702000", "705000", "708000", "709000", "710000"})
+      for (int r = 1; r <= annual->LastRow(); ++r)
+        if (annual->Text(r, annual->LastCol()) == QLatin1String(code)) EXPECT_EQ(annual->Text(r, 3 + 2 * period), QString()) << code << period;
   // Dead point on the twelve months of the year.
   EXPECT_NEAR(at("956000", 2).AsNumber(), 650100.0 / 786500 * 360, 1e-9);
   shared::ReleaseBooks();

@@ -165,8 +165,9 @@ TEST(ReturnFundingTables, SecondYearWorkedByHand) {
       {"951000", 920000}, {"952000", 290000}, {"953000", 630000}, {"954000", 567000}, {"955000", 828000}, {"956000", 324},
       {"957000", 92000}};
   for (const auto& [code, v] : lines) EXPECT_NEAR(at(code).AsNumber(), v, 0.005) << code;
-  EXPECT_EQ(at("718000").AsText(), QString());
-  EXPECT_EQ(at("710500").AsText(), QString());
+  // The return gives every schedule: no line derived, no footnote number beside a figure.
+  for (int r = 1; r <= annual->LastRow(); ++r)
+    if (annual->Text(r, annual->LastCol()).startsWith(QLatin1Char('7'))) EXPECT_EQ(annual->Text(r, 3 + 2 * 3), QString()) << r;
   shared::ReleaseBooks();
   dossier::SetDossierServices(nullptr);
 }

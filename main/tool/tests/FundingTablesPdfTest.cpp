@@ -1,0 +1,197 @@
+// The printed funding and cash-flow tables, read back through pdftotext: in both examples and in
+// dossiers imported from two-year returns with and without their schedules, every difference is 0
+// and every change in cash is the closing less the opening net treasury; the footnotes stand
+// below the tables only where a line was derived.
+#include "ToolTestSupport.h"
+#include "main/imports/tests/EdiWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+using zelvane::tool::tests::kProgramDir;
+using zelvane::tool::tests::RunTool;
+namespace edi = zelvane::imports::testing;
+
+// The example dossier whose file name ends so; empty when the examples are not built.
+QString Example(const char* ending) {
+  const QDir examples(kProgramDir + QStringLiteral("/Dossiers exemples"));
+  const QStringList files = examples.entryList({QStringLiteral("*") + QString::fromUtf8(ending)}, QDir::Files, QDir::Name);
+  return files.isEmpty() ? QString() : examples.filePath(files.first());
+}
+
+struct TBox {
+  const char* Form;
+  const char* Box;
+  long Year1, Year2;
+};
+
+// One company's two years in the normal forms: the balance sheets and income statements, then the
+// schedules of the second year (2054 to 2056, 2057's VJ and VK, 2058-C's ZE).
+const TBox kAccounts[] = {
+    {"2052", "FF", 800000, 880000}, {"2052", "FI", 200000, 220000}, {"2052", "FM", 10000, 11000},   {"2052", "FO", 8000, 8800},
+    {"2052", "FP", 5000, 5500},     {"2052", "FQ", 1000, 1100},     {"2052", "FU", 300000, 330000}, {"2052", "FV", -5000, -5500},
+    {"2052", "FW", 150000, 165000}, {"2052", "FX", 28000, 30800},   {"2052", "FY", 250000, 275000}, {"2052", "FZ", 100000, 110000},
+    {"2052", "GA", 60000, 66000},   {"2052", "GC", 2500, 2900},     {"2052", "GD", 1500, 1500},     {"2052", "GE", 2000, 2200},
+    {"2052", "GL", 1000, 1100},     {"2052", "GR", 12000, 13200},   {"2053", "HB", 8000, 8800},     {"2053", "HF", 6000, 6600},
+    {"2053", "HK", 30000, 33000},   {"2050", "AN", 50000, 55000},   {"2050", "AP", 300000, 330000}, {"2050", "AQ", 120000, 132000},
+    {"2050", "AR", 400000, 440000}, {"2050", "AS", 250000, 275000}, {"2050", "AT", 60000, 66000},   {"2050", "AU", 30000, 33000},
+    {"2050", "BF", 10000, 11000},   {"2050", "BL", 80000, 88000},   {"2050", "BR", 60000, 66000},   {"2050", "BS", 4000, 4400},
+    {"2050", "BX", 200000, 220000}, {"2050", "BY", 6000, 6600},     {"2050", "BZ", 30000, 33000},   {"2050", "CD", 20000, 22000},
+    {"2050", "CF", 50000, 55000},   {"2050", "CH", 5000, 5500},     {"2051", "DA", 100000, 110000}, {"2051", "DD", 10000, 11000},
+    {"2051", "DG", 200000, 220000}, {"2051", "DH", 4000, 4400},     {"2051", "DI", 96000, 105600},  {"2051", "DP", 15000, 16500},
+    {"2051", "DU", 250000, 275000}, {"2051", "EH", 30000, 33000},   {"2051", "DV", 10000, 11000},   {"2051", "DX", 90000, 99000},
+    {"2051", "DY", 60000, 66000},   {"2051", "DZ", 5000, 5500},     {"2051", "EA", 10000, 11000},   {"2051", "EB", 5000, 5500}};
+const TBox kSchedules[] = {
+    {"2054", "KG", 0, 50000},  {"2054", "KI", 0, 5000},   {"2054", "LY", 0, 55000},  {"2054", "KJ", 0, 300000},
+    {"2054", "KL", 0, 30000},  {"2054", "MB", 0, 330000}, {"2054", "KS", 0, 400000}, {"2054", "KU", 0, 72600},
+    {"2054", "MJ", 0, 32600},  {"2054", "MK", 0, 440000}, {"2054", "KV", 0, 60000},  {"2054", "KX", 0, 6000},
+    {"2054", "MN", 0, 66000},  {"2054", "1T", 0, 10000},  {"2054", "1V", 0, 1000},   {"2054", "2F", 0, 11000},
+    {"2055", "PM", 0, 120000}, {"2055", "PN", 0, 12000},  {"2055", "PQ", 0, 132000}, {"2055", "PZ", 0, 250000},
+    {"2055", "QA", 0, 51000},  {"2055", "QB", 0, 26000},  {"2055", "QC", 0, 275000}, {"2055", "QD", 0, 30000},
+    {"2055", "QE", 0, 3000},   {"2055", "QG", 0, 33000},  {"2056", "5V", 0, 15000},  {"2056", "5W", 0, 1500},
+    {"2056", "5Y", 0, 16500},  {"2056", "5Z", 0, 15000},  {"2056", "TV", 0, 1500},   {"2056", "TX", 0, 16500},
+    {"2056", "6N", 0, 4000},   {"2056", "6P", 0, 1300},   {"2056", "6R", 0, 900},    {"2056", "6S", 0, 4400},
+    {"2056", "6T", 0, 6000},   {"2056", "6U", 0, 1600},   {"2056", "6V", 0, 1000},   {"2056", "6W", 0, 6600},
+    {"2056", "UE", 0, 4400},   {"2056", "UF", 0, 1900},   {"2057", "VJ", 0, 60000},  {"2057", "VK", 0, 37000},
+    {"2058C", "ZE", 0, 74600}};
+
+edi::TEdiReturn Return(int year, bool schedules) {
+  edi::TEdiReturn r;
+  r.Name = QStringLiteral("ATELIERS DU CHABLAIS");
+  r.Closing = year == 1 ? QStringLiteral("20231231") : QStringLiteral("20241231");
+  auto add = [&](const TBox& b) {
+    const long v = year == 1 ? b.Year1 : b.Year2;
+    if (v != 0)
+      r.Amounts.append({QString::fromLatin1(b.Form), QString::fromLatin1(b.Box), QString::number(v < 0 ? -v : v), v < 0});
+  };
+  for (const TBox& b : kAccounts) add(b);
+  if (schedules)
+    for (const TBox& b : kSchedules) add(b);
+  return r;
+}
+
+// A dossier imported from the company's two returns, history columns 2 and 3; empty on failure.
+QString Imported(const QTemporaryDir& dir, bool schedules) {
+  const QString name = schedules ? QStringLiteral("avec") : QStringLiteral("sans");
+  const QString file = dir.filePath(name + QStringLiteral(".edi"));
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(edi::TEdiWriter().Interchange({Return(1, schedules), Return(2, schedules)}));
+  f.close();
+  const QString out = dir.filePath(name + QStringLiteral(".zt7"));
+  const QString tool = kProgramDir + QStringLiteral("/zvdossier");
+  for (const auto& [ret, years] : {std::pair{"1", "-,2023,-"}, std::pair{"2", "-,-,2024"}}) {
+    const auto run = RunTool(tool, {QStringLiteral("import"), file, out, QStringLiteral("--return"), QString::fromLatin1(ret),
+                                    QStringLiteral("--years"), QString::fromLatin1(years)}, dir);
+    if (run.Code != 0) {
+      ADD_FAILURE() << run.Err.toStdString();
+      return {};
+    }
+  }
+  return out;
+}
+
+// The lines of the printed funding and cash-flow tables, through pdftotext -layout.
+QStringList PrintedLines(const QTemporaryDir& dir, const QString& dossier, const QString& name) {
+  const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+  const auto run = RunTool(kProgramDir + QStringLiteral("/zvdossier"),
+                           {QStringLiteral("pdf"), dossier, pdf, QStringLiteral("--covers"), QStringLiteral("--elements"), QStringLiteral("13,22")}, dir);
+  if (run.Code != 0) {
+    ADD_FAILURE() << name.toStdString() << ": " << run.Err.toStdString();
+    return {};
+  }
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  text.waitForFinished(60000);
+  return QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+// The amounts of a printed line by the column their last digit stands in (thousands grouped by
+// one blank, columns apart by two or more); footnote numbers and labels left out.
+std::map<int, double> Amounts(const QString& line) {
+  static const QRegularExpression amount(QStringLiteral("(?<=^|\\s\\s)(-?\\d{1,3}(?:[ \u00a0\u202f]\\d{3})*)(?=\\s\\s|\\s*$)"));
+  std::map<int, double> out;
+  for (auto it = amount.globalMatch(line); it.hasNext();) {
+    const auto m = it.next();
+    QString digits = m.captured(1);
+    digits.remove(QRegularExpression(QStringLiteral("[ \u00a0\u202f]")));
+    out[int(m.capturedEnd(1))] = digits.toDouble();
+  }
+  return out;
+}
+
+// The value of `amounts` whose column is within two characters of `column`, else 0 (a zero prints
+// as nothing).
+double At(const std::map<int, double>& amounts, int column) {
+  for (const auto& [c, v] : amounts)
+    if (std::abs(c - column) <= 2) return v;
+  return 0;
+}
+
+const QString* Find(const QStringList& lines, int from, const QString& start, int& at) {
+  for (at = from; at < lines.size(); ++at)
+    if (lines[at].trimmed().startsWith(start)) return &lines[at];
+  return nullptr;
+}
+
+struct TDossierCase {
+  const char* Name;
+  bool Derived; // the footnotes of derived lines stand below the tables
+};
+
+} // namespace
+
+TEST(ZvdossierFundingTables, EveryDifferenceIsZeroAndTheChangeInCashMeetsTheTreasury) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString normal = Example("normale.zt7");
+  const QString simplified = Example("simplifiée.zt7");
+  if (normal.isEmpty() || simplified.isEmpty()) GTEST_SKIP() << "examples not built";
+  const std::pair<TDossierCase, QString> dossiers[] = {{{"normal example", false}, normal},
+                                                       {{"simplified example", false}, simplified},
+                                                       {{"return with schedules", false}, Imported(dir, true)},
+                                                       {{"return without schedules", true}, Imported(dir, false)}};
+  for (const auto& [c, dossier] : dossiers) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(dossier.isEmpty());
+    const QStringList lines = PrintedLines(dir, dossier, QString::fromUtf8(c.Name).replace(u' ', u'-'));
+    ASSERT_FALSE(lines.isEmpty());
+    // Both tables' differences print 0 in every period that has a table, nothing elsewhere.
+    int differences = 0;
+    for (const QString& line : lines)
+      if (line.trimmed().startsWith(QStringLiteral("Écart ("))) {
+        ++differences;
+        const auto amounts = Amounts(line);
+        EXPECT_FALSE(amounts.empty()) << line.toStdString();
+        for (const auto& [column, v] : amounts) EXPECT_EQ(v, 0) << line.toStdString();
+      }
+    EXPECT_GE(differences, 2);
+    // Change in cash = closing - opening, column by column, on every page of the cash-flow table.
+    int checked = 0, at = 0;
+    for (const QString* change; (change = Find(lines, at, QStringLiteral("VARIATION DE TRÉSORERIE"), at)); ++at) {
+      int o = at, e = at;
+      const QString* opening = Find(lines, at, QStringLiteral("Trésorerie nette à l'ouverture"), o);
+      const QString* closing = Find(lines, at, QStringLiteral("Trésorerie nette à la clôture"), e);
+      ASSERT_TRUE(opening && closing);
+      const auto flows = Amounts(*change), start = Amounts(*opening), end = Amounts(*closing);
+      for (const auto& [column, v] : end) {
+        EXPECT_NEAR(At(start, column) + At(flows, column), v, 0.5) << closing->toStdString();
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 2);
+    // The footnotes of derived lines, below the tables only when a line was derived.
+    int notes = 0;
+    for (const QString& line : lines)
+      if (line.trimmed().startsWith(QStringLiteral("(1) Acquisitions calculées"))) ++notes;
+    EXPECT_EQ(notes > 0, c.Derived);
+  }
+}
