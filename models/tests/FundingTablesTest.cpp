@@ -188,3 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TFundingCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
+
+// The forecast's first year after that history: its repayments are the existing loans' typed
+// principal; left empty, the row under the input shows the 253,000 still owed (DU 275,000 + DV
+// 11,000 - overdrafts 33,000) and the funding table repays nothing.
+TEST(FundingTablesForecast, ExistingLoansWithoutRepaymentArePointedOut) {
+  TDossier d("histo.ztw", true, false);
+  for (const TYearBox& b : kNormalYears)
+    for (int column : {1, 2}) d.SetBox(QString::fromLatin1(b.Box), column, column == 1 ? b.Year1 : b.Year2);
+  d.Settle();
+  EXPECT_NEAR(d.ForecastValue("Fact g\u00e9n\u00e9raux", "740450", 1).AsNumber(), 253000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("710000", 4), 0, 0.005);
+  d.SetForecast("Fact g\u00e9n\u00e9raux", "740400", 1, 45000);
+  d.Settle();
+  EXPECT_NEAR(d.ForecastValue("Fact g\u00e9n\u00e9raux", "740450", 1).AsNumber(), 0, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("710000", 4), 45000, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("717000", 4), 0, 0.005);
+  EXPECT_NEAR(d.AnnualNumber("814000", 4), 0, 0.005);
+}
