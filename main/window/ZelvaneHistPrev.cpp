@@ -83,7 +83,8 @@ int TZelvaneHistPrev::CurrentTabKind() const {
 void TZelvaneHistPrev::ShowDeveloperMode(bool on) {
   if (QAction* developer = Command(QStringLiteral("mnModedeveloppeur"))) developer->setChecked(on);
   if (QAction* user = Command(QStringLiteral("mnModeUtilisateur"))) user->setChecked(!on);
-  if (QWidget* admin = KindTab(shared::ckParams)) FPageControl1->setTabVisible(FPageControl1->indexOf(admin), on || ChildForms()[0]);
+  // The parameter workbook is the model author's: its tab shows in developer mode only.
+  if (QWidget* admin = KindTab(shared::ckParams)) FPageControl1->setTabVisible(FPageControl1->indexOf(admin), on);
   if (QWidget* history = KindTab(shared::ckHistory); on && history && ChildForms()[shared::ckHistory])
     FPageControl1->setTabVisible(FPageControl1->indexOf(history), true);
 }

@@ -134,7 +134,7 @@ TMDIChildForm* TZelvaneHistPrev::CreateModelChild(int kind, QObject* owner) {
     if (k == shared::ckVendorView) RunVendorViewHook(*w);
     if (page) {
       page->layout()->addWidget(w);
-      FPageControl1->setTabVisible(FPageControl1->indexOf(page), true);
+      FPageControl1->setTabVisible(FPageControl1->indexOf(page), k != shared::ckParams || ShellFlags().DeveloperMode);
     }
     if (forApplication) {
       if (TMDIChildForm* old = ChildForms()[std::size_t(k)]; old && old != w) {

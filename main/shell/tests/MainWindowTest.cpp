@@ -145,7 +145,7 @@ TEST_F(MainWindow, DeferredStartOpensParametersAndAnnualTables) {
       if (main.PageControl1()->tabText(i) == QString::fromUtf8(caption)) return main.PageControl1()->isTabVisible(i);
     return false;
   };
-  EXPECT_TRUE(tabVisible("Administration"));
+  EXPECT_FALSE(tabVisible("Administration")); // the model author's, in developer mode only
   EXPECT_TRUE(tabVisible("Comptes annuels"));
   EXPECT_FALSE(tabVisible("Historique"));
   EXPECT_EQ(GetParamValue(param::kDossierName), "TALVORIN");
