@@ -257,6 +257,44 @@ bool ReadPlainNumber(const QString& s, double& value, const TFormatSettings& fs)
 
 } // namespace
 
+int TypedNumberError(const QString& text, QChar decimalSeparator, QChar groupSeparator, QString* plain) {
+  const QChar group = (groupSeparator == u'.' || groupSeparator == u',') && groupSeparator != decimalSeparator ? groupSeparator : QChar();
+  const int n = int(text.size());
+  QString out;
+  int i = 0;
+  auto digits = [&] {
+    const int start = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) out += text[i++];
+    return i - start;
+  };
+  while (i < n && text[i] == u' ') ++i;
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) out += text[i++];
+  int mantissa = digits();
+  // Thousands: a first run of one to three digits, then groups of exactly three.
+  if (!group.isNull() && i < n && text[i] == group && mantissa >= 1 && mantissa <= 3) {
+    while (i < n && text[i] == group) {
+      const int mark = i++;
+      if (digits() != 3 || (i < n && text[i].isDigit())) return mark + 1;
+      mantissa += 3;
+    }
+  }
+  if (i < n && (text[i] == decimalSeparator || (text[i] == u'.' && group != u'.'))) {
+    ++i;
+    out += u'.';
+    mantissa += digits();
+  }
+  if (mantissa == 0) return std::min(i, n) + 1;
+  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    out += text[i++];
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) out += text[i++];
+    if (digits() == 0) return i + 1;
+  }
+  while (i < n && text[i] == u' ') ++i;
+  if (i < n) return i + 1;
+  if (plain) *plain = out;
+  return 0;
+}
+
 bool ReadNumber(const QString& text, double& value, const TFormatSettings& fs) {
   QString s = text.trimmed();
   if (s.isEmpty()) return false;

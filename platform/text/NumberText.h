@@ -38,6 +38,14 @@ int StrToIntDef(const QString& text, int defaultValue);
 bool ReadNumber(const QString& text, double& value);
 bool ReadNumber(const QString& text, double& value, const TFormatSettings& settings);
 
+// A number as a user types it: outer blanks, a sign, digits, a decimal mark, an exponent. The
+// decimal mark is `decimalSeparator`, or "." unless "." is `groupSeparator`; a `groupSeparator`
+// ("." or ",", not the decimal separator; anything else groups nothing) splits the whole digits
+// in threes ("1.400.000"). Returns 0 when the text reads, `plain` then holding the number with
+// "." as decimal point and no groups; otherwise the 1-based position of the first character that
+// keeps it from reading.
+int TypedNumberError(const QString& text, QChar decimalSeparator, QChar groupSeparator, QString* plain = nullptr);
+
 // Reading that ignores the regional settings, for stored and imported amounts: blanks (also the
 // non-breaking ones) dropped, "," read as the decimal point. False when no finite number remains;
 // `cleaned`, when given, receives the text as read ("1 234,5" gives "1234.5").

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
+#include "platform/text/NumberText.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -129,43 +130,28 @@ TEntryResult CheckTypedInput(TValueKind kind, const QString& text, const QString
   return CheckInputValue(kind, value, name);
 }
 
+QChar TypingGroupSeparator(QChar decimalSeparator) {
+  const QChar settings = text::FormatSettings().ThousandSeparator;
+  if (settings == u'.' || settings == u',') return settings == decimalSeparator ? QChar() : settings;
+  // German writes its thousands with ".", whatever the settings hold.
+  return decimalSeparator == u',' && shared::LibraryLanguageIndex() == 3 ? QChar(u'.') : QChar();
+}
+
 bool ReadTypedNumber(const QString& text, QChar decimalSeparator, double& value) {
   QString bare = text;
   const bool percent = bare.contains(u'%');
   bare.remove(u'%');
-  if (NumberErrorPosition(bare, decimalSeparator) != 0) return false;
-  bare = bare.trimmed();
-  bare.replace(decimalSeparator, u'.');
+  QString plain;
+  if (text::TypedNumberError(bare, decimalSeparator, TypingGroupSeparator(decimalSeparator), &plain) != 0) return false;
   bool ok = false;
-  value = QLocale::c().toDouble(bare, &ok);
+  value = QLocale::c().toDouble(plain, &ok);
   if (!ok) return false;
   if (percent) value /= 100;
   return true;
 }
 
 int NumberErrorPosition(const QString& text, QChar decimalSeparator) {
-  const int n = int(text.size());
-  int i = 0;
-  auto digits = [&] {
-    const int start = i;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) ++i;
-    return i - start;
-  };
-  while (i < n && text[i] == u' ') ++i;
-  if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-  int mantissa = digits();
-  if (i < n && (text[i] == u'.' || text[i] == decimalSeparator)) {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return std::min(i, n) + 1;
-  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-    ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    if (digits() == 0) return i + 1;
-  }
-  while (i < n && text[i] == u' ') ++i;
-  return i < n ? i + 1 : 0;
+  return text::TypedNumberError(text, decimalSeparator, TypingGroupSeparator(decimalSeparator));
 }
 
 TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimalSeparator, bool developerMode) {
@@ -184,27 +170,28 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     }
     QString bare = t;
     bare.remove(u'%');
-    const int position = NumberErrorPosition(bare, decimalSeparator);
+    QString plain;
+    const int position = text::TypedNumberError(bare, decimalSeparator, TypingGroupSeparator(decimalSeparator), &plain);
+    // A percent cell reads a bare number as a percentage, whatever the editor held before it.
+    const bool percent = t.contains(u'%') || (position == 0 && IsPercentFormat(cell.NumberFormat) && !IsClosingDate(cell));
+    // The entry as the sheet reads it: no thousands, the locale's decimal separator.
+    const QString number = QString(plain).replace(u'.', decimalSeparator) + (percent ? QStringLiteral("%") : QString());
     const QString name = InputName(cell.Label, cell.Heading);
     if (position == 0) {
       if (!IsClosingDate(cell)) {
         double value = 0;
-        if (ReadTypedNumber(t, decimalSeparator, value)) {
+        if (ReadTypedNumber(number, decimalSeparator, value)) {
           TEntryResult checked = CheckInputValue(ValueKindOf(cell.NumberFormat, cell.Label), value, name);
           if (!checked.Accepted) return checked;
           double low = 0, high = 0;
           if (StatedBounds(cell.Label, low, high) && (value < low || value > high))
             return {false, shared::LanguageText(9840, "%1 : %2 est hors des bornes de la saisie (de %3 à %4). L'ancienne valeur est gardée.")
                                .arg(name, FormatCount(value), FormatCount(low), FormatCount(high)), {}};
-          QString number = bare;
-          number.replace(u'.', decimalSeparator);
-          text = t.contains(u'%') ? number + QLatin1Char('%') : number;
+          text = number;
           return checked;
         }
       }
-      QString number = bare;
-      number.replace(u'.', decimalSeparator);
-      text = t.contains(u'%') ? number + QLatin1Char('%') : number;
+      text = number;
       return {};
     }
     if (t.startsWith(u'=') || TextAllowed(cell)) return {};

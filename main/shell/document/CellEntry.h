@@ -51,12 +51,17 @@ TEntryResult CheckInputValue(TValueKind kind, double value, const QString& name)
 // its kind, a percentage typed with or without its "%" sign.
 TEntryResult CheckTypedInput(TValueKind kind, const QString& text, const QString& name, QChar decimalSeparator);
 
+// The thousands separator a typed number may hold beside `decimalSeparator`: the settings' "." or
+// ",", "." under the German interface; none (null) otherwise.
+QChar TypingGroupSeparator(QChar decimalSeparator);
+
 // Reads a typed number ("." or the locale's separator, outer blanks, a "%" sign dividing by 100);
 // false when the text is not a number.
 bool ReadTypedNumber(const QString& text, QChar decimalSeparator, double& value);
 
 // Position (1-based) of the first character that keeps `text` from reading as a number; 0 when it
-// reads as one ("." or the locale's separator as decimal point, a sign, an exponent, outer blanks).
+// reads as one (the locale's separator, or "." where it groups no thousands, as decimal point; the
+// thousands of `TypingGroupSeparator`; a sign, an exponent, outer blanks).
 int NumberErrorPosition(const QString& text, QChar decimalSeparator);
 
 // Checks and rewrites an entry; `developerMode` accepts anything.

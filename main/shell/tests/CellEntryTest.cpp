@@ -2,6 +2,7 @@
 #include "main/shell/tests/ShellTestSupport.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <cmath>
 
@@ -23,6 +24,9 @@ TEntryCell Amount(int kind = shared::ckHistory) {
 } // namespace
 
 TEST(CellEntry, EntriesAreCheckedAndRewritten) {
+  // The French interface: "." is a decimal point there.
+  shared::FreeLanguageLibrary();
+  shared::SetLanguageIndex(1);
   struct TCase {
     const char* what;
     TEntryCell cell;
@@ -88,7 +92,7 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"growth of 10 000 %", growth, "10000%", false, "10000%", "10\u202F000 % est hors des limites"},
       {"growth below -100 %", growth, "-150%", false, "-150%", "-150 % est hors des limites"},
       {"growth of 1 000 %", growth, "1000%", true, "1000%", ""},
-      {"growth as a fraction", growth, "0.5", true, "0,5", ""},
+      {"growth without its sign", growth, "0.5", true, "0,5%", ""},
       {"text as a growth", growth, "quarante%", false, "quarante%", "Cellule « Croissance du volume (%) » (N+1)"},
   };
   for (const TCase& c : cases) {

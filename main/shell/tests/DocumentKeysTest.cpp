@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <cmath>
 #include <vector>
 
 using namespace zelvane;
@@ -564,4 +565,88 @@ TEST_F(DocumentKeys, RefusedEntryLeavesTheDossierAsItWas) {
   EXPECT_FALSE(view.Editing());
   EXPECT_EQ(book.Number(headcount, col), 12);
   EXPECT_TRUE(Zelvane().Modified);
+}
+
+// Figures typed into the general factors as a user types them, in French then under the German
+// interface: a figure reads as typed whatever the editor held before ("300 %" refused and left
+// selected, a cell's entry selected after F2), and "." groups thousands only in German.
+TEST_F(DocumentKeys, FiguresReadAsTypedPerLocale) {
+  for (const char* name : {"LangFR.lng", "LangDE.lng"})
+    QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
+  const auto french = qScopeGuard([] { shared::LoadLanguageLibrary(1); });
+  TMDIChildForm* window = Show(shared::ckGeneralFactors);
+  ASSERT_TRUE(window);
+  sheet::view::TBookView& view = *window->F1Book();
+  sheet::TBook& book = *view.Book();
+  const int sheet = view.Sheet();
+  const int headcount = shared::FindCodeRow(&book, QStringLiteral("720100"));
+  ASSERT_GT(headcount, 0);
+  int col = 0, percent = 0;
+  for (int c = 1; !col && c <= view.MaxCol(); ++c)
+    if (InputCell(view, headcount, c)) col = c;
+  ASSERT_GT(col, 0);
+  for (int r = view.FixedRows() + 1; !percent && r <= view.MaxRow(); ++r) {
+    if (book.RowHidden(r) || !InputCell(view, r, col)) continue;
+    view.SetActiveCell(r, col);
+    if (ValueKindOf(book.CellFormat(sheet, r, col).NumberFormat, EntryCellOf(book, shared::ckGeneralFactors, 0).Label) == TValueKind::Percent)
+      percent = r;
+  }
+  ASSERT_GT(percent, 0);
+  struct TPress {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods = Qt::NoModifier;
+  };
+  const double refused = std::nan("");
+  struct TCase {
+    const char* Name;
+    int Row;
+    const char* First;       // typed, then Enter; "" none
+    bool Declined;           // the first entry's question answered "Non"
+    std::vector<TPress> Keys; // pressed next
+    const char* Then;        // typed next, then Enter
+    double French, German;   // the value stored; NaN: refused, the value kept
+  };
+  const TPress f2{Qt::Key_F2}, all{Qt::Key_A, Qt::ControlModifier};
+  const TCase cases[] = {
+      {"percent", percent, "", false, {}, "5", 0.05, 0.05},
+      {"1 over the refused 300 %", percent, "300", true, {}, "1", 0.01, 0.01},
+      {"6 over the entry selected after F2", percent, "", false, {f2, all}, "6", 0.06, 0.06},
+      {"decimal comma", headcount, "", false, {}, "1,4", 1.4, 1.4},
+      {"point", headcount, "", false, {}, "1.400", 1.4, 1400},
+      {"points grouping thousands", headcount, "", false, {}, "1.400.000", refused, 1400000},
+      {"thousands and decimals", headcount, "", false, {}, "1.400,5", refused, 1400.5},
+      {"a group of two digits", headcount, "", false, {}, "1.40", 1.4, refused},
+      {"point as a decimal", headcount, "", false, {}, "12.5", 12.5, refused},
+  };
+  for (const int language : {1, 3}) {
+    SCOPED_TRACE(language == 1 ? "French" : "German");
+    ASSERT_TRUE(shared::LoadLanguageLibrary(language));
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      const double expected = language == 1 ? c.French : c.German;
+      book.SetEntry(sheet, c.Row, col, QStringLiteral("7"));
+      view.SetActiveCell(c.Row, col);
+      view.focusProxy()->setFocus();
+      const double before = book.Number(sheet, c.Row, col);
+      if (*c.First) {
+        if (c.Declined) FSink.Answer(ui::mrNo);
+        QTest::keyClicks(view.focusProxy(), c.First);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(view.Editing()) << "refused, the entry stays in the editor";
+      }
+      for (const TPress& p : c.Keys) QTest::keyClick(QApplication::focusWidget(), p.Key, p.Mods);
+      const qsizetype shown = Shown().size();
+      QTest::keyClicks(QApplication::focusWidget(), c.Then);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(view.Editing());
+        EXPECT_EQ(Shown().size(), shown + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(book.Number(sheet, c.Row, col), before);
+      } else {
+        EXPECT_FALSE(view.Editing());
+        EXPECT_NEAR(book.Number(sheet, c.Row, col), expected, 1e-9) << book.Entry(sheet, c.Row, col).toStdString();
+      }
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include "main/shell/ShellFlags.h"
 #include "platform/ini/Folders.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
@@ -28,6 +29,9 @@ void TShellTest::SetUp() {
   shared::ReleaseBooks();
   shared::Modules() = shared::TModules{};
   ShellFlags() = TShellFlags{};
+  // French, whatever language an earlier test left: what is typed reads as in French.
+  shared::FreeLanguageLibrary();
+  shared::SetLanguageIndex(1);
 }
 
 void TShellTest::TearDown() {

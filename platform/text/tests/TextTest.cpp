@@ -73,6 +73,29 @@ TEST(NumberText, LenientReading) {
   }
 }
 
+// A typed number in French (decimal ",", "." read as a decimal point) and in German ("." groups
+// thousands): the number as read, or the position of the character that stops it.
+TEST(NumberText, TypedNumbersPerLocale) {
+  struct Case { QChar decimal, group; const char* text; int error; const char* plain; };
+  const QChar fr = u' ', de = u'.';
+  const Case cases[] = {
+      {u',', fr, "1.400", 0, "1.400"},       {u',', fr, "12,5", 0, "12.5"},        {u',', fr, "1.400.000", 6, ""},
+      {u',', fr, " -3e2 ", 0, "-3e2"},       {u',', fr, "12a4", 3, ""},            {u',', fr, ",5", 0, ".5"},
+      {u',', de, "1.400", 0, "1400"},        {u',', de, "1.400.000", 0, "1400000"}, {u',', de, "1.400,5", 0, "1400.5"},
+      {u',', de, "1,4", 0, "1.4"},           {u',', de, "-12.345.678,25", 0, "-12345678.25"},
+      {u',', de, "1.40", 2, ""},             {u',', de, "1.4000", 2, ""},          {u',', de, "1400.000", 5, ""},
+      {u',', de, "1.400.00", 6, ""},         {u',', de, ".400", 1, ""},            {u',', de, "12.5", 3, ""},
+      {u'.', u',', "1,400.5", 0, "1400.5"},  {u'.', u',', "1.4", 0, "1.4"},
+  };
+  for (const Case& c : cases) {
+    QString plain;
+    EXPECT_EQ(TypedNumberError(QString::fromUtf8(c.text), c.decimal, c.group, &plain), c.error) << c.text;
+    if (c.error == 0) {
+      EXPECT_EQ(plain.toStdString(), c.plain) << c.text;
+    }
+  }
+}
+
 // Stored and imported amounts read the same under any regional settings.
 TEST(NumberText, InvariantAmounts) {
   TFormatSettingsScope scope(FrenchFormatSettings());
