@@ -3,8 +3,6 @@
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace zelvane::analysis {
@@ -15,23 +13,6 @@ constexpr int kFirstFlagRow = 19;
 constexpr int kFlagCol = 3;
 
 int Whole(const sheet::TBook& book, int sheet, int row, int col) { return int(book.Number(sheet, row, col)); }
-
-// The length of the longest start of `text` that can still begin a number ("." or `decimal` as the mark).
-int NumberPrefix(const QString& text, QChar decimal) {
-  static const QRegularExpression viable(QStringLiteral("^\\s*[+-]?\\d*([.,]\\d*)?([eE][+-]?\\d*)?$"));
-  int n = int(text.size());
-  while (n > 0 && !viable.match(text.left(n)).hasMatch()) --n;
-  Q_UNUSED(decimal);
-  return n;
-}
-
-bool ReadsAsNumber(const QString& text, QChar decimal) {
-  QString copy = text.trimmed();
-  if (decimal != u'.') copy.replace(decimal, u'.');
-  bool ok = false;
-  copy.toDouble(&ok);
-  return ok && !copy.isEmpty();
-}
 
 } // namespace
 
@@ -74,23 +55,25 @@ void SetFlag(sheet::TBook& treasury, int row, bool on) {
   if (s > 0 && row > 0) treasury.SetNumber(s, row, kFlagCol, on ? 1.0 : 0.0);
 }
 
-TSeasonEntry CheckSeasonEntry(const QString& entry, int type, bool unlocked, QChar decimal) {
-  if (entry == QLatin1String(" ")) {
-    if (type == 1 || (unlocked && type == -1)) return {true, QStringLiteral("0"), {}};
+TSeasonEntry CheckSeasonEntry(const QString& entry, const app::TEntryCell& cell, QChar decimal) {
+  QString text = entry;
+  const app::TEntryResult r = app::CheckCellEntry(cell, text, decimal, false);
+  return {r.Accepted, text, r.Message, r.Question};
+}
+
+int SeasonYear(int row) {
+  const int year = row / 15;
+  return year >= 1 && year <= 4 && row <= TotalRow(year) ? year : 0;
+}
+
+std::vector<TYearTotal> YearsOffHundred(const TSeasonItem& item, const sheet::TBook& treasury, int sheet) {
+  std::vector<TYearTotal> off;
+  if (!item.HasSeasonality()) return off;
+  for (int y = 1; y <= 4; ++y) {
+    const double total = treasury.Number(sheet, TotalRow(y), item.CheckFirst);
+    if (std::abs(1.0 - total) > 2e-10) off.push_back({y, total});
   }
-  if (entry.isEmpty() || entry.startsWith(u'=')) return {true, entry, {}};
-  QString copy = entry;
-  copy.remove(u'%');
-  if (ReadsAsNumber(copy, decimal)) {
-    QString text = entry;
-    text.replace(u'.', decimal);
-    return {true, text, {}};
-  }
-  // N: the first character that stops the reading, counted in the copy without "%".
-  const int n = NumberPrefix(copy, decimal) + 1;
-  const QString character = n <= entry.size() ? QString(entry.at(n - 1)) : QString();
-  return {false, entry,
-          QStringLiteral("La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(n).arg(character)};
+  return off;
 }
 
 std::optional<TFaultyTotal> CheckTotals(const std::vector<TSeasonItem>& items, const sheet::TBook& treasury, int sheet) {
@@ -98,7 +81,7 @@ std::optional<TFaultyTotal> CheckTotals(const std::vector<TSeasonItem>& items, c
     if (!item.HasSeasonality()) continue;
     const int e = item.CheckFirst;
     for (int y = 1; y <= 4; ++y) {
-      const int row = 15 * y + 12;
+      const int row = TotalRow(y);
       if (std::abs(1.0 - treasury.Number(sheet, row, e)) <= 2e-10) continue;
       int owner = 0;
       for (int i = 0; i < int(items.size()); ++i)

@@ -2,6 +2,8 @@
 // The seasonality of the treasury items: the item table (SAISO_INFOS of the parameter book), the
 // activation flags (column 3 of "Param Trésor" from row 19), the check of what is typed, the
 // 100 % check of each year and the undo list of a seasonality window.
+#include "main/shell/document/CellEntry.h"
+
 #include <QChar>
 #include <QString>
 
@@ -37,11 +39,26 @@ void SetFlag(sheet::TBook& treasury, int row, bool on);
 // What becomes of an entry typed into the seasonality view.
 struct TSeasonEntry {
   bool Accepted = true;
-  QString Text;    // the entry to store
-  QString Message; // the box of a refused entry
+  QString Text;     // the entry to store
+  QString Message;  // the box shown when not empty (a refused entry's)
+  QString Question; // asked (yes or no) when not empty: no refuses the entry
 };
-// `type` is the cell's value type (negative when produced by a formula).
-TSeasonEntry CheckSeasonEntry(const QString& entry, int type, bool unlocked, QChar decimal);
+// The entry rules of the sheets (a percent cell reads a bare number as a percentage, "." groups
+// thousands where the locale says so); `cell` is the edited cell as those rules see it.
+TSeasonEntry CheckSeasonEntry(const QString& entry, const app::TEntryCell& cell, QChar decimal);
+
+// The year (1..4) whose months or total row `row` is in the seasonality view; 0 outside them.
+int SeasonYear(int row);
+// The twelve month rows of year `year` (1..4).
+inline int FirstMonthRow(int year) { return 15 * year; }
+inline int TotalRow(int year) { return 15 * year + 12; }
+
+// The years of `item` whose total is not 100 % (|1 - total| > 2e-10), with their totals.
+struct TYearTotal {
+  int Year = 0;
+  double Total = 0;
+};
+std::vector<TYearTotal> YearsOffHundred(const TSeasonItem& item, const sheet::TBook& treasury, int sheet);
 
 // The first year total that is not 100 % (|1 - total| > 2e-10), in item then year order.
 struct TFaultyTotal {

@@ -15,6 +15,7 @@
 #include "shared/Books.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -96,6 +97,11 @@ TSaisonnaliteDlg::TSaisonnaliteDlg(QWidget* parent) : TZelvaneForm(parent, 176) 
   auto* left = new QVBoxLayout;
   left->addWidget(listLabel);
   left->addWidget(splitter, 1);
+  FTotals = new QLabel;
+  FTotals->setObjectName(QStringLiteral("lbTotaux"));
+  FTotals->setStyleSheet(QStringLiteral("color: #B00000;"));
+  FTotals->setWordWrap(true);
+  left->addWidget(FTotals);
   body->addLayout(left, 1);
   body->addLayout(side);
   QPushButton* ok = nullptr;
@@ -218,6 +224,23 @@ void TSaisonnaliteDlg::listeClick() {
   } catch (const std::exception&) {
   }
   RefreshOptions();
+  RefreshTotals();
+}
+
+void TSaisonnaliteDlg::RefreshTotals() {
+  sheet::TBook* book = TreasuryBook();
+  const int i = FListe->currentRow();
+  QStringList lines;
+  if (book && i >= 0 && i < int(FItems.size()))
+    for (const TYearTotal& y : YearsOffHundred(FItems[std::size_t(i)], *book, FSheet))
+      lines << shared::LanguageText(8880, "Année %1 : la somme des pourcentages fait %2 au lieu de 100 %.")
+                   .arg(QString::number(y.Year), PercentText(y.Total));
+  FTotals->setText(lines.join(u'\n'));
+  FTotals->setVisible(!lines.isEmpty());
+}
+
+QString TSaisonnaliteDlg::PercentText(double fraction) {
+  return QString::number(fraction * 100, 'f', 1).replace(u'.', text::FormatSettings().DecimalSeparator) + QStringLiteral(" %");
 }
 
 void TSaisonnaliteDlg::RefreshOptions() {
@@ -252,24 +275,49 @@ bool TSaisonnaliteDlg::FEndEdit(int row, int col, QString& text) {
   sheet::TBook* book = TreasuryBook();
   if (!book) return true;
   try {
-    const bool unlocked = !book->CellFormat(FSheet, row, col).Locked;
-    const TSeasonEntry entry = CheckSeasonEntry(text, book->Type(FSheet, row, col), unlocked, text::FormatSettings().DecimalSeparator);
-    if (!entry.Accepted) {
-      ui::ShowMessage(entry.Message);
+    // The rules of the sheets' cells, the item and the month naming the input.
+    app::TEntryCell cell;
+    cell.Kind = shared::ckTreasury;
+    cell.SheetName = book->SheetName(FSheet);
+    cell.Row = row;
+    cell.Col = col;
+    cell.Type = book->Type(FSheet, row, col);
+    const sheet::TCellFormat format = book->CellFormat(FSheet, row, col);
+    cell.Locked = format.Locked;
+    cell.NumberFormat = format.NumberFormat;
+    if (FListe->currentRow() >= 0 && FListe->currentRow() < int(FItems.size())) cell.Label = FItems[std::size_t(FListe->currentRow())].Label;
+    cell.Heading = book->Text(FSheet, row, 1).trimmed();
+    const TSeasonEntry entry = CheckSeasonEntry(text, cell, text::FormatSettings().DecimalSeparator);
+    if (!entry.Message.isEmpty()) ui::ShowMessage(entry.Message);
+    if (!entry.Accepted) return false;
+    if (!entry.Question.isEmpty() && ui::MessageDlg(entry.Question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
       return false;
-    }
     text = entry.Text;
   } catch (const std::exception&) {
   }
+  // The totals once the entry is in the book.
+  QMetaObject::invokeMethod(this, [this] { RefreshTotals(); }, Qt::QueuedConnection);
   return true;
 }
 
-void TSaisonnaliteDlg::btCopierClick() {
+sheet::TArea TSaisonnaliteDlg::CopyArea() const {
   const sheet::TArea a = FF->SelectionAreas().empty() ? sheet::TArea{FF->Row(), FF->Col(), FF->Row(), FF->Col()}
                                                       : FF->SelectionAreas().front();
+  // A single cell stands for its year: the twelve months of its column.
+  if (a.Row1 == a.Row2 && a.Col1 == a.Col2)
+    if (const int year = SeasonYear(a.Row1)) return {FirstMonthRow(year), a.Col1, FirstMonthRow(year) + 11, a.Col1};
+  return a;
+}
+
+void TSaisonnaliteDlg::btCopierClick() {
+  const sheet::TArea a = CopyArea();
   FCopyCols = a.Col2 - a.Col1;
   FCopyRows = a.Row2 - a.Row1;
+  FCopiedYear = a.Row1 == a.Row2 - 11 && SeasonYear(a.Row1) && a.Row1 == FirstMonthRow(SeasonYear(a.Row1));
+  const int row = FF->Row(), col = FF->Col();
+  FF->SetSelection(a.Row1, a.Col1, a.Row2, a.Col2);
   FF->EditCopy();
+  FF->SetActiveCell(row, col);
   FF->setFocus();
 }
 
@@ -279,7 +327,11 @@ void TSaisonnaliteDlg::btCollerClick() {
   const sheet::TArea a = FF->SelectionAreas().empty() ? sheet::TArea{FF->Row(), FF->Col(), FF->Row(), FF->Col()}
                                                       : FF->SelectionAreas().front();
   const int rows = std::max(FCopyRows, a.Row2 - a.Row1), cols = std::max(FCopyCols, a.Col2 - a.Col1);
-  const int r0 = FF->Row(), c0 = FF->Col();
+  int r0 = FF->Row();
+  const int c0 = FF->Col();
+  // A year copied lands on the twelve months of the year of the active cell.
+  if (FCopiedYear && a.Row1 == a.Row2 && SeasonYear(r0)) r0 = FirstMonthRow(SeasonYear(r0));
+  FF->SetSelection(r0, c0, r0 + rows, c0 + cols);
   for (int r = r0; r <= r0 + rows; ++r)
     for (int c = c0; c <= c0 + cols; ++c)
       if (!FUndo.RecordCell(*book, FSheet, r, c)) {
@@ -290,6 +342,8 @@ void TSaisonnaliteDlg::btCollerClick() {
     shared::TProtectionGuard unprotected(*book);
     FF->EditPaste();
   }
+  book->Recalc();
+  RefreshTotals();
   FF->setFocus();
 }
 
@@ -306,13 +360,45 @@ void TSaisonnaliteDlg::btOKClick() {
     }
   if (!FUndo.Empty()) app::Zelvane().SetModified(true);
   if (app::MainWindow()) app::MainWindow()->Recalculate();
+  FChecked = true;
   close();
 }
 
 void TSaisonnaliteDlg::btAnnulerClick() {
   if (sheet::TBook* book = TreasuryBook()) FUndo.Replay(*book, FSheet);
   if (app::MainWindow()) app::MainWindow()->Recalculate();
+  FChecked = true;
   close();
+}
+
+bool TSaisonnaliteDlg::KeepOpen() {
+  sheet::TBook* book = TreasuryBook();
+  if (FChecked || !book) return false;
+  const std::optional<TFaultyTotal> faulty = CheckTotals(FItems, *book, FSheet);
+  if (!faulty) return false;
+  const QString total = PercentText(book->Number(FSheet, faulty->Row, faulty->Col));
+  if (ui::MessageDlg(shared::LanguageText(8881, "La somme des pourcentages ne fait pas 100 % (%1). Garder ces pourcentages et fermer ?").arg(total),
+                     ui::TMsgDlgType::mtWarning, ui::mbYesNo) == ui::mrYes)
+    return false;
+  FListe->setCurrentRow(faulty->Item);
+  FF->SetActiveCell(faulty->Row, faulty->Col);
+  FF->ShowActiveCell();
+  FF->setFocus();
+  return true;
+}
+
+// Closed by its frame or Escape, the window keeps the edits, once told of a year that is not 100 %.
+void TSaisonnaliteDlg::closeEvent(QCloseEvent* e) {
+  if (KeepOpen()) {
+    e->ignore();
+    return;
+  }
+  FChecked = true;
+  TZelvaneForm::closeEvent(e);
+}
+
+void TSaisonnaliteDlg::reject() {
+  if (!KeepOpen()) close();
 }
 
 } // namespace zelvane::analysis::forms

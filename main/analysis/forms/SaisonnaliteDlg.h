@@ -4,11 +4,13 @@
 // check, Annuler puts back everything changed since the window opened.
 #include "main/analysis/Seasonality.h"
 #include "main/shell/ZelvaneForm.h"
+#include "platform/sheet/core/CellAddress.h"
 
 #include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QListWidget;
 
 namespace zelvane::sheet::view {
@@ -38,8 +40,19 @@ public:
   void btOKClick();
   void btAnnulerClick();
 
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
 private:
   void RefreshOptions();
+  // The years of the shown item that are not 100 %, under the grid.
+  void RefreshTotals();
+  static QString PercentText(double fraction);
+  // What Copier takes: the selection, or the year of a single cell.
+  sheet::TArea CopyArea() const;
+  // A year not 100 % when the window closes unchecked: true when the user stays to mend it.
+  bool KeepOpen();
   TFlagRows CurrentRows() const;
 
   std::vector<TSeasonItem> FItems;
@@ -47,7 +60,10 @@ private:
   int FSheet = 1;
   int FCopyRows = 0, FCopyCols = 0;
   bool FYearMove = false;
+  bool FCopiedYear = false;
+  bool FChecked = false; // closed through OK or Annuler
   QListWidget* FListe;
+  QLabel* FTotals;
   sheet::view::TBookView* FF;
   QCheckBox* FcbSaisonnalite;
   QCheckBox* FcbAjustement;

@@ -4,12 +4,16 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLabel>
+#include <QTest>
 
 using namespace zelvane;
 using namespace zelvane::analysis;
@@ -70,6 +74,8 @@ TEST_F(SeasonalityTest, ItemsAndTheirFlagRows) {
 }
 
 TEST(SeasonEntry, WhatTypedEntriesBecome) {
+  shared::FreeLanguageLibrary(); // the French interface: "." is a decimal point there
+  shared::SetLanguageIndex(1);
   struct Case {
     const char* Entry;
     int Type;
@@ -86,13 +92,36 @@ TEST(SeasonEntry, WhatTypedEntriesBecome) {
       {"8x", 1, true, false, "8x", "La valeur saisie n'est pas correcte\rModifiez le caractère n° 2 : \"x\""},
       {"1%2a", 1, true, false, "1%2a", "Modifiez le caractère n° 3 : \"2\""},
   };
+  auto cellOf = [](int type, bool unlocked, const char* format = "") {
+    app::TEntryCell cell;
+    cell.Kind = shared::ckTreasury;
+    cell.Type = type;
+    cell.Locked = !unlocked;
+    cell.NumberFormat = QString::fromLatin1(format);
+    return cell;
+  };
   for (const Case& c : cases) {
-    const TSeasonEntry e = CheckSeasonEntry(QString::fromUtf8(c.Entry), c.Type, c.Unlocked, u',');
+    const TSeasonEntry e = CheckSeasonEntry(QString::fromUtf8(c.Entry), cellOf(c.Type, c.Unlocked), u',');
     EXPECT_EQ(e.Accepted, c.Accepted) << c.Entry;
     EXPECT_EQ(e.Text, QString::fromUtf8(c.Text)) << c.Entry;
     EXPECT_TRUE(e.Message.contains(QString::fromUtf8(c.Message))) << c.Entry << " " << e.Message.toStdString();
   }
-  EXPECT_EQ(CheckSeasonEntry("8.5", 1, true, u'.').Text, "8.5");
+  EXPECT_EQ(CheckSeasonEntry("8.5", cellOf(1, true), u'.').Text, "8.5");
+  // A month's percentage as the sheets read it: a bare figure is a percentage.
+  struct Percent {
+    const char* Entry;
+    bool Accepted;
+    const char* Text;
+    bool Asked;
+  } percents[] = {{"9", true, "9%", false}, {"8.5", true, "8,5%", false}, {"250", true, "250%", true}, {"2000", false, "2000", false}};
+  for (const Percent& c : percents) {
+    const TSeasonEntry e = CheckSeasonEntry(QString::fromUtf8(c.Entry), cellOf(1, true, "0.0%;-0.0%;"), u',');
+    EXPECT_EQ(e.Accepted, c.Accepted) << c.Entry;
+    if (c.Accepted) {
+      EXPECT_EQ(e.Text, QString::fromUtf8(c.Text)) << c.Entry;
+    }
+    EXPECT_EQ(!e.Question.isEmpty(), c.Asked) << c.Entry;
+  }
 }
 
 TEST_F(SeasonalityTest, HundredPercentCheckAtItsTolerance) {
@@ -214,6 +243,67 @@ TEST_F(SeasonalityTest, CopyPasteRefusesABlockReachingALockedCell) {
   EXPECT_EQ(t.Number(2, 15, 5), 0.0) << "the pasted cells come back empty";
   EXPECT_EQ(t.Number(2, 16, 5), 0.0);
   EXPECT_EQ(t.Number(2, 15, 3), 0.25);
+  delete window.data();
+}
+
+} // namespace
+
+namespace {
+
+// The months typed with the keyboard as on the sheets: "9" is 9 %; a year that no longer totals
+// 100 % is told under the grid and when the window is closed; Copier on one cell copies its year.
+TEST_F(SeasonalityTest, TypedMonthsTotalsAndAWholeYearCopied) {
+  shared::FreeLanguageLibrary(); // the French texts
+  shared::SetLanguageIndex(1);
+  sheet::TBook& t = *Treasury();
+  UnlockedGrid();
+  sheet::TCellFormat month = t.CellFormat(2, 15, 3);
+  month.NumberFormat = QStringLiteral("0.0%;-0.0%;");
+  t.SetCellFormat(2, sheet::TArea{15, 3, 26, 5}, month);
+  t.SetCellFormat(2, sheet::TArea{30, 3, 41, 5}, month);
+  for (int y = 1; y <= 2; ++y) {
+    for (int r = FirstMonthRow(y); r < TotalRow(y); ++r) t.SetNumber(2, r, 5, 1.0 / 12);
+    t.SetFormula(2, TotalRow(y), 5, QStringLiteral("SUM(E%1:E%2)").arg(FirstMonthRow(y)).arg(TotalRow(y) - 1));
+  }
+  t.Recalc();
+  QPointer<forms::TSaisonnaliteDlg> window = forms::TSaisonnaliteDlg::ShowWindow(nullptr);
+  QApplication::processEvents();
+  sheet::view::TBookView* grid = window->Grid();
+  auto* totals = window->findChild<QLabel*>("lbTotaux");
+  ASSERT_TRUE(totals);
+  EXPECT_TRUE(totals->isHidden()) << totals->text().toStdString();
+
+  grid->SetActiveCell(15, 5);
+  grid->focusProxy()->setFocus();
+  QTest::keyClicks(grid->focusProxy(), "9");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_NEAR(t.Number(2, 15, 5), 0.09, 1e-12);
+  EXPECT_FALSE(totals->isHidden());
+  EXPECT_TRUE(totals->text().contains(QString::fromUtf8("Année 1 : la somme des pourcentages fait 100,7 %"))) << totals->text().toStdString();
+
+  // Year 1 copied from one of its cells, pasted from a cell of year 2: the twelve months.
+  grid->SetActiveCell(18, 5);
+  window->findChild<QPushButton*>("btCopier")->click();
+  grid->SetActiveCell(35, 5);
+  window->findChild<QPushButton*>("btColler")->click();
+  for (int m = 0; m < 12; ++m) EXPECT_EQ(t.Number(2, 30 + m, 5), t.Number(2, 15 + m, 5)) << m;
+  EXPECT_TRUE(totals->text().contains(QString::fromUtf8("Année 2"))) << totals->text().toStdString();
+
+  // Escape: the question; "Non" keeps the window open on the faulty total, "Oui" closes it.
+  const size_t boxes = FSink.Requests.size();
+  FSink.Answer(ui::mrNo);
+  QTest::keyClick(window.data(), Qt::Key_Escape);
+  ASSERT_EQ(FSink.Requests.size(), boxes + 1);
+  EXPECT_TRUE(FSink.Requests.back().text.contains("100,7 %")) << FSink.Requests.back().text.toStdString();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(grid->Row(), 27);
+  EXPECT_EQ(grid->Col(), 5);
+  FSink.Answer(ui::mrYes);
+  window->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(!window || !window->isVisible());
+  EXPECT_NEAR(t.Number(2, 15, 5), 0.09, 1e-12) << "the edits are kept";
   delete window.data();
 }
 
