@@ -159,6 +159,23 @@ void ApplyScenarioOrder(sheet::TBook& forecast, sheet::TBook& params, const TSce
   }
 }
 
+int ReplacedByCopy(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors) {
+  int replaced = 0;
+  for (const QString& range : {kComponents, kFactors}) {
+    if (!(range == kComponents ? components : factors) || !forecast.NameExists(range)) continue;
+    const TCodedRows rows = RowsOf(forecast, range);
+    const int cn = 2 * source + 1;
+    for (int m : targets) {
+      const int cm = 2 * m + 1;
+      ForTakingPart(forecast, rows, cn, cm, [&](int r) {
+        const QString target = forecast.Entry(rows.Sheet, r, cm);
+        if (!target.isEmpty() && target != forecast.Entry(rows.Sheet, r, cn)) ++replaced;
+      });
+    }
+  }
+  return replaced;
+}
+
 void CopyScenario(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors,
                   const TScenarioProgress& progress) {
   const TDaysAside aside(forecast);

@@ -43,6 +43,10 @@ std::vector<std::pair<int, int>> OrderExchanges(const TScenarioOrder& order);
 void ApplyScenarioOrder(sheet::TBook& forecast, sheet::TBook& params, const TScenarioOrder& order,
                         const TScenarioProgress& progress = {});
 
+// The entries of the targets that the copy would replace by another (an empty target cell, or one
+// equal to the source's, is not counted).
+int ReplacedByCopy(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors);
+
 // The copy of the dialog: source n onto each target, components then factors for each.
 void CopyScenario(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors,
                   const TScenarioProgress& progress = {});

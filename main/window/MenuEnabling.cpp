@@ -70,7 +70,8 @@ const TRow kRows[] = {
     {{"MenuScenarios"}, TProp::Visible, [](const TEnablingState& s) { return s.F && s.M != 2; }},
     {{"MenuTresorerie"}, TProp::Visible, [](const TEnablingState& s) { return s.T && s.M != 2; }},
     {{"MenuPropagerHisto"}, TProp::Visible, [](const TEnablingState& s) { return s.F && s.M != 2; }},
-    {{"MenuChoixScenario"}, TProp::Enabled, [](const TEnablingState& s) { return s.ScenarioChoiceParam != QLatin1String("0"); }},
+    // The choice is also the way out of the three-year plan to the scenarios.
+    {{"MenuChoixScenario"}, TProp::Enabled, [](const TEnablingState& s) { return s.F; }},
 };
 
 int IntegerParam(const char* code, bool& ok) { return GetParamValue(QString::fromLatin1(code)).trimmed().toInt(&ok); }

@@ -7,6 +7,7 @@
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 #include "shared/Books.h"
 
@@ -101,12 +102,17 @@ void TCopieScenarioDlg::Traduire() {
   findChild<QPushButton*>(QStringLiteral("btAnnuler"))->setText(Tr(1, "Annuler"));
 }
 
+// The target list keeps its place under the mouse: the source is greyed in it, not taken out.
 void TCopieScenarioDlg::lbSourceClick() {
   const int source = FlbSource->currentRow();
   if (source < 0) return;
-  FlbCible->clear();
-  for (int n = 1; n <= kScenarioCount; ++n)
-    if (n != source + 1) FlbCible->addItem(ScenarioItem(n));
+  for (int t = 0; t < FlbCible->count(); ++t) {
+    QListWidgetItem* item = FlbCible->item(t);
+    const bool isSource = t == source;
+    if (isSource) item->setSelected(false);
+    item->setFlags(isSource ? item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable)
+                            : item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  }
   UpdateOk();
 }
 
@@ -115,7 +121,7 @@ std::vector<int> TCopieScenarioDlg::Targets() const {
   const int source = FlbSource->currentRow();
   if (source < 0) return targets;
   for (int t = 0; t < FlbCible->count(); ++t)
-    if (FlbCible->item(t)->isSelected()) targets.push_back(t < source ? t + 1 : t + 2);
+    if (t != source && FlbCible->item(t)->isSelected()) targets.push_back(t + 1);
   return targets;
 }
 
@@ -126,16 +132,27 @@ void TCopieScenarioDlg::UpdateOk() {
 void TCopieScenarioDlg::btOkClick() {
   const shared::TBookRef forecast = shared::GetBookByIndex(shared::biDecision);
   if (!forecast || Targets().empty()) return;
-  ui::TWaitCursor wait;
   const std::vector<int> targets = Targets();
   const bool components = FckComposantes->isChecked(), factors = FckFacteursGeneraux->isChecked();
   const int keep = forecast->Sheet();
+  // Inputs already typed in a target are replaced only once the user says so.
+  const int source = FlbSource->currentRow() + 1;
+  if (const int replaced = ReplacedByCopy(*forecast, source, targets, components, factors); replaced > 0) {
+    forecast->SetSheet(keep);
+    QStringList names;
+    for (int m : targets) names << ScenarioItem(m).trimmed();
+    if (ui::MessageDlg(shared::LanguageText(8882, "La copie va remplacer %1 valeur(s) déjà saisie(s) dans : %2.\rVoulez-vous continuer ?")
+                           .arg(QString::number(replaced), names.join(QStringLiteral(", "))),
+                       ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+      return;
+  }
+  ui::TWaitCursor wait;
   const int steps = int(targets.size()) * ((components ? RangeRows(*forecast, "COMPOS_CODES") : 0) +
                                            (factors ? RangeRows(*forecast, "DECIS_CODES") : 0));
   // Its own progress window: the copy's lines never go to another run's.
   app::TInfoDlg progress(this);
   progress.Start(Tr(1300, "Copie de scénario"), std::max(1, steps));
-  CopyScenario(*forecast, FlbSource->currentRow() + 1, targets, components, factors,
+  CopyScenario(*forecast, source, targets, components, factors,
                {[&](const QString& line) { progress.AddStep(line); }, [&] { progress.Step(); }});
   forecast->SetSheet(keep);
   if (app::MainWindow()) app::MainWindow()->Recalculate();

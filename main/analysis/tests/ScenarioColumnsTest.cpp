@@ -4,6 +4,8 @@
 #include "main/analysis/forms/ReagencementScenariosDlg.h"
 #include "main/analysis/tests/AnalysisFixture.h"
 #include "platform/sheet/api/Book.h"
+#include "platform/ui/Dialogs.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -116,27 +119,66 @@ TEST_F(ScenarioColumnsTest, CopyOfScenarioTwoOntoOneAndThreeWithBothParts) {
   EXPECT_EQ(ScenarioIn(2, 2, 5), 0);
 }
 
-TEST_F(ScenarioColumnsTest, CopyDialogListsAndOkState) {
+// The lists clicked with the mouse: choosing the source leaves every target where it was (the
+// source greyed in place); a copy that would replace typed inputs asks first, "Non" copies nothing.
+TEST_F(ScenarioColumnsTest, CopyDialogListsStandStillAndTheCopyAsksFirst) {
+  shared::FreeLanguageLibrary(); // the French texts
+  shared::SetLanguageIndex(1);
   forms::TCopieScenarioDlg dialog;
+  dialog.show();
+  QApplication::processEvents();
   auto* source = dialog.findChild<QListWidget*>("lbSource");
   auto* targets = dialog.findChild<QListWidget*>("lbCible");
   auto* ok = dialog.findChild<QPushButton*>("btOk");
+  auto click = [](QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+  };
   ASSERT_EQ(targets->count(), 3);
   EXPECT_EQ(targets->item(0)->text(), QString::fromUtf8("Scénario 1"));
   EXPECT_FALSE(ok->isEnabled());
-  source->setCurrentRow(1);
-  ASSERT_EQ(targets->count(), 2);
-  EXPECT_EQ(targets->item(1)->text(), QString::fromUtf8("Scénario 3"));
-  targets->item(0)->setSelected(true);
-  targets->item(1)->setSelected(true);
+  std::vector<QRect> places;
+  for (int t = 0; t < 3; ++t) places.push_back(targets->visualItemRect(targets->item(t)));
+  click(source, 1);
+  ASSERT_EQ(source->currentRow(), 1);
+  ASSERT_EQ(targets->count(), 3) << "the targets stand still";
+  for (int t = 0; t < 3; ++t) {
+    EXPECT_EQ(targets->visualItemRect(targets->item(t)), places[std::size_t(t)]) << t;
+    EXPECT_EQ(targets->item(t)->text(), QString::fromUtf8("Scénario %1").arg(t + 1));
+  }
+  EXPECT_FALSE(targets->item(1)->flags() & Qt::ItemIsEnabled) << "the source is no target";
+  click(targets, 1);
+  EXPECT_FALSE(targets->item(1)->isSelected());
+  click(targets, 0);
+  click(targets, 2);
   EXPECT_FALSE(ok->isEnabled());
-  dialog.findChild<QCheckBox*>("ckComposantes")->setChecked(true);
+  QTest::mouseClick(dialog.findChild<QCheckBox*>("ckComposantes"), Qt::LeftButton);
   EXPECT_TRUE(ok->isEnabled());
   EXPECT_EQ(dialog.Targets(), (std::vector<int>{1, 3}));
-  ok->click();
+  // Scenarios 1 and 3 hold other figures in the four coded rows of the components.
+  const size_t boxes = FSink.Requests.size();
+  FSink.Answer(ui::mrNo);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_EQ(FSink.Requests.size(), boxes + 1);
+  EXPECT_EQ(FSink.Requests.back().buttons, ui::mbYesNo);
+  EXPECT_TRUE(FSink.Requests.back().text.contains(QString::fromUtf8("remplacer 8 valeur(s)"))) << FSink.Requests.back().text.toStdString();
+  EXPECT_TRUE(FSink.Requests.back().text.contains(QString::fromUtf8("Scénario 1, Scénario 3")));
+  EXPECT_EQ(ScenarioIn(1, 2, 7), 2) << "Non: nothing copied";
+  EXPECT_TRUE(dialog.isVisible());
+  FSink.Answer(ui::mrYes);
+  QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(ScenarioIn(1, 2, 7), 1);
+  EXPECT_EQ(ScenarioIn(1, 3, 3), 1);
   EXPECT_EQ(ScenarioIn(2, 2, 7), 2);
+  // Targets already equal to the source: nothing to replace, no question.
+  forms::TCopieScenarioDlg again;
+  again.findChild<QListWidget*>("lbSource")->setCurrentRow(1);
+  again.findChild<QListWidget*>("lbCible")->item(2)->setSelected(true);
+  again.findChild<QCheckBox*>("ckComposantes")->setChecked(true);
+  const size_t before = FSink.Requests.size();
+  again.findChild<QPushButton*>("btOk")->click();
+  EXPECT_EQ(FSink.Requests.size(), before);
+  EXPECT_EQ(again.result(), QDialog::Accepted);
 }
 
 TEST_F(ScenarioColumnsTest, HeaderOrderDrivesOkAndTheExchange) {
