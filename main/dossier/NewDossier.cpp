@@ -5,6 +5,7 @@
 #include "main/settings/DisplayProfiles.h"
 #include "main/settings/LabelLanguage.h"
 #include "main/shell/Zelvane.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "main/dossier/DossierOpen.h"
 #include "main/params/DossierParams.h"
@@ -146,6 +147,8 @@ void WriteNewDossierTitles(int language) { WriteParams(NewDossierTitles(language
 
 bool CreateNewDossier(const TNewDossierChoices& c) {
   if (!SettleModifiedDossier()) return false;
+  // Another history variant than the one shown: asked before anything changes, Annuler creates nothing.
+  if (c.History && !app::HistorySwitchAccepted(c.NormalHistory)) return false;
   IDossierServices& services = DossierServices();
   services.BeginDossierChange();
   const int identity = shared::ReadIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), true) ? 1 : 0;
@@ -161,7 +164,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   state.DossierHasFile = false;
   services.ProgressStart(QStringLiteral("Création d'un nouveau dossier"), 12);
   services.ProgressAddStep(QStringLiteral("Chargement des modules manquants..."));
-  if (c.History) services.SwitchHistoryMode(c.NormalHistory);
+  if (c.History) services.SwitchHistoryMode(c.NormalHistory, false);
   else services.ProgressStep();
 
   shared::TModules& m = shared::Modules();

@@ -663,13 +663,15 @@ void TDemarr2::btPrecedentClick() {
 void TDemarr2::Finish() {
   const TNewDossierChoices c = WizardChoices();
   shared::TModules& m = shared::Modules();
+  const shared::TModules before = m;
   m.HistoryModule = c.History;
   m.TrevixModule = c.Trevix;
   m.PersonnelModule = c.Personnel;
   done(QDialog::Accepted);
   hide();
   try {
-    CreateNewDossier(c);
+    // Not created (the current dossier kept, or the switch of history declined): its modules stay.
+    if (!CreateNewDossier(c)) m = before;
   } catch (const std::exception& e) {
     ui::MessageDlg(QString::fromUtf8(e.what()), ui::TMsgDlgType::mtError, ui::mbOK);
   }

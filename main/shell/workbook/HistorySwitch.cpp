@@ -30,8 +30,7 @@ void SwitchHistoryMode(bool normal, bool ask) {
     if (MainWindow()) MainWindow()->CreateModelChild(shared::ckHistory);
     ResetHistoryColumns();
   } else if (normal != modules.NormalHistory) {
-    if (ask && ui::MessageDlg(HistorySwitchQuestion(modules.NormalHistory), ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk)
-      return;
+    if (ask && !HistorySwitchAccepted(normal)) return;
     sheet::TBook* book = window->Book();
     const QString path = ini::ProgramFolder() + QLatin1Char('/') + shared::ModelFileName(shared::biHistory, normal);
     try {

@@ -1,5 +1,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/CarriedInputs.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QCoreApplication>
@@ -78,9 +81,15 @@ std::optional<sheet::TBookFileType> OpenModelBook(int index) {
 }
 
 QString HistorySwitchQuestion(bool currentlyNormal) {
-  return (currentlyNormal ? QStringLiteral("Vous allez basculer de Historique normal vers Historique simplifié.")
-                          : QStringLiteral("Vous allez basculer de Historique simplifié vers Historique normal.")) +
-         QStringLiteral("\rEtes-vous sûr de vouloir poursuivre (les données historiques non sauvegardées seront perdues) ?");
+  return (currentlyNormal ? shared::LanguageText(8883, "Vous allez basculer de Historique normal vers Historique simplifié.")
+                          : shared::LanguageText(8884, "Vous allez basculer de Historique simplifié vers Historique normal.")) +
+         QLatin1Char('\r') + shared::LanguageText(8885, "Etes-vous sûr de vouloir poursuivre (les données historiques non sauvegardées seront perdues) ?");
+}
+
+bool HistorySwitchAccepted(bool normal) {
+  const shared::TModules& modules = shared::Modules();
+  if (!ChildForms()[shared::ckHistory] || normal == modules.NormalHistory) return true;
+  return ui::MessageDlg(HistorySwitchQuestion(modules.NormalHistory), ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) == ui::mrOk;
 }
 
 namespace {

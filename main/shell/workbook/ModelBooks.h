@@ -34,6 +34,9 @@ void RequestTerminate();
 
 // The confirmation text of a switch between the normal and the simplified history.
 QString HistorySwitchQuestion(bool currentlyNormal);
+// Asks that question when the history window shows the other variant than `normal`; true when
+// there is nothing to ask or the user goes on.
+bool HistorySwitchAccepted(bool normal);
 // Switches the history between its normal and simplified models (asking first when a history
 // window exists and the variant changes, unless `ask` is off: a dossier being opened brings its
 // own variant) and writes the variant into the dossier parameters.
