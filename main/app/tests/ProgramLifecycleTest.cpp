@@ -41,6 +41,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -455,6 +457,63 @@ TEST_F(ProgramLifecycle, ANewDossierLeftUnchangedEndsWithoutTheSaveQuestion) {
   }
 }
 
+// A simplified dossier asked for while a normal one is open: the switch is asked first, in the
+// interface's language; "Annuler" creates nothing and leaves the open dossier as it was.
+TEST_F(ProgramLifecycle, AnotherHistoryVariantIsAskedFirstAndAnnulerCreatesNothing) {
+  FreshDossierContext();
+  app::TZelvaneHistPrev main;
+  auto forms = InstallDossierFiles();
+  main.show();
+  ASSERT_TRUE(test::WaitForStartUp());
+  TNewDossierChoices normal;
+  normal.History = normal.Forecast = true;
+  normal.Directory = FDir.filePath(QStringLiteral("dossiers"));
+  QDir().mkpath(normal.Directory);
+  normal.Name = QStringLiteral("Menuiserie Orlan");
+  ASSERT_TRUE(CreateNewDossier(normal));
+  for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(shared::Modules().NormalHistory);
+  const QString openFile = DossierState().CurrentDossierFile;
+  const QString openName = app::Zelvane().DossierName;
+  struct TCase {
+    int Language;
+    const char* Question;
+  } cases[] = {{1, "Vous allez basculer de Historique normal vers Historique simplifié."}, {3, "Sie wechseln von der normalen Historie zur vereinfachten Historie."}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
+    TNewDossierChoices simplified = normal;
+    simplified.NormalHistory = false;
+    simplified.Name = QStringLiteral("Boulangerie Vestre %1").arg(c.Language);
+    FSink.Requests.clear();
+    FSink.Answer(ui::mrCancel);
+    EXPECT_FALSE(CreateNewDossier(simplified));
+    ASSERT_EQ(FSink.Requests.size(), 1u);
+    EXPECT_TRUE(FSink.Requests.front().text.startsWith(QString::fromUtf8(c.Question))) << FSink.Requests.front().text.toStdString();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(QFileInfo::exists(DossierFilePath(simplified.Directory, simplified.Name)));
+    EXPECT_TRUE(shared::Modules().NormalHistory);
+    EXPECT_EQ(DossierState().CurrentDossierFile, openFile);
+    EXPECT_EQ(app::Zelvane().DossierName, openName);
+  }
+  ASSERT_TRUE(shared::LoadLanguageLibrary(1));
+  // "OK": the simplified dossier is made and saved.
+  TNewDossierChoices simplified = normal;
+  simplified.NormalHistory = false;
+  simplified.Name = QStringLiteral("Boulangerie Vestre");
+  FSink.Requests.clear();
+  FSink.Answer(ui::mrOk);
+  EXPECT_TRUE(CreateNewDossier(simplified));
+  EXPECT_EQ(FSink.Requests.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(DossierFilePath(simplified.Directory, simplified.Name)));
+  EXPECT_FALSE(shared::Modules().NormalHistory);
+  for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  app::Zelvane().SetModified(false);
+  FSink.Answer(ui::mrOk);
+  main.close();
+  for (auto& child : app::ChildForms()) delete child.data();
+}
+
 // Préférences › Evaluation names its group and each of its three radio buttons from the valuation
 // book, in the label language: French, then German.
 TEST_F(ProgramLifecycle, ThePreferencesValuationTabLabelsItsChoices) {
@@ -518,9 +577,17 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
     ASSERT_GT(main.screen()->size().width(), 800);
     QAction* menu = main.Command(QStringLiteral("MenuAdministration"));
     ASSERT_TRUE(menu);
+    // The parameter workbook's tab, on the tab strip the user clicks.
+    auto administrationTab = [&] {
+      QTabWidget* tabs = main.PageControl1();
+      const int index = tabs->indexOf(tabs->findChild<QWidget*>(QStringLiteral("tsAdministration")));
+      return index >= 0 && tabs->tabBar()->isTabVisible(index);
+    };
     // The default dossier's load ends with the user mode.
     WaitUntil([&] { return menu->isVisible() == maker; });
     EXPECT_EQ(menu->isVisible(), maker);
+    ASSERT_TRUE(app::ChildForms()[shared::ckParams]);
+    EXPECT_FALSE(administrationTab()) << "user mode";
 
     QTest::keyClick(&main, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(asked.size(), maker ? 0 : 1) << "the password is asked outside the maker's site only";
@@ -530,6 +597,7 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
       EXPECT_EQ(popup ? popup->objectName() : QString(), QStringLiteral("MenuAdministration"));
     }
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    EXPECT_FALSE(administrationTab()) << "the password alone leaves the user mode";
 
     // The modes and their marks.
     QAction* developer = main.Command(QStringLiteral("mnModedeveloppeur"));
@@ -539,15 +607,20 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
     EXPECT_TRUE(app::ShellFlags().DeveloperMode);
     EXPECT_TRUE(developer->isChecked());
     EXPECT_FALSE(user->isChecked());
+    EXPECT_TRUE(administrationTab()) << "developer mode";
+    main.SelectKindTab(shared::ckParams);
     main.RunCommand(QStringLiteral("mnModeUtilisateur"));
     EXPECT_FALSE(app::ShellFlags().DeveloperMode);
     EXPECT_FALSE(developer->isChecked());
     EXPECT_TRUE(user->isChecked());
+    EXPECT_FALSE(administrationTab()) << "back in user mode";
+    EXPECT_NE(main.CurrentDocument(), app::ChildForms()[shared::ckParams].data()) << "the parameter sheets left the front";
 
     // A dossier load puts the administrator mode back to the switch, the menu with it.
     main.WMDossierLoaded(0, 0);
     EXPECT_EQ(app::ShellFlags().AdministratorMode, maker);
     EXPECT_EQ(menu->isVisible(), maker);
+    EXPECT_FALSE(administrationTab()) << "after a load";
     for (auto& child : app::ChildForms()) delete child.data();
     app::SetShellDialogHook(nullptr);
   }
