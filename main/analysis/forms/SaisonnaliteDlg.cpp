@@ -44,6 +44,7 @@ TSaisonnaliteDlg* TSaisonnaliteDlg::ShowWindow(QWidget* parent) {
     SaisonnaliteInstance() = new TSaisonnaliteDlg(parent);
     SaisonnaliteInstance()->setAttribute(Qt::WA_DeleteOnClose);
   }
+  SaisonnaliteInstance()->FChecked = false; // shown again: its next closing checks again
   SaisonnaliteInstance()->show();
   SaisonnaliteInstance()->raise();
   return SaisonnaliteInstance();
@@ -398,7 +399,9 @@ void TSaisonnaliteDlg::closeEvent(QCloseEvent* e) {
 }
 
 void TSaisonnaliteDlg::reject() {
-  if (!KeepOpen()) close();
+  if (KeepOpen()) return;
+  FChecked = true;
+  TZelvaneForm::reject();
 }
 
 } // namespace zelvane::analysis::forms
