@@ -690,8 +690,8 @@ TEST_F(SidePanesWindow, TabsStayInPlaceWhateverPaneOpens) {
     main.addDockWidget(Qt::LeftDockWidgetArea, tree);
     shared::Modules().ValuationModule = true;
     ASSERT_TRUE(main.CreateModelChild(shared::ckValuation));
-    // The tabs of a dossier with every module.
-    for (const char* name : {"tsHistorique", "tsComposantes", "tsFactGen", "tsComptes", "tsTresorerie", "tsAdministration",
+    // The tabs of a dossier with every module, in user mode (no Administration tab).
+    for (const char* name : {"tsHistorique", "tsComposantes", "tsFactGen", "tsComptes", "tsTresorerie",
                              "tsEvaluation", "tsMosaique", "tsQev"})
       main.PageControl1()->setTabVisible(main.PageControl1()->indexOf(main.PageControl1()->findChild<QWidget*>(name)), true);
     QApplication::processEvents();
