@@ -17,6 +17,8 @@
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/ModelBooks.h"
+#include "main/shell/workbook/ParamCodes.h"
+#include "main/shell/workbook/DossierParams.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "main/window/WindowPlacement.h"
 #include "main/settings/forms/PreferencesDlg.h"
@@ -647,6 +649,30 @@ std::vector<sheet::TValue> AllValues() {
 // A dossier opened in the running program is recalculated once its steps are done (the load's
 // own recalculations, then one for the loaded message: the user mode and the display mode ask for
 // theirs and read nothing they compute), and each window's columns are fitted once, at that end.
+// The example holds three scenarios but opens on the three-year plan: Prévisionnel › Choix
+// Scénario ou Triennal... is offered, the way to its scenarios.
+TEST_F(ProgramLifecycle, TheExampleOnItsThreeYearPlanOffersTheScenarioChoice) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(QStringLiteral("Vellorin.zt7"));
+  ASSERT_TRUE(QFile::copy(QDir(kExampleFolder).filePath(kExample), own));
+  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+  DossierState() = TDossierState{};
+  app::InitDossierContext();
+  app::TZelvaneHistPrev main;
+  auto forms = InstallDossierFiles();
+  ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
+  WaitUntil([&] { return main.StartUpComplete(); });
+  ASSERT_TRUE(DossierServices().OpenDossier(own, true));
+  for (int i = 0; i < 6; ++i) QApplication::processEvents(QEventLoop::AllEvents);
+  EXPECT_EQ(app::GetParamValue(QString::fromLatin1(app::param::kScenarioChoice)), QStringLiteral("0"));
+  main.EnableMenuItems();
+  QAction* choice = main.Command(QStringLiteral("MenuChoixScenario"));
+  ASSERT_TRUE(choice);
+  EXPECT_TRUE(choice->isEnabled());
+  app::Zelvane().SetModified(false);
+  for (auto& child : app::ChildForms()) delete child.data();
+}
+
 // The recalculation reaches a stable model within its passes, and a further one changes nothing.
 TEST_F(ProgramLifecycle, AnOpenRecalculatesOnceAfterItsLoadAndFitsEachWindowOnce) {
   if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
