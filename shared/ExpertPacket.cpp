@@ -33,6 +33,8 @@ void AddRows(TXMLROWDATAType rows, const sheet::TWorkbook& book, const TSource& 
     for (const auto& [period, column] : groups)
       for (int k = 0; k < 6; ++k) {
         const QString v = sheet->Text(r, column + k);
+        // A ratio column holds a figure; a note's mark beside a value is no ratio.
+        if (k % 2 == 1 && sheet->Value(r, column + k).IsText()) continue;
         if (!v.isEmpty()) values.append({period * 2 - 2 + k, v});
       }
     if (values.isEmpty()) continue;

@@ -28,6 +28,7 @@ struct TBooks {
     s.SetNumber(2, 4, 1500);
     s.SetNumber(2, 5, 0.25);
     s.SetNumber(2, 10, 1800); // a forecast year
+    s.SetText(2, 7, QStringLiteral("(1)")); // a footnote's mark in a ratio column
     row(3, "Sans valeur", "CPT_10000002");
     row(4, "", "CPT_10000003"); // no label
     s.SetNumber(4, 4, 1);
@@ -80,6 +81,7 @@ TEST(ExpertPacket, RowsByModules) {
   EXPECT_EQ(ca.V(1), QStringLiteral("1500"));
   EXPECT_FALSE(ca.R(1).isEmpty());
   EXPECT_FALSE(ca.HasAttribute("V2")); // an empty cell gives no attribute
+  EXPECT_FALSE(ca.HasAttribute("R2")); // nor a footnote's mark
   EXPECT_EQ(ca.V(4), QStringLiteral("1800"));
   EXPECT_EQ(doc.FindRow(100000042).V(4), QStringLiteral("5"));
 
