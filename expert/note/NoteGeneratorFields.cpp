@@ -124,8 +124,8 @@ void TNoteGenerator::BuildAppGlobales() {
     if (FConditions.Host.NouveauRapport && !a.Qualificatif.isEmpty()) a.Qualificatif[0] = a.Qualificatif[0].toUpper();
     a.Score = app.ScoreTexte;
     a.Metaphore = app.Metaphore;
-    a.Favorables = app.ListeCriteres(1);
-    a.Defavorables = app.ListeCriteres(-1);
+    a.Favorables = app.Commentaire1;
+    a.Defavorables = app.Commentaire2;
     a.Zone = app.GetZone();
     if (FPictures && FProfilsPeriodes) a.Graphique = FPictures->ScorePicture();
     if (FPictures) a.ImageScore = FPictures->ScoreGauge(app.Score, a.Zone);
@@ -329,7 +329,7 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
     const TAppGlobale* a = AppGlobaleAt(periode);
     if (!a) {
       if (!app) return {};
-      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, app->ListeCriteres(1), app->ListeCriteres(-1),
+      courante = {Defs().PeriodeCourante, QString(), app->QualificatifTexte, app->ScoreTexte, app->Metaphore, app->Commentaire1, app->Commentaire2,
                   app->GetZone(), QImage(), QImage()};
       a = &courante;
     }

@@ -141,9 +141,10 @@ QString TZoneAcceptabilite::GetCommentaire() {
         break;
       }
       case 10: {
+        // 61016 words a move towards the problematic zone, 61008 one towards the desirable zone.
         const bool baisse = PremiereValeurSignificative() >= DerniereValeurSignificative();
-        const bool bonSens = Objet->TransversFavo == 1 ? !baisse : baisse;
-        c = GetTexte(bonSens ? 61016 : 61008);
+        const bool degrade = Objet->TransversFavo == 1 ? !baisse : baisse;
+        c = GetTexte(degrade ? 61016 : 61008);
         break;
       }
       default: c = GetTexte(61009); break;

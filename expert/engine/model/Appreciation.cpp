@@ -81,10 +81,10 @@ void TAppreciation::Calcule() {
   const int b = TexteProfil(iProfil);
   Metaphore = iProfil <= 16 ? GetTexte(b) : QString();
   TraceDebug(QStringLiteral("iProfil = %1, texte %2, metaphore = %3").arg(iProfil).arg(b).arg(Metaphore));
-  // The favourable and unfavourable criteria by their own ratings, as the note's strengths and
-  // weaknesses.
-  Commentaire1 = ListeCriteres(1);
-  Commentaire2 = ListeCriteres(-1);
+  // The profile's own texts: the criteria it counts favourable, then those it does not.
+  const bool historique = Defs().bScenarioHistorique;
+  Commentaire1 = iProfil <= 16 ? ReduitCommentaire(GetTexte(b + 1), historique) : QString();
+  Commentaire2 = iProfil <= 16 ? ReduitCommentaire(GetTexte(b + 2), historique) : QString();
   // Two decimals under the program's decimal separator.
   ScoreTexte = QString::number(double(Score), 'f', 2).replace(QLatin1Char('.'), text::FormatSettings().DecimalSeparator);
 
@@ -100,17 +100,6 @@ void TAppreciation::Calcule() {
     if (Defs().Scenarios && periode < Defs().Scenarios->Count()) titre = Defs().Scenarios->GetScenario(periode)->GetTitre();
     MessageErreur(GetTexte(9371) + QStringLiteral(" : ") + titre);
   }
-}
-
-QString TAppreciation::ListeCriteres(int sens) const {
-  QStringList noms;
-  for (TCriteres* c : Criteres) {
-    if (!c || c->Sens != sens || (c->Genre == 2 && !Defs().bNormalite)) continue;
-    noms << QStringLiteral("la ") + c->GetLibelleLangue().section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-  }
-  if (noms.isEmpty()) return QStringLiteral("aucun.");
-  const QString dernier = noms.takeLast();
-  return (noms.isEmpty() ? dernier : noms.join(QStringLiteral(", ")) + QStringLiteral(" et ") + dernier) + QLatin1Char('.');
 }
 
 bool TAppreciation::LitNoteImposee(const QString& texte, Extended& note) {

@@ -27,7 +27,7 @@ public:
   std::uint16_t iProfil = 1;
   QString QualificatifTexte;
   QString Metaphore;
-  QString Commentaire1, Commentaire2; // the criteria rather favourable, rather unfavourable
+  QString Commentaire1, Commentaire2; // the profile's texts: its favourable criteria, its others
   QString ScoreTexte;
   QString NoteEtenduePos, NoteEtendueNeg;
   QString ValeursExig, ValeursMoy, ValeursInd;
@@ -40,11 +40,6 @@ public:
   int GetZone() override;
   QString GetQualificatif() override { return QualificatifTexte; }
   Extended GetValeurCourante() override { return Score; }
-
-  // The criteria rated above (sens 1) or below (-1) their neutral word, worded as the profile
-  // texts word them: "la robustesse et la rentabilité.", "aucun." for none; the normality only
-  // while it is analysed.
-  QString ListeCriteres(int sens) const;
 
   // The imposed rating of a period's cell: true with the rating when it is one from 0 to 10;
   // false (the computed rating stands) for an empty cell, -1 or below, a text without digits.

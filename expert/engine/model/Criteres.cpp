@@ -102,8 +102,6 @@ void TCriteres::Calc(const TComposantes& facteurs) {
       break;
     }
   QualificatifTexte = QualificatifDuRang(BaseQualif, q);
-  // The middle position of the list is the neutral word ("moyenne").
-  Sens = s.empty() ? 0 : q > int(s.size()) / 2 + 1 ? 1 : q < int(s.size()) / 2 + 1 ? -1 : 0;
 }
 
 } // namespace zelvane::expert

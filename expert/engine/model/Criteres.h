@@ -19,8 +19,6 @@ public:
   Extended Coeff = 0;
   int RangEtendu = 0;
   QString QualificatifTexte;
-  // Where the qualifier stands: 1 above the neutral word of its list, -1 below, 0 on it.
-  int Sens = 0;
   int ID = 0;
   int Indice = 0;
   int BaseQualif = 0;

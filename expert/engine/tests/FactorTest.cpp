@@ -376,13 +376,11 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   const Extended favorables[] = {2, -1, 0, -4};
   const int indices[] = {1, 2, 4, 8};
   Write("lang.xml", "<lang/>"); // the criteria's own names
-  const int sens[] = {1, -1, 0, -1};
   const char* noms[] = {"Robustesse", "Normalité", "Solvabilité", "Rentabilité"};
   TAppreciation g;
   for (int i = 0; i < 4; ++i) {
     criteres.push_back(Critere(i + 1));
     criteres.back()->Favorable = favorables[i];
-    criteres.back()->Sens = sens[i];
     criteres.back()->Libelle = QString::fromUtf8(noms[i]);
     criteres.back()->Indice = indices[i];
     criteres.back()->Coeff = 0.25;
@@ -391,6 +389,7 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   g.NoteEtenduePos = criteres[0]->NoteEtenduePos;
   g.NoteEtendueNeg = criteres[0]->NoteEtendueNeg;
   g.ValeursMoy = QStringLiteral("-6 -3 -1 1 3 6");
+  Defs().bScenarioHistorique = false;
   g.Calcule();
   // Sum -0.75: rank round(3.75) + 1 = 5 of the negative list: 4.6.
   EXPECT_NEAR(double(g.Score), 4.6, 1e-9);
@@ -398,16 +397,15 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   EXPECT_EQ(g.QualificatifTexte, "g4"); // -0.8: -1 is not above, 1 is
   EXPECT_EQ(g.iProfil, 6);
   EXPECT_EQ(g.Metaphore, "Métaphore six");
-  // The criteria rather favourable and rather unfavourable by their own ratings, as the note's
-  // strengths and weaknesses; the neutral one in neither, the normality only while analysed.
-  EXPECT_EQ(g.Commentaire1, "la robustesse.");
-  EXPECT_EQ(g.Commentaire2, "la normalité et la rentabilité.");
-  Defs().bNormalite = false;
-  EXPECT_EQ(g.ListeCriteres(-1), "la rentabilité.");
-  EXPECT_EQ(g.ListeCriteres(0), "la solvabilité.");
-  Defs().bNormalite = true;
+  // The comments are the profile's texts 10602 and 10603, cut at "#" and "-" for the period's
+  // kind; the criteria's own words play no part.
+  EXPECT_EQ(g.Commentaire1, "Forcesprévision");
+  EXPECT_EQ(g.Commentaire2, "futur");
   EXPECT_EQ(g.ScoreTexte, "4,60");
   Defs().bScenarioHistorique = true;
+  g.Calcule();
+  EXPECT_EQ(g.Commentaire1, "Forceshistorique");
+  EXPECT_EQ(g.Commentaire2, "passé");
   EXPECT_EQ(TAppreciation::ReduitCommentaire("Forces#historique-prévision", true), "Forceshistorique");
   EXPECT_EQ(TAppreciation::ReduitCommentaire("A#", true), "AA");
 
@@ -416,6 +414,45 @@ TEST_F(CriteriaTest, GlobalScoreProfileAndComments) {
   g.Calcule(); // sum 1: rank 6: 5.5, 2 × 5.5 - 10 = 1
   EXPECT_EQ(g.QualificatifTexte, "g5");
   EXPECT_EQ(g.iProfil, 16);
+}
+
+// The shipped texts of every profile, with and without the normality criterion: the first comment
+// names the criteria the profile counts favourable, the second the others ("aucun." for none).
+// Profile 14 is the normal example's: every criterion favourable but the normality, at 4,6/10.
+TEST_F(CriteriaTest, TheCommentsAreTheShippedTextsOfTheProfile) {
+  std::vector<std::unique_ptr<TCriteres>> criteres;
+  TAppreciation g;
+  // In the order of the profile's bits: robustness 1, normality 2, profitability 4, solvency 8.
+  const char* noms[] = {"la robustesse", "la normalité", "la rentabilité", "la solvabilité"};
+  for (int i = 0; i < 4; ++i) {
+    criteres.push_back(Critere(i + 1));
+    criteres.back()->Indice = 1 << i;
+    criteres.back()->Coeff = 0.25;
+    g.Criteres.push_back(criteres.back().get());
+  }
+  g.NoteEtenduePos = criteres[0]->NoteEtenduePos;
+  g.NoteEtendueNeg = criteres[0]->NoteEtendueNeg;
+  const auto liste = [](const QStringList& n) {
+    if (n.isEmpty()) return QStringLiteral("aucun.");
+    return (n.size() == 1 ? n.front() : QStringList(n.mid(0, n.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" et ") + n.back()) +
+           QLatin1Char('.');
+  };
+  for (bool normalite : {true, false}) {
+    ASSERT_TRUE(LoadTextLibrary(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert"), normalite));
+    for (int profil = 1; profil <= 16; ++profil) {
+      QStringList favorables, autres;
+      for (int i = 0; i < 4; ++i) {
+        const bool favorable = (profil - 1) & (1 << i);
+        criteres[std::size_t(i)]->Favorable = favorable ? 2 : (i == 1 ? -0.8 : -2);
+        // Without the criterion its name is left out of both lists.
+        if (i != 1 || normalite) (favorable ? favorables : autres) << QString::fromUtf8(noms[i]);
+      }
+      g.Calcule();
+      ASSERT_EQ(g.iProfil, profil);
+      EXPECT_EQ(g.Commentaire1, liste(favorables)) << profil << " " << normalite;
+      EXPECT_EQ(g.Commentaire2, liste(autres)) << profil << " " << normalite;
+    }
+  }
 }
 
 TEST_F(CriteriaTest, GlobalScoreWithoutItsFourCriteriaIsReported) {

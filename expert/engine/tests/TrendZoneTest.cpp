@@ -22,8 +22,8 @@ protected:
           "60002=NS\n62084= d'amplitude très faible\n62097= d'amplitude très forte\n62096= d'amplitude très forte\n62095= d'amplitude forte\n"
           "61000=problématique\n61001=intermédiaire\n61002=souhaitable\n61003=Toujours en zone %s.\n"
           "61004=Surtout en zone %s.\n61005=Oscille D-I.\n61006=Oscille partout.\n61007=Change de zone\n"
-          "61008=Se dégrade.\n61009=Sans tendance.\n61013=Aucune valeur.\n61014=, avec traversées.\n"
-          "61015=, surtout en zone %s\n61016=S'améliore.\n62078= Dernière (\n62079=) en \n62080= (sous \n"
+          "61008=S'améliore.\n61009=Sans tendance.\n61013=Aucune valeur.\n61014=, avec traversées.\n"
+          "61015=, surtout en zone %s\n61016=Se dégrade.\n62078= Dernière (\n62079=) en \n62080= (sous \n"
           "62081= (au dessus de \n62082= (entre \n62083= et \n");
     LoadTextLibrary(FDir.path(), true);
     Echelle(5, 200);
@@ -215,6 +215,34 @@ TEST_F(SeriesTest, AcceptabilityZones) {
     EXPECT_EQ(z.Traversees, c.traversees) << commentaire.toStdString();
     EXPECT_EQ(commentaire, QString::fromUtf8(c.commentaire));
   }
+  // One value in each zone, no pair in a zone: the comment says which way the factor went, in
+  // the texts the program ships, whichever values are the good ones.
+  const struct {
+    std::vector<Extended> v;
+    int transversFavo;
+    const char* mot;
+  } moves[] = {
+      {{12, 7, 2}, 0, "se dégrade"}, // 10 % to 1 %, high values good
+      {{2, 7, 12}, 0, "s'améliore"},
+      {{2, 7, 12}, 1, "se dégrade"}, // low values good
+      {{12, 7, 2}, 1, "s'améliore"},
+  };
+  for (bool normalite : {true, false}) {
+    ASSERT_TRUE(LoadTextLibrary(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert"), normalite));
+    for (const auto& m : moves) {
+      auto f = Serie<TFacteur>(m.v, m.transversFavo);
+      for (int n = 0; n < 3; ++n) {
+        f->SetStd(n, m.transversFavo == 1 ? 5 : 10);
+        f->SetPire(n, m.transversFavo == 1 ? 10 : 5);
+      }
+      const QString commentaire = f->Zone->GetCommentaire();
+      EXPECT_EQ(f->Zone->TypeCommentaire, 10);
+      EXPECT_TRUE(commentaire.startsWith(QStringLiteral("Le facteur ") + QString::fromUtf8(m.mot) + QStringLiteral(" au cours de la période.")))
+          << commentaire.toStdString() << " " << m.transversFavo;
+    }
+  }
+  LoadTextLibrary(FDir.path(), true);
+
   auto e = Serie({NS, 4, 9, NS});
   EXPECT_EQ(e->Zone->PremiereValeurSignificative(), 4);
   EXPECT_EQ(e->Zone->DerniereValeurSignificative(), 9);
