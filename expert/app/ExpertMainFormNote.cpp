@@ -143,6 +143,9 @@ void TfrmExpertMainform::Print() {
   QPrinter& printer = Printer();
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, std::max(1, tx.CurrentPages()));
+  // Page numbers, or the selection: the page that holds the input position.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   if (dialog.exec() != QDialog::Accepted) return;
   // Without header and footer there is no margin to check.
   const QString marges = FNoteForm->EntetesOn() ? VerifMarge() : QString();
@@ -157,6 +160,8 @@ void TfrmExpertMainform::Print() {
   if (printer.printRange() == QPrinter::PageRange) {
     from = printer.fromPage();
     to = printer.toPage();
+  } else if (printer.printRange() == QPrinter::Selection) {
+    from = to = tx.PageOfPosition(tx.SelStart());
   }
   if (!tx.Print(printer, from, to)) ui::MessageDlg(QStringLiteral("Impression impossible"), ui::TMsgDlgType::mtError, ui::mbOK);
 }

@@ -154,10 +154,19 @@ bool TRichTextDocument::Print(QPrinter& printer, int fromPage, int toPage) {
   toPage = toPage <= 0 ? pages : std::min(toPage, pages);
   if (fromPage > toPage)
     return false;
+  // The job prints whole pages of the document's size; the printer keeps its own page and margins
+  // for whoever reads them next.
+  const bool fullPage = printer.fullPage();
+  const QPageLayout layout = printer.pageLayout();
+  const auto restore = [&] {
+    printer.setFullPage(fullPage);
+    printer.setPageLayout(layout);
+  };
   printer.setFullPage(true);
   printer.setPageSize(QPageSize(QSizeF(FPage.Width / 1440.0, FPage.Height / 1440.0), QPageSize::Inch));
   QPainter painter;
   if (!painter.begin(&printer)) {
+    restore();
     ReportError(5, text::PlatformText(9554, "The printer cannot be started."));
     return false;
   }
@@ -170,6 +179,7 @@ bool TRichTextDocument::Print(QPrinter& printer, int fromPage, int toPage) {
   }
   FPrintDevice = previous;
   painter.end();
+  restore();
   return true;
 }
 

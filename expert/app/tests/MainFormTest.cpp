@@ -1,7 +1,6 @@
 // The main window on the shipped knowledge base: the views on their pages once the periods are
 // confirmed, the period items and list after OK, a period change, the zoom and a reload.
-#include "NoteTestSupport.h"
-#include "ScriptedNoteAnswers.h"
+#include "MainFormFixture.h"
 
 #include "expert/app/DebugLogForm.h"
 #include "expert/app/ExpertMainForm.h"
@@ -90,52 +89,6 @@
 
 namespace zelvane::expert::testing {
 namespace {
-
-class MainFormTest : public AnalysisRunTest {
-protected:
-  void SetUp() override {
-    note::testing::EnsureApplication();
-    AnalysisRunTest::SetUp();
-    note::ResetEtatVues();
-  }
-  void TearDown() override {
-    FForm.reset();
-    FSession.reset();
-    note::ResetEtatVues();
-    AnalysisRunTest::TearDown();
-  }
-  template <class TForm = TfrmExpertMainform>
-  TForm& Start(bool zelvane7, int vue = 0) {
-    TExpertFolders f;
-    f.RepertoireExe = FDir.path() + QLatin1Char('/');
-    f.UserCopies = FUser.path() + QLatin1Char('/');
-    f.Exchange = f.UserCopies;
-    FSession = std::make_unique<TExpertSession>(f);
-    EXPECT_EQ(FSession->Start(), ecOk) << FSession->Error().toStdString();
-    TLaunchSettings launch;
-    launch.bZelvane7 = zelvane7;
-    launch.Vue = vue;
-    FBatch = std::make_unique<TBatchMessageSink>(FUser.filePath("batch.log"));
-    FForm = std::make_unique<TForm>(*FSession, launch, *FBatch);
-    FForm->resize(1200, 800);
-    FForm->show();
-    QCoreApplication::processEvents();
-    return static_cast<TForm&>(*FForm);
-  }
-  QTabWidget* Notebook() const { return FForm->findChild<QTabWidget*>(); }
-  QAction* Item(int n) const { return FForm->findChild<QAction*>(QStringLiteral("mnScenario%1").arg(n)); }
-  // The window's action showing `text`, if any.
-  QAction* ActionShowing(const QString& text) const {
-    for (QAction* a : FForm->findChildren<QAction*>())
-      if (a->text() == text) return a;
-    return nullptr;
-  }
-
-  QTemporaryDir FUser;
-  std::unique_ptr<TExpertSession> FSession;
-  std::unique_ptr<TBatchMessageSink> FBatch;
-  std::unique_ptr<TfrmExpertMainform> FForm;
-};
 
 TEST_F(MainFormTest, ViewsWaitForThePeriodChoiceThenFillTheirPages) {
   TfrmExpertMainform& form = Start(true);
@@ -289,8 +242,6 @@ TEST_F(MainFormTest, MemoryWarningComesBackUntilItsBoxIsTicked) {
 }
 
 // A main window whose note options and cancel warning are answered by the test.
-using ScriptedNoteWindow = TScriptedNoteAnswers<TfrmExpertMainform>;
-
 // Opened on the report while the periods are still to be chosen: the period choice comes first,
 // then the report's options once, not the options, the periods and the options again.
 TEST_F(MainFormTest, TheReportViewWaitsForThePeriodChoiceAndAsksItsOptionsOnce) {
@@ -767,7 +718,9 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   ASSERT_GT(liste->count(), 2);
   Notebook()->setCurrentIndex(0);
   liste->setCurrentRow(2);
-  const QString troisieme = liste->item(2)->text();
+  // The factors by the names the model knows them by (a row shows the label of the language).
+  auto nom = [liste](int row) { return static_cast<TFacteur*>(liste->item(row)->data(Qt::UserRole).value<void*>())->Libelle; };
+  const QString troisieme = nom(2);
   EXPECT_EQ(form.FacteurSelectionne(), troisieme);
 
   // "Qualif" opens the object editor on the factor picked, not on the first one.
@@ -775,17 +728,14 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   editors::TEditeurs* e = editors::EditeursDuMenu(form.AdminMenu(), false);
   ASSERT_NE(e, nullptr);
   ASSERT_NE(e->ObjEdition(), nullptr);
-  auto noeud = [e] {
-    QTreeWidgetItem* n = e->ObjEdition()->findChild<QTreeWidget*>()->currentItem();
-    return n ? n->text(0) : QString();
-  };
+  auto noeud = [e] { return NoeudObjEdition(*e); };
   EXPECT_EQ(e->ObjEdition()->windowTitle(), troisieme);
   EXPECT_EQ(noeud(), troisieme);
   // Picking another factor in the list moves the open editor; a model refresh does not.
   liste->setCurrentRow(1);
-  EXPECT_EQ(noeud(), liste->item(1)->text());
+  EXPECT_EQ(noeud(), nom(1));
   form.BroadcastMessage(1);
-  EXPECT_EQ(noeud(), liste->item(1)->text());
+  EXPECT_EQ(noeud(), nom(1));
 
   // On the appreciation page the selection is its factor list's; the definitions editor still
   // opens on the consultation list's factor.
@@ -795,7 +745,7 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   facteurs->setCurrentItem(facteurs->topLevelItem(0));
   EXPECT_EQ(form.FacteurSelectionne(), facteurs->topLevelItem(0)->text(1));
   ASSERT_TRUE(e->SelectionDefinitions);
-  EXPECT_EQ(e->SelectionDefinitions(), liste->item(1)->text());
+  EXPECT_EQ(e->SelectionDefinitions(), nom(1));
   EXPECT_EQ(e->Selection(), facteurs->topLevelItem(0)->text(1));
 
   // The appreciation view's own entries open the coefficient and tables editors.
@@ -829,7 +779,7 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   e->DefinitionChoisie(premier->Libelle);
   EXPECT_EQ(liste->currentRow(), 0);
   EXPECT_EQ(form.Consultation()->FacteurCourant(), premier);
-  EXPECT_EQ(noeud(), liste->item(0)->text()) << "the object editor follows as after a click";
+  EXPECT_EQ(noeud(), nom(0)) << "the object editor follows as after a click";
   e->DefinitionChoisie(QStringLiteral("pas un facteur"));
   EXPECT_EQ(liste->currentRow(), 0);
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);

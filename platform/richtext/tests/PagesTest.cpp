@@ -247,6 +247,17 @@ TEST(Printing, ThroughQtsPrinter) {
   EXPECT_TRUE(text.contains("Imprimé deux")) << text.toStdString();
   EXPECT_TRUE(text.contains("Imprimé trois")) << text.toStdString();
   EXPECT_FALSE(doc.Print(printer, 4, 9));
+
+  // The printer keeps its own page and margins: a later reader of its printable area (the margin
+  // check before the next print) sees the printer, not the document's last job.
+  printer.setFullPage(false);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  ASSERT_TRUE(printer.setPageMargins(QMarginsF(30, 30, 20, 25), QPageLayout::Millimeter));
+  const QRectF avant = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+  ASSERT_TRUE(doc.Print(printer, 1, 1));
+  EXPECT_FALSE(printer.fullPage());
+  EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
+  EXPECT_EQ(printer.pageLayout().paintRect(QPageLayout::Millimeter), avant);
 }
 
 TEST(Editor, TypingZoomAndReadOnly) {
