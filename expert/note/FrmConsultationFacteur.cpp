@@ -290,7 +290,7 @@ void TfrmConsultationFacteur::Construit() {
     if (!FRemplissage) ListBox1Click(true);
   });
   connect(FComposantes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    if (ObjetChoisi) ObjetChoisi(item->text(0));
+    if (ObjetChoisi) ObjetChoisi(item->data(0, Qt::UserRole).toString());
   });
   // Balloon hints: a row's text only when a word of it is wider than the row; a component's label and value.
   ui::THintController::PourVue(FListBox1, [this](const QModelIndex& index) {
@@ -468,6 +468,7 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
       }
       auto* c = new QTreeWidgetItem(QStringList{o->GetLibelleLangue(), valeur});
       c->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+      c->setData(0, Qt::UserRole, o->Libelle);
       FComposantes->addTopLevelItem(c);
     }
   // Hints only on the components whose label does not fit beside the values.
@@ -487,7 +488,8 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
   AfficheGraphique();
   if (depuisListe) FListBox1->setFocus();
   if (FacteurAffiche) FacteurAffiche(f);
-  if (depuisListe && ObjetChoisi) ObjetChoisi(item->text());
+  // The row shows the label in the current language; the editors know the factor by its name.
+  if (depuisListe && ObjetChoisi) ObjetChoisi(f->Libelle);
 }
 
 void TfrmConsultationFacteur::MenusAdministrateur(const std::function<void()>& proprietes,
@@ -495,7 +497,7 @@ void TfrmConsultationFacteur::MenusAdministrateur(const std::function<void()>& p
                                                   const std::function<void()>& definitions) {
   FListBox1->addAction(QStringLiteral("Modifiez les propriétés de l'objet..."), this, proprietes);
   FListBox1->addAction(QStringLiteral("Modifier les valeurs de l'objet..."), this, [this, valeurs] {
-    if (FListBox1->currentItem()) valeurs(FListBox1->currentItem()->text());
+    if (!FacteurSelectionne().isEmpty()) valeurs(FacteurSelectionne());
   });
   FListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
   // Ctrl+F3 is the main window's "Editer les définitions", which runs the same command.
@@ -515,7 +517,9 @@ void TfrmConsultationFacteur::SelectionneFacteur(const QString& libelle) {
 }
 
 QString TfrmConsultationFacteur::FacteurSelectionne() const {
-  return FListBox1->currentItem() ? FListBox1->currentItem()->text() : QString();
+  const QListWidgetItem* item = FListBox1->currentItem();
+  const auto* f = item ? static_cast<const TFacteur*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+  return f ? f->Libelle : QString();
 }
 
 void TfrmConsultationFacteur::AfficheCodesApe() {

@@ -57,9 +57,10 @@ public:
   // Selects the first row whose factor has this label and shows it as a click would; nothing
   // when no row has it.
   void SelectionneFacteur(const QString& libelle);
-  // Text of the selected row (empty when none).
+  // Name of the factor the selected row holds, as the model knows it (empty when none).
   QString FacteurSelectionne() const;
-  // Called with the label the user picked in the list or the components (the object editor follows).
+  // Called with the name of the object the user picked in the list or the components (the object
+  // editor follows).
   std::function<void(const QString&)> ObjetChoisi;
   // Called with each factor shown (an open values window follows).
   std::function<void(TFacteur*)> FacteurAffiche;
