@@ -4,6 +4,7 @@
 
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/engine/model/Appreciation.h"
 #include "expert/engine/model/Facteur.h"
 #include "expert/engine/knowledge/LenientNumber.h"
 #include "expert/note/NoteTemplateNodes.h"
@@ -429,11 +430,24 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
   const QString type = Attr(g, "Type");
   ToEnd();
   if (type == QLatin1String("Notation")) {
+    // The score gauge at the end of the paragraph's line, the text raised to its middle.
+    FTx.SetBaseLine(100);
     WriteAnalyse(a, 0);
-    if (FPictures) InsertPicture(FPictures->ScorePicture(), kLargeurProfil);
+    FTx.SetSelStart(std::max(0, FTx.SelStart() - 2));
+    FTx.SetSelText(QStringLiteral(" "));
+    FTx.SetBaseLine(0);
+    TAppreciation* app = FBuilder.Appreciation;
+    if (FPictures && app) {
+      const QImage jauge = FPictures->ScoreGauge(double(app->Score), app->GetZone());
+      if (!jauge.isNull()) {
+        FTx.InsertImage(jauge, -1, 100, 100);
+        ++FPicturesInserted;
+      }
+    }
+    ToEnd();
+    FTx.SetBaseLine(0);
   } else if (type == QLatin1String("Tab") || type == QLatin1String("Bottom")) {
     const bool tab = type == QLatin1String("Tab");
-    const int width = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
     int t = -1;
     if (tab && FOptions.Graphiques) {
       // Text in the left cell, the chart in the right one.
@@ -462,20 +476,13 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
         // Nothing worth a table: no empty table stays behind.
         FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
         FTx.RichTextDeleteTable();
-      } else if (FPictures) {
-        const QImage chart = FPictures->FactorChart(Attr(g, "Variable").section(QLatin1Char(';'), 0, 0).trimmed(), type);
-        if (!chart.isNull()) {
-          FTx.InsertImage(chart, FTx.RichTextCellStart(t, 1, 2), ScaleFor(chart, width / 2), ScaleFor(chart, width / 2));
-          ++FPicturesInserted;
-          FTablesGraphiques.emplace_back(FTx.Table(t));
-        }
+      } else {
+        InsertTabChart(t, Attr(g, "Variable").section(QLatin1Char(';'), 0, 0).trimmed());
       }
       ToEnd();
     } else if (!tab && FOptions.Graphiques && FPictures) {
       FEnsembles.emplace_back(texte, FTx.Main()->characterCount() - 1);
-      const QStringList codes = SplitNames(Attr(g, "Variable"));
-      for (const QString& code : codes)
-        InsertPicture(FPictures->FactorChart(code, type), width / std::max<int>(1, int(codes.size())));
+      InsertBottomCharts(Attr(g, "Variable"));
     }
   } else {
     WriteAnalyse(a, 0);

@@ -30,6 +30,7 @@ struct TNoteOptions {
   bool Couleurs = true;
   bool CouleursEvolution = true; // trend qualifiers in their class's colour
   bool GrasEvolution = true; // trend qualifiers in bold
+  int TailleGraphique = 50; // "Taille": the share of a "Tab" table its chart takes, per cent
 };
 
 // Which pictures of the main application the note asks for: "Inclure la sélection des tableaux
@@ -95,8 +96,6 @@ class TNoteGenerator {
 public:
   // The screen resolution the room tests of the charts count with.
   static constexpr int kPixelsParPouce = 96;
-  // Width of the criteria profile after a score paragraph: its texts print at 8 points or more.
-  static constexpr int kLargeurProfil = 4000;
   // A table of this many rows or fewer is kept on one page.
   static constexpr int kLignesInseparables = 15;
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
@@ -168,7 +167,10 @@ private:
   void InsertAnnualPictures();
   void InsertHistoryPictures();
   void InsertMainPicture(int k, const QString& title, const QString& file);
-  void InsertPicture(const QImage& image, int widthTwips);
+  // The factor's chart in cell (1, 2) of the "Tab" table `t`, at the chosen size.
+  void InsertTabChart(int t, const QString& code);
+  // The charts of a "Bottom" list of codes separated by ";", side by side in a table of one row.
+  void InsertBottomCharts(const QString& variable);
   static int ScaleFor(const QImage& image, int widthTwips);
   bool Holds(pugi::xml_node parent);
   // The text of a field, or of a table cell (`cellule`: the element's value in table form).

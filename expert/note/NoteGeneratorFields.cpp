@@ -193,8 +193,14 @@ void TNoteGenerator::WriteLegende(int n) {
   for (int index : kIcones[n - 1]) {
     if (!premier) Insert(QStringLiteral(", "));
     premier = false;
+    // The legend's icons are the list's, resampled to 20 x 20 pixels.
     const QImage icone = FPictures ? FPictures->Icon(index) : QImage();
-    if (!icone.isNull()) FTx.InsertImage(icone, -1, 100, 100);
+    if (!icone.isNull()) {
+      QImage vingt = icone.scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      vingt.setDotsPerMeterX(icone.dotsPerMeterX());
+      vingt.setDotsPerMeterY(icone.dotsPerMeterY());
+      FTx.InsertImage(vingt, -1, 100, 100);
+    }
   }
   Insert(QStringLiteral(" : \t"));
 }

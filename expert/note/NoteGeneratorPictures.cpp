@@ -1,7 +1,11 @@
 // The pictures of the note: charts and the score at the input position, and the main
 // application's tables and charts, each on a page of its own.
 #include "expert/note/NoteGenerator.h"
+#include "expert/engine/ExpertDefs.h"
+#include "platform/richtext/RichTextTypes.h"
 #include "platform/richtext/TextFormats.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -30,13 +34,61 @@ int TNoteGenerator::ScaleFor(const QImage& image, int widthTwips) {
   return std::max(1, int(widthTwips * 100 / std::max(1.0, richtext::ImageSizeTwips(image).width())));
 }
 
-void TNoteGenerator::InsertPicture(const QImage& image, int widthTwips) {
-  if (image.isNull() || image.width() <= 0) return;
-  ToEnd();
-  const int scale = ScaleFor(image, widthTwips);
-  FTx.InsertImage(image, -1, scale, scale);
-  Insert(QStringLiteral("\r\n"));
+void TNoteGenerator::InsertTabChart(int t, const QString& code) {
+  if (!FPictures || Defs().PeriodesSelectionnees.empty()) return;
+  const QImage chart = FPictures->FactorChart(code, QStringLiteral("Tab"));
+  if (chart.isNull()) return;
+  // The chart's cell takes "Taille" per cent of the table's width from its right edge; the text
+  // keeps a quarter of it at least, so that it stays readable at the largest sizes.
+  const int largeur = 2 * FTx.RichTextCellAttribute(t, 1, 1, richtext::caWidth);
+  const double part = std::clamp(FOptions.TailleGraphique, 1, 100) / 100.0;
+  FTx.SetRichTextCellAttribute(t, 1, 2, richtext::caPosition, int(std::lround(largeur * std::max(0.25, 1 - part))));
+  FTx.SetRichTextCellAttribute(t, 1, 2, richtext::caInnerGap, 0);
+  const int cellule = largeur - FTx.RichTextCellAttribute(t, 1, 2, richtext::caPosition);
+  FTx.InsertImage(chart, FTx.RichTextCellStart(t, 1, 2), ScaleFor(chart, cellule), ScaleFor(chart, cellule));
   ++FPicturesInserted;
+  FTablesGraphiques.emplace_back(FTx.Table(t));
+}
+
+void TNoteGenerator::InsertBottomCharts(const QString& variable) {
+  // A list of codes side by side, each chart as wide as its cell; a single code makes no table
+  // and shows nothing.
+  const qsizetype premier = variable.indexOf(QLatin1Char(';'));
+  if (premier < 0) return;
+  const QStringList codes = variable.split(QLatin1Char(';'));
+  ToEnd();
+  FTx.SetAlignment(2);
+  const int t = FTx.RichTextInsertTable(1, int(codes.size()), -1);
+  if (t == -1) {
+    FTx.SetAlignment(0);
+    return;
+  }
+  FCurrentTable = t;
+  int inserees = 0;
+  for (int i = 1; i <= int(codes.size()); ++i) {
+    const QImage chart = Defs().PeriodesSelectionnees.empty() ? QImage() : FPictures->FactorChart(codes[i - 1].trimmed(), QStringLiteral("Bottom"));
+    if (chart.isNull()) continue;
+    FTx.SetRichTextCellText(t, 1, i, QStringLiteral(" "));
+    FTx.SetSelStart(FTx.RichTextCellStart(t, 1, i) - 1);
+    FTx.SetSelLength(FTx.RichTextCellLength(t, 1, i));
+    FTx.SetSelText(QString());
+    FTx.SetAlignment(2);
+    // A list whose first code is one or two characters long shows no chart.
+    if (premier < 2) continue;
+    const int w = FTx.RichTextCellAttribute(t, 1, i, richtext::caWidth) - 2 * FTx.RichTextCellAttribute(t, 1, i, richtext::caInnerGap);
+    FTx.InsertImage(chart, -1, ScaleFor(chart, w), ScaleFor(chart, w));
+    ++FPicturesInserted;
+    ++inserees;
+  }
+  if (inserees == 0) {
+    // No chart: no empty table stays behind.
+    FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
+    FTx.RichTextDeleteTable();
+  } else {
+    FTablesGraphiques.emplace_back(FTx.Table(t));
+  }
+  ToEnd();
+  FTx.SetAlignment(0);
 }
 
 void TNoteGenerator::InsertMainPicture(int k, const QString& title, const QString& file) {

@@ -74,6 +74,7 @@ TNoteOptions TOptionsRedaction::Note() const {
   n.NoirEtBlanc = NoirEtBlanc;
   n.CouleursEvolution = CouleursEvolution;
   n.GrasEvolution = GrasEvolution;
+  n.TailleGraphique = TailleGraphique;
   return n;
 }
 

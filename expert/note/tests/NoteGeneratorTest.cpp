@@ -1,6 +1,6 @@
 // The note walk on the sample dossier: titles, conditions, placeholders, fields, tables, the
 // definition splice, and saving to each format.
-#include "KnowledgeBaseRun.h"
+#include "NoteGeneratorFixture.h"
 
 #include "expert/engine/model/Appreciation.h"
 #include "expert/engine/model/Criteres.h"
@@ -38,30 +38,6 @@
 
 namespace zelvane::expert::testing {
 namespace {
-
-class NoteTest : public AnalysisRunTest {
-protected:
-  void SetUp() override {
-    AnalysisRunTest::SetUp();
-    Demarre();
-  }
-  // Walks a template made of the given concepts (and the shipped Params).
-  QString Generate(const QByteArray& concepts, TNoteGenerator* gen = nullptr) {
-    FTemplate = ParseXml("<Concepts><dummy>NE PAS DECRYPTER</dummy><Params><Police Size=\"10\"/></Params>"
-                         "<TitreStyle><Styles Niveau=\"1\" Size=\"14\" Style=\"Gras\" Color=\"clNavy\"/>"
-                         "<Styles Niveau=\"2\" Size=\"12\"/><Styles Niveau=\"3\" Size=\"11\"/></TitreStyle>" +
-                         concepts + "</Concepts>");
-    TNoteGenerator local(FTx, FConditions, *FBuilder);
-    TNoteGenerator& g = gen ? *gen : local;
-    g.GenerateNote(FTemplate.document_element());
-    FTraces = g.Traces();
-    return FTx.Text();
-  }
-  richtext::TRichTextDocument FTx;
-  TExpertConditions FConditions;
-  pugi::xml_document FTemplate;
-  QStringList FTraces;
-};
 
 QByteArray Titre(int level, const char* text, bool noNum = false) {
   return QByteArray("<concept><Titre Niveau=\"") + QByteArray::number(level) + "\"" + (noNum ? " NoNum=\"\"" : "") +
@@ -1079,6 +1055,10 @@ TEST(NoteColours, ReadableOnWhiteWithTheirHue) {
     if (ContrasteSurBlanc(c) >= 4.5) EXPECT_EQ(d, c);
   }
   for (unsigned c : Defs().CouleursZones) EXPECT_GE(ContrasteSurBlanc(c), 4.5) << c;
+  // Each colour of a first start is its zone's hue made readable: dark red, red, fuchsia, yellow,
+  // green and light green.
+  const unsigned teintes[6] = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(kCouleursZonesDefaut[i], LisibleSurBlanc(teintes[i])) << i;
   TCouleursMots mots;
   EXPECT_EQ(mots.Couleur(QStringLiteral("moyenne"), 0xFF00FFu), LisibleSurBlanc(0xFF00FFu));
   EXPECT_EQ(mots.Couleur(QStringLiteral("Moyenne "), 3720395u), LisibleSurBlanc(0xFF00FFu));

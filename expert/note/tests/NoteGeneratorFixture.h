@@ -1,0 +1,37 @@
+#pragma once
+// The note walk on the sample dossier, over a template made of the concepts a test gives.
+#include "KnowledgeBaseRun.h"
+
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/note/NoteGenerator.h"
+#include "platform/richtext/RichTextDocument.h"
+
+#include <pugixml.hpp>
+
+namespace zelvane::expert::testing {
+
+class NoteTest : public AnalysisRunTest {
+protected:
+  void SetUp() override {
+    AnalysisRunTest::SetUp();
+    Demarre();
+  }
+  // Walks a template made of the given concepts (and the shipped Params).
+  QString Generate(const QByteArray& concepts, TNoteGenerator* gen = nullptr) {
+    FTemplate = ParseXml("<Concepts><dummy>NE PAS DECRYPTER</dummy><Params><Police Size=\"10\"/></Params>"
+                         "<TitreStyle><Styles Niveau=\"1\" Size=\"14\" Style=\"Gras\" Color=\"clNavy\"/>"
+                         "<Styles Niveau=\"2\" Size=\"12\"/><Styles Niveau=\"3\" Size=\"11\"/></TitreStyle>" +
+                         concepts + "</Concepts>");
+    TNoteGenerator local(FTx, FConditions, *FBuilder);
+    TNoteGenerator& g = gen ? *gen : local;
+    g.GenerateNote(FTemplate.document_element());
+    FTraces = g.Traces();
+    return FTx.Text();
+  }
+  richtext::TRichTextDocument FTx;
+  TExpertConditions FConditions;
+  pugi::xml_document FTemplate;
+  QStringList FTraces;
+};
+
+} // namespace zelvane::expert::testing
