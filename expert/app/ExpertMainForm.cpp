@@ -3,6 +3,7 @@
 // (ExpertMainFormRequests.cpp) above the views and periods (ExpertMainFormViews.cpp), above the
 // note page (ExpertMainFormNote.cpp).
 #include "expert/app/ExpertMainForm.h"
+#include "expert/app/Notebook.h"
 
 #include "expert/app/FrmRefreshBar.h"
 #include "expert/app/NoteProgressDisplay.h"
@@ -57,7 +58,7 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   etat.GenereRapport = launch.bGenereRapport;
   etat.Periodes = session.Choix();
 
-  FNotebook = new QTabWidget(this);
+  FNotebook = new TNotebook(this);
   FConsultation = new note::TfrmConsultationFacteur(FNotebook);
   FNotebook->addTab(FConsultation, QStringLiteral("Consultation des facteurs"));
   FAppreciation = new note::TfrmAppreciationGlobale(FNotebook);
@@ -81,10 +82,17 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
       return;
     }
     if (page == 2) FNoteState.Shown = true;
+    FNotebook->Colorie(FPage, page);
     FPage = page;
     if (FZoom) FZoom->setVisible(page != 2);
     if (FOptionsAction) FOptionsAction->setEnabled(page == 2);
   });
+  // The dossier's name in a pane of its own: the menus' hints, which the status bar shows as
+  // they pass, do not take it away.
+  FStatusPane = new QLabel(this);
+  FStatusPane->setObjectName(QStringLiteral("RzStatusPane"));
+  statusBar()->addWidget(FStatusPane);
+  statusBar()->addWidget(new QLabel(this), 1);
   FStatusPane2 = new QLabel(this);
   FStatusPane2->setObjectName(QStringLiteral("RzStatusPane2"));
   statusBar()->addPermanentWidget(FStatusPane2);

@@ -11,6 +11,7 @@
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/NoteWindowState.h"
 #include "expert/app/FrmMiseEnPage.h"
+#include "expert/app/Notebook.h"
 #include "expert/note/OptionsRedaction.h"
 
 #include <QDateTime>
@@ -121,6 +122,7 @@ public:
   QCheckBox* Developpement() const { return FDeveloppement; }
   QCheckBox* AfficherNotes() const { return FAfficherNotes; }
   QCheckBox* NouveauRapport() const { return FNouveauRapport; }
+  QLabel* StatusPane() const { return FStatusPane; }
   QLabel* StatusPane2() const { return FStatusPane2; }
   QLabel* Clock() const { return FClock; }
   const TExpertConditions& Conditions() const { return FConditions; }
@@ -204,10 +206,11 @@ private:
   TExpertConditions FConditions;
   unsigned FMessage = 0;
   ipc::TWindowEndpoint* FEndpoint = nullptr;
-  QTabWidget* FNotebook = nullptr;
+  TNotebook* FNotebook = nullptr;
   QToolBar* FToolbar = nullptr;
   ui::TDropDownList *FPeriodes = nullptr, *FExigence = nullptr;
   QComboBox *FDiviseur = nullptr, *FDecimales = nullptr, *FNormalite = nullptr;
+  QAction *FDecimalesAction = nullptr, *FScoreAction = nullptr;
   QCheckBox* FParDefaut = nullptr;
   note::TfrmNoteSynthese* FNoteForm = nullptr;
   richtext::TRichTextEditor* FNote = nullptr;
@@ -219,13 +222,13 @@ private:
   TfrmRefreshBar* FRefreshBar = nullptr;
   TfrmAvertCancel* FAvertCancel = nullptr;
   bool FSiteAdmin = false;
-  QString FEditCopy;
+  QString FEditCopy, FEditTarget; // the file the editor writes, the template it becomes
   QFileSystemWatcher* FWatch = nullptr;
   QFileSystemWatcher* FLangWatch = nullptr;
   QDateTime FLangStamp;
   QComboBox* FTemplates = nullptr;
   QCheckBox *FDeveloppement = nullptr, *FAfficherNotes = nullptr, *FNouveauRapport = nullptr;
-  QLabel *FStatusPane2 = nullptr, *FClock = nullptr;
+  QLabel *FStatusPane = nullptr, *FStatusPane2 = nullptr, *FClock = nullptr;
   std::unique_ptr<QPrinter> FPrinter;
 };
 

@@ -335,12 +335,15 @@ void TfrmExpertMainform::BuildToolBar() {
     FExigence->setFocus();
   });
   FDiviseur = new QComboBox(FToolbar);
+  FDiviseur->setObjectName(QStringLiteral("rzCbDiviseur"));
   FDiviseur->setToolTip(QStringLiteral("Permet de spécifier le facteur de division des valeurs monétaires affichées (normal, milliers, millions)"));
   FToolbar->addWidget(FDiviseur);
   FDecimales = new QComboBox(FToolbar);
+  FDecimales->setObjectName(QStringLiteral("rzCbDecimales"));
   FDecimales->addItems({QStringLiteral("0 décimale"), QStringLiteral("1 décimale"), QStringLiteral("2 décimales"), QStringLiteral("3 décimales")});
-  FDecimales->setVisible(false);
-  FToolbar->addWidget(FDecimales);
+  // A widget of a tool bar is shown and hidden through its action.
+  FDecimalesAction = FToolbar->addWidget(FDecimales);
+  FDecimalesAction->setVisible(false);
   auto unite = [this] {
     if (!FSession.Builder()) return;
     const int u = std::max(0, FDiviseur->currentIndex());
@@ -353,7 +356,7 @@ void TfrmExpertMainform::BuildToolBar() {
   connect(FDecimales, qOverload<int>(&QComboBox::activated), this, unite);
   FScore = new TScoreGauge(FToolbar);
   new ui::THintController(FScore, [this](const QPoint&) { return ui::THintRequest{FScore->toolTip(), {}}; });
-  FToolbar->addWidget(FScore);
+  FScoreAction = FToolbar->addWidget(FScore);
 
   // The developer band: the template in the text editor, the note written again (F9).
   FDevBar = addToolBar(QStringLiteral("Développeur"));
@@ -361,9 +364,15 @@ void TfrmExpertMainform::BuildToolBar() {
   proprietes->setToolTip(QStringLiteral("Ouvre le fichier XML actif dans notepad"));
   QAction* execute = FDevBar->addAction(QStringLiteral("Exécuter"), this, &TfrmExpertMainform::Execute);
   execute->setToolTip(QStringLiteral("Relancer la rédaction du rapport (F9)"));
-  execute->setShortcut(QKeySequence(Qt::Key_F9));
-  execute->setShortcutContext(Qt::WindowShortcut);
-  addAction(execute);
+  // F9 writes the note again from the template in memory; the button reads the template first.
+  auto* f9 = new QAction(this);
+  f9->setShortcut(QKeySequence(Qt::Key_F9));
+  f9->setShortcutContext(Qt::WindowShortcut);
+  connect(f9, &QAction::triggered, this, [this] {
+    FNoteState.NotePending = true;
+    QTimer::singleShot(0, this, [this] { NoteModelChanged(1, 0); });
+  });
+  addAction(f9);
   FTemplates = new QComboBox(FDevBar);
   FTemplates->setObjectName(QStringLiteral("ComboBox2"));
   FTemplates->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -509,8 +518,18 @@ void TfrmExpertMainform::ChangeNormalite(int index) {
 }
 
 void TfrmExpertMainform::EditTemplate() {
-  // The copy lives in the user's folder: the shipped template is never written.
-  FEditCopy = TTemplateCopy::EditPath(FSession.Folders().UserCopies + QStringLiteral("concepts.xml"));
+  // concepts.xml is edited in a plain copy taken back over the user's own concepts.xml; another
+  // template is edited in itself, or, when it lies in the program folder, which is never written,
+  // in a copy of the same name in the user's folder that becomes the template in use.
+  const TExpertFolders& dossiers = FSession.Folders();
+  const QFileInfo modele(FSession.Module().ConceptsPath());
+  if (modele.fileName().compare(QLatin1String("concepts.xml"), Qt::CaseInsensitive) == 0) {
+    FEditTarget = dossiers.UserCopies + QStringLiteral("concepts.xml");
+    FEditCopy = TTemplateCopy::EditPath(FEditTarget);
+  } else {
+    const bool livre = QDir(modele.absolutePath()) == QDir(dossiers.RepertoireExe) && QDir(dossiers.UserCopies) != QDir(dossiers.RepertoireExe);
+    FEditCopy = FEditTarget = livre ? dossiers.UserCopies + modele.fileName() : modele.filePath();
+  }
   QString error;
   if (!TTemplateCopy::WriteEditable(FSession.Module().Concepts(), FEditCopy, error)) {
     ui::MessageDlg(error, ui::TMsgDlgType::mtError, ui::mbOK);
@@ -529,19 +548,19 @@ void TfrmExpertMainform::TemplateEdited() {
   if (FEditCopy.isEmpty() || !QFileInfo::exists(FEditCopy)) return;
   // Editors replace the file on save: watch the new one.
   if (!FWatch->files().contains(FEditCopy)) FWatch->addPath(FEditCopy);
-  const QString target = FSession.Folders().UserCopies + QStringLiteral("concepts.xml");
   QString error;
-  if (!TTemplateCopy::TakeBack(FEditCopy, target, error)) {
+  if (FEditCopy != FEditTarget && !TTemplateCopy::TakeBack(FEditCopy, FEditTarget, error)) {
     statusBar()->showMessage(error);
     return;
   }
   try {
-    FSession.Module().SetConceptsPath(target);
+    FSession.Module().SetConceptsPath(FEditTarget);
     FSession.Module().ChargeConcepts();
   } catch (const EExpertError& e) {
     statusBar()->showMessage(e.Message());
     return;
   }
+  FillTemplates();
   FNoteState.NotePending = true;
   if (FNotebook->currentIndex() == 2) GenerateNote();
 }

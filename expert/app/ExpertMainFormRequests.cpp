@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QAction>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -44,10 +45,15 @@ void TfrmExpertMainform::CloseRefreshBar() {
   ui::EndWaitCursor();
 }
 
-void TfrmExpertMainform::HideViews() { FNotebook->setVisible(false); }
+void TfrmExpertMainform::HideViews() {
+  // The score gauge goes with the views: it would show the figures of the dossier being replaced.
+  FNotebook->setVisible(false);
+  FScoreAction->setVisible(false);
+}
 
 void TfrmExpertMainform::ShowViews() {
   FNotebook->setVisible(true);
+  FScoreAction->setVisible(true);
   WmUpdate();
 }
 

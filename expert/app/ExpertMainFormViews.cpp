@@ -18,7 +18,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QStatusBar>
+#include <QAction>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
 #include <utility>
@@ -69,14 +70,14 @@ void TfrmExpertMainform::WmUpdate() {
   const int niveau = std::clamp(int(b->Niveau), 0, 2);
   FExigence->setCurrentIndex(niveau);
   FExigenceItems[std::size_t(niveau)]->setChecked(true);
-  statusBar()->showMessage(b->NomDossier);
+  FStatusPane->setText(b->NomDossier);
   if (b->Appreciation)
     FScore->SetScore(double(b->Appreciation->Score), b->Appreciation->ScoreTexte,
                      note::CouleurWindows(TObjBase::GetCouleur(b->Appreciation->GetZone(), false)));
   FillPeriods();
   // The run may have advised another money unit.
   FDiviseur->setCurrentIndex(Defs().UniteAffichage);
-  FDecimales->setVisible(Defs().UniteAffichage != 0);
+  FDecimalesAction->setVisible(Defs().UniteAffichage != 0);
   if (Defs().UniteAffichage != 0) FDecimales->setCurrentIndex(Defs().NbDecimales);
 }
 

@@ -1,4 +1,5 @@
 #include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/knowledge/TemplateCopy.h"
 
 #include "expert/engine/ExpertDefs.h"
 #include "platform/ini/Folders.h"
@@ -146,6 +147,8 @@ void TDataModule1::ChargeConcepts() {
   FConceptsPlain = false;
   QString error;
   if (!shared::LoadXmlFile(FConcepts, FConceptsPath, error)) throw EKnowledgeError(error);
+  // A template written with two declarations is kept with one, so that it is saved with one.
+  TTemplateCopy::DropExtraDeclarations(FConcepts);
   const pugi::xml_node marker = FConcepts.document_element().first_child();
   if (!marker) {
     const QString name = QFileInfo(FConceptsPath).fileName();

@@ -31,11 +31,33 @@ QString TTemplateCopy::EditPath(const QString& templatePath) {
   return templatePath;
 }
 
-bool TTemplateCopy::WriteEditable(const pugi::xml_document& doc, const QString& path, QString& error) {
+namespace {
+// One declaration first, then the document's nodes without any declaration of their own.
+QByteArray OneDeclaration(const pugi::xml_document& doc) {
   std::ostringstream s;
-  doc.save(s, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
-  const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + WithoutBoms(QByteArray::fromStdString(s.str()));
-  return WriteWhole(path, kBom + text, error);
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+    if (n.type() != pugi::node_declaration) n.print(s, "  ", pugi::format_default, pugi::encoding_utf8);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + WithoutBoms(QByteArray::fromStdString(s.str()));
+}
+} // namespace
+
+bool TTemplateCopy::WriteEditable(const pugi::xml_document& doc, const QString& path, QString& error) {
+  return WriteWhole(path, kBom + OneDeclaration(doc), error);
+}
+
+int TTemplateCopy::DropExtraDeclarations(pugi::xml_document& doc) {
+  int dropped = 0;
+  bool first = true;
+  for (pugi::xml_node n = doc.first_child(); n;) {
+    const pugi::xml_node next = n.next_sibling();
+    if (n.type() == pugi::node_declaration && !first) {
+      doc.remove_child(n);
+      ++dropped;
+    }
+    first = false;
+    n = next;
+  }
+  return dropped;
 }
 
 bool TTemplateCopy::TakeBack(const QString& edited, const QString& target, QString& error) {
@@ -44,9 +66,12 @@ bool TTemplateCopy::TakeBack(const QString& edited, const QString& target, QStri
     error = QStringLiteral("%1 : %2").arg(edited, in.errorString());
     return false;
   }
-  const QByteArray text = kBom + WithoutBoms(in.readAll());
+  QByteArray text = kBom + WithoutBoms(in.readAll());
   pugi::xml_document check;
   if (!shared::LoadXmlText(check, text, QFileInfo(edited).fileName(), error)) return false;
+  // A declaration anywhere but first makes the file unreadable to other readers: written again
+  // with one.
+  if (DropExtraDeclarations(check) > 0) text = kBom + OneDeclaration(check);
   return WriteWhole(target, text, error);
 }
 

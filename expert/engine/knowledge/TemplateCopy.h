@@ -17,6 +17,8 @@ public:
   // Copies the edited file over `target` only when it parses as XML; the target is replaced
   // whole or not at all. False with `error` naming the file otherwise.
   static bool TakeBack(const QString& edited, const QString& target, QString& error);
+  // Removes every declaration that does not stand first in the document; the number removed.
+  static int DropExtraDeclarations(pugi::xml_document& doc);
   // The template file is plain and marked so (the first child of its root holds the marker):
   // the close query offers to encipher it. False for a missing or unreadable file.
   static bool MarkedPlain(const QString& path);

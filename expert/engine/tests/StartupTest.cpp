@@ -9,6 +9,8 @@
 #include "expert/engine/knowledge/TemplateCopy.h"
 
 #include <functional>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -201,6 +203,43 @@ TEST(TemplateCopy, OneBomAndOnlyParsedCopiesReplaceTheTemplate) {
   ASSERT_TRUE(TTemplateCopy::TakeBack(dir.filePath("conceptsxml.tmp"), dir.filePath("concepts.xml"), error));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "\xEF\xBB\xBF<Concepts><dummy>x</dummy></Concepts>");
+}
+
+// The developer's copy of a template read with its declaration, the file taken back from a copy
+// that carries two, and the template enciphered from it: each read by another XML reader.
+TEST_F(EngineTest, TemplateFilesCarryOneDeclaration) {
+  if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) GTEST_SKIP() << "python3 absent";
+  const auto lisible = [](const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])"), path});
+    p.waitForFinished(30000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
+  };
+  const QByteArray modele = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Concepts><dummy>NE PAS DECRYPTER</dummy><concept>"
+                            "<Analyse><Francais>Texte</Francais></Analyse></concept></Concepts>";
+  Write("concepts.xml", modele);
+  pugi::xml_document doc = ParseXml(modele);
+  QString error;
+  ASSERT_TRUE(TTemplateCopy::WriteEditable(doc, Path("conceptsxml.tmp"), error)) << error.toStdString();
+  EXPECT_EQ(lisible(Path("conceptsxml.tmp")), QString());
+
+  // A copy an earlier program wrote with two declarations: taken back with one.
+  Write("conceptsxml.tmp", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + modele);
+  ASSERT_TRUE(TTemplateCopy::TakeBack(Path("conceptsxml.tmp"), Path("concepts.xml"), error)) << error.toStdString();
+  EXPECT_EQ(lisible(Path("concepts.xml")), QString());
+  QFile repris(Path("concepts.xml"));
+  ASSERT_TRUE(repris.open(QIODevice::ReadOnly));
+  EXPECT_EQ(repris.readAll().count("<?xml"), 1);
+  repris.close();
+
+  // A template already saved with two declarations is enciphered with one.
+  Write("concepts.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + modele);
+  Write("expert.xml", ExpertXml(3, R"(<ROW CODE="1" V1="0"/>)"));
+  Module().SetConceptsPath(Path("concepts.xml"));
+  Module().ChargeConcepts();
+  ASSERT_TRUE(Module().EncrypteConcepts(Path("concepts.xml")));
+  EXPECT_EQ(lisible(Path("concepts.xml")), QString());
+  EXPECT_EQ(Module().Concepts().document_element().child("concept").child("Analyse").child_value("Francais"), std::string("Texte"));
 }
 
 TEST(Kestrane, RequestLines) {
