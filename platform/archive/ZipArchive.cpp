@@ -341,14 +341,16 @@ QByteArray TSelfExtractor::Stub(const QString& language) {
     done = "Dateien entpackt nach";
     fail = "Entpacken fehlgeschlagen.";
   }
+  // Each text between single quotes, its own apostrophes closed, escaped and reopened.
+  const auto quote = [](QByteArray t) -> QByteArray { return "'" + t.replace("'", "'\\''") + "'"; };
   return "#!/bin/sh\n"
          "# Self-extracting archive: the zip follows this script.\n"
-         "printf '%s' '" + ask + "'\n"
+         "printf '%s' " + quote(ask) + "\n"
          "read dest || dest=.\n"
          "[ -n \"$dest\" ] || dest=.\n"
          "mkdir -p \"$dest\" && unzip -o \"$0\" -d \"$dest\" >/dev/null 2>&1\n"
-         "if [ -n \"$(ls -A \"$dest\" 2>/dev/null)\" ]; then echo \"" + done + " $dest\"; exit 0; fi\n"
-         "echo '" + fail + "' >&2\n"
+         "if [ -n \"$(ls -A \"$dest\" 2>/dev/null)\" ]; then echo " + quote(done) + " \"$dest\"; exit 0; fi\n"
+         "echo " + quote(fail) + " >&2\n"
          "exit 1\n";
 }
 

@@ -194,6 +194,30 @@ TEST(SelfExtractor, UnpacksWithUnzip) {
   EXPECT_EQ(Read(dir.filePath("dest/r.pdf")), "%PDF-1.4 x");
 }
 
+// A program that cannot unpack says so in its language, apostrophes included, and fails.
+TEST(SelfExtractor, FailureIsReportedInEachLanguage) {
+  const struct {
+    const char* langue;
+    const char* message;
+  } cases[] = {{"Fra", "L'extraction a échoué."}, {"Ger", "Entpacken fehlgeschlagen."}, {"Eng", "Extraction failed."}};
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    Write(dir.filePath("r.zip"), "not a zip");
+    QString error;
+    ASSERT_TRUE(TSelfExtractor::Write(dir.filePath("r.zip"), dir.filePath("r.run"), c.langue, error)) << error.toStdString();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("/bin/sh"), {dir.filePath("r.run")});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write((dir.filePath("dest") + "\n").toUtf8());
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString erreurs = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << c.langue;
+    EXPECT_EQ(erreurs.trimmed(), QString::fromUtf8(c.message)) << erreurs.toStdString();
+  }
+}
+
 // Hostile archives restored through the fuzz harness: nothing appears outside the target.
 TEST(ZipArchive, FuzzHarnessReplaysItsCorpus) {
   ReplayFuzzCorpus(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/fuzz-corpus/archive_fuzzer"), FuzzArchiveRestore);
