@@ -1,6 +1,8 @@
 #pragma once
 // The six zone colours and the colour legend memo, stored in section "TfrmColors" of
 // expert7.ini; the memo's rich text is escaped to fit one INI value.
+#include "expert/engine/ExpertDefs.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -12,7 +14,7 @@ public:
   static inline const QString kSection = QStringLiteral("TfrmColors");
 
   // Windows colour references (0x00BBGGRR); the defaults are the first start's.
-  std::array<unsigned, 6> Couleurs = {1971348u, 0x0000EDu, 0xD100D1u, 2193532u, 1738298u, 3180809u};
+  std::array<unsigned, 6> Couleurs = kCouleursZonesDefaut;
   QString CustomColors;
   unsigned CouleurDialogue = 0;
   QString Memo; // RTF

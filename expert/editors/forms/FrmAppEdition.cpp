@@ -42,6 +42,8 @@ TfrmAppEdition::TfrmAppEdition(TEditeurs& editeurs, QWidget* parent)
         g->Editable = [](int row, int column) { return row >= 1 && (column == 1 || column == 3); };
         g->ADroite = [](int, int column) { return column >= 0; };
       }
+      // The grid filled itself before it knew how to draw: drawn again with its rules.
+      g->Recharge();
       connect(g, &TEditorGrid::CelluleQuittee, this, [this, p, d](int row, int column, const QString& avant) { Quitte(p, d, row, column, avant); });
       connect(g, &TEditorGrid::Entree, this, [this, p, d, g](int row, int column) { Quitte(p, d, row, column, g->TexteAvant()); });
     }

@@ -101,6 +101,15 @@ TEST(Forms, CoefficientAndTablesEditorsOpenOnce) {
   ASSERT_NE(t.Editeurs.AppEdition(), nullptr);
   EXPECT_EQ(t.Editeurs.AppEdition()->findChild<QTabWidget*>()->count(), 5);
   Photo(t.Editeurs.AppEdition(), "appedition");
+  // From the first showing, before any change: the numbers with two decimals and the column of
+  // the level of exigence ("Moy" at the average level) highlighted.
+  auto* gauche = t.Editeurs.AppEdition()->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+  ASSERT_NE(gauche, nullptr);
+  ASSERT_GT(gauche->rowCount(), 1);
+  EXPECT_TRUE(gauche->item(1, 2)->text().contains(QLatin1Char(','))) << gauche->item(1, 2)->text().toStdString();
+  EXPECT_EQ(gauche->item(1, 2)->background().color(), QColor(0xA6, 0xCA, 0xF0));
+  EXPECT_TRUE(gauche->item(1, 2)->font().bold());
+  EXPECT_NE(gauche->item(1, 1)->background().color(), QColor(0xA6, 0xCA, 0xF0));
   TfrmAppEdition* tables = t.Editeurs.AppEdition();
   t.Editeurs.OuvreAppEdition();
   EXPECT_EQ(t.Editeurs.AppEdition(), tables);
