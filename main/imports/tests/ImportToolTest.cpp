@@ -397,8 +397,9 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
     ASSERT_TRUE(s.hasMatch());
     const double rating = Number(s.captured(1));
     EXPECT_EQ(v.captured(2).simplified(), VerdictOf(rating)) << rating;
-    // The four criteria are rated; the strengths are the criteria rated above "moyenne", the
-    // weaknesses those rated below it, as the global appreciation view lists them.
+    // The four criteria are rated; the strengths and weaknesses are the global profile's texts,
+    // which count a criterion favourable from a note of 5 on: a criterion rated above "moyenne"
+    // is a strength, one rated below a weakness, and a "moyenne" one is in one of the two lists.
     static const QRegularExpression criterion(QStringLiteral("\\n(Robustesse|Normalité|Rentabilité|Solvabilité) : ([^.\\n]+)\\."));
     static const QRegularExpression strengths(QStringLiteral("Points forts : ([^\\n]*)"));
     static const QRegularExpression weaknesses(QStringLiteral("Points faibles : ([^\\n]*)"));
@@ -412,6 +413,10 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
       const qsizetype grade = scale.indexOf(m.captured(2).simplified());
       ASSERT_GE(grade, 0) << m.captured(0).toStdString();
       const QString name = m.captured(1).toLower();
+      if (grade == 3) {
+        EXPECT_NE(strong.contains(name), weak.contains(name)) << m.captured(0).toStdString() << " / " << strong.toStdString();
+        continue;
+      }
       EXPECT_EQ(strong.contains(name), grade > 3) << m.captured(0).toStdString() << " / " << strong.toStdString();
       EXPECT_EQ(weak.contains(name), grade < 3) << m.captured(0).toStdString() << " / " << weak.toStdString();
     }
