@@ -67,6 +67,15 @@ TfrmExpertMainform::TfrmExpertMainform(TExpertSession& session, const TLaunchSet
   FNotebook->addTab(FAppreciation, QStringLiteral("Appréciation globale"));
   FNoteForm = new note::TfrmNoteSynthese(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"), FSiteAdmin, session.Folders().UserCopies, FNotebook);
   FNote = FNoteForm->Tx();
+  // The text control's errors go to the debug output, never to a box of its own.
+  connect(&FNote->Document(), &richtext::TRichTextDocument::Error, this, [this](int numero, const QString& description) {
+    ReportError(QStringLiteral("ETextControl"), QStringLiteral("Erreur TextControl numéro : %1, \"%2\", code :%3, source : %4, aide : %5, context : %6")
+                                                    .arg(numero)
+                                                    .arg(description)
+                                                    .arg(numero)
+                                                    .arg(QStringLiteral("TextControl"), QString())
+                                                    .arg(0));
+  });
   FNoteForm->Save = [this] { SaveAs(); };
   FNoteForm->Print = [this] { Print(); };
   FNoteForm->Tile = [this] { GenerateNote(); };

@@ -14,6 +14,7 @@
 #include <QTextTable>
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -543,7 +544,9 @@ void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
         source.replace(QLatin1Char('?'), QStringLiteral("<>"));
         const script::TScriptProgram& program = FConditions.Runner.Run(source);
         if (program.HasErrors()) {
-          FTraces << source + QLatin1Char('\r') + program.Messages().join(QLatin1Char('\r'));
+          QString trace = source;
+          for (const QString& message : program.Messages()) trace += message + QLatin1Char('\r');
+          FTraces << trace;
           t.clear();
           break;
         }
@@ -574,7 +577,10 @@ void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
     }
     Insert(Has(a, "NoReturn") ? t : t + QStringLiteral("\r\n"));
   } catch (const std::exception& e) {
-    FTraces << QString::fromUtf8(e.what());
+    // The paragraph named by its XML, so that its author finds it in the template.
+    std::ostringstream xml;
+    a.print(xml, "", pugi::format_raw);
+    FTraces << QString::fromUtf8(e.what()) + QStringLiteral("\r\n") + QString::fromStdString(xml.str());
   }
   FTx.SetListType(1);
   FTx.SetForeColor(0);

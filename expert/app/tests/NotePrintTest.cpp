@@ -2,11 +2,14 @@
 // choice gives.
 #include "MainFormFixture.h"
 
+#include "expert/app/DebugLogForm.h"
+#include "platform/ini/IniFile.h"
 #include "platform/richtext/RichTextEditor.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -89,6 +92,27 @@ TEST_F(NotePrintTest, TheSelectionPrintsThePageOfTheInputPosition) {
   info.start(QStringLiteral("pdfinfo"), {pdf});
   ASSERT_TRUE(info.waitForFinished(30000));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+}
+
+// In debug mode the note's text control reports its errors in the log, worded as the control's.
+TEST_F(NotePrintTest, TextControlErrorsReachTheDebugLog) {
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  QAction* debug = nullptr;
+  for (QAction* a : form.AdminMenu()->actions())
+    if (a->text() == QStringLiteral("Mode débug ")) debug = a;
+  ASSERT_NE(debug, nullptr);
+  debug->trigger();
+  try {
+    form.NoteEditor()->Document().RichTextInsertPicture(FUser.filePath(QStringLiteral("absente.jpg")), -1, 100, 100);
+  } catch (const std::exception&) {
+  }
+  auto* log = form.findChild<TDebugLogForm*>();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->Text().contains(QStringLiteral("Erreur TextControl numéro : "))) << log->Text().toStdString();
+  EXPECT_TRUE(log->Text().contains(QStringLiteral("absente.jpg")));
+  log->hide();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "expert/note/NoteSaver.h"
 
 #include <QImage>
+#include <stdexcept>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -156,6 +157,24 @@ TEST_F(NoteChartsTest, ANotationParagraphEndsWithTheScoreGauge) {
 TEST_F(NoteChartsTest, LegendIconsAreTwentyPixels) {
   Ecrit("<Analyse><Francais>{1}Zone problématique</Francais><chp id=\"1\" AppGlobale=\"Legende1\"/></Analyse>");
   EXPECT_EQ(Images(), (QList<QSize>{QSize(20, 20), QSize(20, 20), QSize(20, 20)}));
+}
+
+// A paragraph whose writing fails is traced with its XML after the error, and the note goes on.
+TEST_F(NoteChartsTest, AFailingParagraphIsTracedWithItsXml) {
+  class TEnPanne : public TPictures {
+  public:
+    QImage Icon(int) override { throw std::runtime_error("icône illisible"); }
+  } enPanne;
+  TNoteGenerator gen(FTx, FConditions, *FBuilder);
+  gen.SetPictures(&enPanne);
+  const QString text = Generate("<concept><Analyse><Francais>Légende {1}</Francais><chp id=\"1\" AppGlobale=\"Legende2\"/></Analyse>"
+                                "<Analyse><Francais>Suite</Francais></Analyse></concept>",
+                                &gen);
+  ASSERT_EQ(FTraces.size(), 1) << FTraces.join('|').toStdString();
+  EXPECT_TRUE(FTraces.front().startsWith(QStringLiteral("icône illisible\r\n<Analyse><Francais>Légende {1}</Francais><chp id=\"1\" AppGlobale=\"Legende2\"")))
+      << FTraces.front().toStdString();
+  EXPECT_TRUE(FTraces.front().endsWith(QStringLiteral("</Analyse>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Suite")));
 }
 
 } // namespace
