@@ -39,11 +39,18 @@ bool KindShown(int kind) {
   }
 }
 
-// Appends entries of levels 1..3 below `top`; a level whose parent level is missing goes to the top.
+// Appends entries of levels 1..3 below `top`. An entry goes under the nearest open title of a lower
+// level (a "3" straight after a "1" goes under that "1"); one with no such title goes to the top.
 class TLevelStack {
 public:
   explicit TLevelStack(int top) { FLast.fill(-1), FLast[0] = top; }
-  int ParentOf(int level) const { return level >= 1 && level <= 3 ? FLast[level - 1] : -1; }
+  int ParentOf(int level) const {
+    if (level < 1 || level > 3) return -1;
+    if (level == 1) return FLast[0];
+    for (int above = level - 1; above >= 1; --above)
+      if (FLast[above] >= 0) return FLast[above];
+    return -1;
+  }
   void Added(int level, int index) {
     if (level < 1 || level > 3) return;
     FLast[level] = index;

@@ -1,4 +1,5 @@
 #include "main/analysis/GoToTree.h"
+#include "main/analysis/tests/AnalysisFixture.h"
 
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/ShellFlags.h"
@@ -6,6 +7,7 @@
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "platform/ini/Folders.h"
+#include "main/shell/DossierServices.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,7 @@ protected:
   std::shared_ptr<sheet::TBook> FHistory;
 };
 
+// A "3" right after a "1" goes under that "1"; only titles with no lower level above them reach the top.
 TEST_F(GoToTree, LevelsHiddenTitlesAndMarkersOutOfOrder) {
   Titles(*FHistory, QStringLiteral("CodesTitresHisto"),
          {{"Deux d'abord", "2"}, {"Bilan", "1"}, {"Actif", "2"}, {"Immobilisations", "3"}, {"Sans marque", ""},
@@ -53,7 +56,7 @@ TEST_F(GoToTree, LevelsHiddenTitlesAndMarkersOutOfOrder) {
   FHistory->SetRowHidden(7, 7, true);
   const auto entries = GoToEntries(false);
   EXPECT_EQ(Shape(entries), (QStringList{"-1>Fiche d'identité@-1", "-1>Historique@1", "-1>Deux d'abord@1", "1>Bilan@2",
-                                         "3>Actif@3", "4>Immobilisations@4", "3>Passif@6", "1>Compte@8", "-1>Trois seul@9",
+                                         "3>Actif@3", "4>Immobilisations@4", "3>Passif@6", "1>Compte@8", "7>Trois seul@9",
                                          "-1>Mosaïque@-1", "-1>Graphiques@-1"}));
   EXPECT_EQ(entries[5].Title.Kind, 1);
   EXPECT_EQ(entries[5].Title.Sheet, 1);
@@ -82,6 +85,36 @@ TEST_F(GoToTree, SectionsFollowModulesDisplayModeAndTheTreasuryDropsItsLastRow) 
   EXPECT_EQ(GoToEntries(false)[1].Title.Text, QStringLiteral("Historique"));
   EXPECT_EQ(GoToEntries(false)[2].Title.Text, QStringLiteral("Bilan"));
   EXPECT_EQ(FHistory->Selection(), QStringLiteral("A1")) << "the book's selection is left as it was";
+}
+
+// In the example dossier every title of the history sits under "Historique", the totals that
+// follow a title of level 1 under that title.
+class GoToTreeExample : public app::shelltest::TShellTest {
+protected:
+  void TearDown() override {
+    shared::ReleaseBooks();
+    dossier::SetDossierServices(nullptr);
+    TShellTest::TearDown();
+  }
+};
+
+TEST_F(GoToTreeExample, EveryHistoryTitleSitsUnderTheHistory) {
+  const QString example = test::NormalExample();
+  if (example.isEmpty()) GTEST_SKIP() << "examples not built";
+  ASSERT_TRUE(test::OpenExample(example));
+  shared::Modules().HistoryModule = true;
+  app::ShellFlags() = app::TShellFlags{};
+  const auto entries = GoToEntries(false);
+  int titles = 0, underLevelOne = 0;
+  for (const TGoToEntry& e : entries) {
+    if (e.Title.Kind != 1 || e.Title.Row == 1 && e.Parent < 0) continue;
+    ++titles;
+    ASSERT_GE(e.Parent, 0) << e.Title.Text.toStdString() << " row " << e.Title.Row;
+    EXPECT_EQ(entries[e.Parent].Title.Kind, 1);
+    if (e.Title.Level == 3 && entries[e.Parent].Title.Level == 1) ++underLevelOne;
+  }
+  EXPECT_GT(titles, 100);
+  EXPECT_GT(underLevelOne, 0);
 }
 
 // The mosaic and graph entries are named in the interface's language.
