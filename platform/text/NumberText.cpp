@@ -1,5 +1,7 @@
 #include "platform/text/NumberText.h"
 
+#include <vector>
+
 #include <QStringList>
 #include <charconv>
 #include <climits>
@@ -42,6 +44,10 @@ struct TSection {
   bool hasNumber = false;
   bool exponent = false, expPlus = false;
   int expDigits = 0;
+  int intPlaces = 0;        // "0" and "#" before the point
+  // Literals standing between integer placeholders ("# ### ##0"): each with the number of integer
+  // places to its right; written only when the number has digits on both sides.
+  std::vector<std::pair<int, QString>> intLiterals;
 };
 
 
@@ -64,9 +70,15 @@ TSection ParseSection(const QString& s) {
       if (afterPoint) {
         ++sec.maxFrac;
         if (c == u'0') sec.minFrac = sec.maxFrac;
-      } else if (c == u'0') {
-        ++sec.minInt;
+      } else {
+        ++sec.intPlaces;
+        if (c == u'0') ++sec.minInt;
       }
+      continue;
+    }
+    if (!done && inNumber && !afterPoint && !sec.exponent && i + 1 < s.size() && (s[i + 1] == u'#' || s[i + 1] == u'0') &&
+        c != u'.' && c != u',' && c != u'E' && c != u'e') {
+      sec.intLiterals.push_back({sec.intPlaces, QString(c)});
       continue;
     }
     if (!done && c == u'.' ) { afterPoint = true; inNumber = sec.hasNumber = true; continue; }
@@ -82,7 +94,22 @@ TSection ParseSection(const QString& s) {
     if (inNumber) { done = true; lit = &sec.suffix; }
     *lit += c;
   }
+  for (auto& [places, text] : sec.intLiterals) places = sec.intPlaces - places;
   return sec;
+}
+
+// Puts the literals of the integer placeholders between the digits they stand between.
+QString PlaceIntLiterals(const QString& digits, const TSection& sec) {
+  if (sec.intLiterals.empty()) return digits;
+  QString out;
+  const int n = int(digits.size());
+  for (int i = 0; i < n; ++i) {
+    out += digits[i];
+    const int left = n - 1 - i;
+    for (const auto& [places, text] : sec.intLiterals)
+      if (places == left && left > 0) out += text;
+  }
+  return out;
 }
 
 QString GroupThousands(const QString& digits, QChar sep) {
@@ -125,6 +152,7 @@ QString FormatSection(const TSection& sec, double value, const TFormatSettings& 
     if (intPart == QLatin1String("0") && sec.minInt == 0) intPart.clear();
     if (intPart.size() < sec.minInt) intPart = intPart.rightJustified(sec.minInt, u'0');
     if (sec.thousands) intPart = GroupThousands(intPart, fs.ThousandSeparator);
+    else intPart = PlaceIntLiterals(intPart, sec);
     body = intPart;
     if (!frac.isEmpty()) body += fs.DecimalSeparator + frac;
   }

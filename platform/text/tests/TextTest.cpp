@@ -34,6 +34,12 @@ TEST(FormatFloat, MasksInFrenchSettings) {
       {"0.00E+00", 12345, "1,23E+04"},
       {"00000", 42, "00042"},
       {"#.##%", 0.5, ",5%"}, // "%" is a literal in these masks: no scaling
+      // Blanks between the integer places stand between the digits, only where digits are on both sides.
+      {"# ### ##0.", 2000, "2 000"},
+      {"# ### ##0.", -1234567.4, "-1 234 567"},
+      {"# ### ##0.", 123456789, "123 456 789"},
+      {"# ### ##0.", 200, "200"},
+      {"# ### ##0.", 0, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected)) << c.mask;
 }

@@ -498,6 +498,21 @@ TEST_F(GraphFormsTest, ZoomDialogTypedLimits) {
   QTest::keyClick(zoom->Edit2(), Qt::Key_Return);
   EXPECT_EQ(g->Chart()->ValueAxisMaximum(), before) << "a non-number applies nothing";
   EXPECT_FALSE(Messages.Requests.empty());
+
+  // The limits are shown in digit groups, and Enter on what is shown is taken as it reads.
+  Messages.Requests.clear();
+  zoom->Zoom()->Model().SetMin(0);
+  zoom->Zoom()->Model().SetMax(1000000);
+  zoom->Zoom()->Model().SetFinish(700000);
+  zoom->Zoom()->Model().SetStart(100000);
+  zoom->Edit1()->setText("300 000");
+  QTest::keyClick(zoom->Edit1(), Qt::Key_Return);
+  EXPECT_EQ(zoom->Edit1()->text(), QStringLiteral("300 000"));
+  EXPECT_EQ(zoom->Edit2()->text(), QStringLiteral("900 000"));
+  QTest::keyClick(zoom->Edit2(), Qt::Key_Return);
+  EXPECT_TRUE(Messages.Requests.empty()) << "the value shown is a number";
+  EXPECT_EQ(g->Chart()->ValueAxisMaximum(), 900000);
+  EXPECT_EQ(g->Chart()->ValueAxisMinimum(), 300000);
   QTest::mouseClick(zoom->findChild<QPushButton*>("oxButton1"), Qt::LeftButton);
   EXPECT_TRUE(g->Chart()->ValueAxis().Auto);
 }
