@@ -4,6 +4,7 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/CellCommands.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
@@ -25,6 +26,12 @@ QPointer<TBlankCellsForm>& BlankCellsFormWindow() {
 }
 
 void Restore(const app::TBlankCellColl& cells) { app::RestoreBlankCellColors(cells); }
+
+// The dossier's views drawn again at once (the dialog stays open over them).
+void RefreshWindows() {
+  for (const auto& window : app::ChildForms())
+    if (window && window->Book()) sheet::view::TBookView::RefreshBook(window->Book());
+}
 
 } // namespace
 
@@ -86,7 +93,10 @@ void TBlankCellsForm::FillNames() {
   FLoad->setEnabled(FNames->currentIndex() >= 0);
 }
 
-void TBlankCellsForm::btReinitialiserClick() { ResetBlankCells(Restore); }
+void TBlankCellsForm::btReinitialiserClick() {
+  ResetBlankCells(Restore);
+  RefreshWindows();
+}
 
 void TBlankCellsForm::btSauverClick() {
   QString error;
@@ -110,6 +120,7 @@ void TBlankCellsForm::btChargerClick() {
     app::TMDIChildForm* window = kind >= 0 && kind <= 8 ? app::ChildForms()[size_t(kind)].data() : nullptr;
     return window ? window->Book() : nullptr;
   });
+  RefreshWindows();
 }
 
 } // namespace zelvane::analysis::forms

@@ -137,7 +137,7 @@ void TMasquerAffDlg::Appliquer() {
   if (!window) return;
   ReadTree();
   FBlock.Apply(*window->Book());
-  window->F1Book()->update();
+  sheet::view::TBookView::RefreshBook(window->Book()); // drawn now, while the dialog stays open
 }
 
 void TMasquerAffDlg::keyPressEvent(QKeyEvent* e) {

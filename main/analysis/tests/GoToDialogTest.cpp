@@ -3,6 +3,10 @@
 #include "main/analysis/forms/FrmInsertionCommentaire.h"
 #include "main/analysis/forms/FormFilter.h"
 #include "main/analysis/forms/MasquerAffDlg.h"
+#include "main/analysis/forms/BlankCellsForm.h"
+#include "main/shell/document/BlankCells.h"
+#include <QScreen>
+#include <QTest>
 #include "main/analysis/forms/RPForm.h"
 #include "shared/ZelvaneIni.h"
 #include <QFile>
@@ -40,6 +44,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 namespace zelvane::analysis::forms {
 namespace {
@@ -407,6 +413,78 @@ TEST_F(GoToDialog, OutlineDialogHidesACollapsedBranchOfTheActiveBlock) {
   }
   EXPECT_FALSE(book.RowHidden(10));
   for (int r = 11; r <= 14; ++r) EXPECT_TRUE(book.RowHidden(r)) << r;
+  app::SetMainWindow(nullptr);
+}
+
+// What "Appli&quer" of the outline dialog and "&Réinitialiser" of the masked cells change shows at
+// once in every view of the book, while the dialog stays open: the view's picture on the screen
+// changes.
+TEST_F(GoToDialog, OutlineAndMaskedCellChangesAreDrawnWhileTheDialogIsOpen) {
+  TCurrentHistory main;
+  app::SetMainWindow(&main);
+  sheet::TBook& book = *shared::Books()[shared::biHistory];
+  app::TMDIChildForm* window = app::ChildForms()[shared::ckHistory];
+  sheet::view::TBookView* view = window->F1Book();
+  view->SetSheet(1);
+  int row = 2;
+  for (const char* code : {"1", "2", "T2", "2", "T1"}) book.SetText(1, row++, 27, QString::fromLatin1(code));
+  for (int r = 1; r <= 12; ++r)
+    for (int c = 1; c <= 6; ++c)
+      if (r != 9 || c != 3) book.SetText(1, r, c, QStringLiteral("L%1").arg(r));
+  // A masked figure: its text in the colour of its background, its label's colour given back.
+  book.SetNumber(1, 9, 3, 123456);
+  sheet::TCellFormat white = book.CellFormat(1, 9, 3);
+  white.Font.Color = 0xFFFFFF;
+  book.SetCellFormat(1, sheet::TArea{9, 3, 9, 3}, white);
+  app::BlankCells().push_back(app::TBlankCell{shared::ckHistory, 1, 9, 3});
+  view->SetActiveCell(2, 3);
+  window->show();
+  // The book also shown by a second view (as a pane of the mosaic shows it).
+  sheet::view::TBookView pane;
+  pane.Attach(&book);
+  pane.SetSheet(1);
+  pane.resize(600, 400);
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  const auto shown = [&] {
+    QCoreApplication::processEvents();
+    QTest::qWait(1);
+    return pane.screen()->grabWindow(pane.winId()).toImage();
+  };
+  struct TCase {
+    const char* Name;
+    std::function<QDialog*()> Open;
+    const char* Button;
+  } cases[] = {
+      {"outline", [] {
+         auto* d = new TMasquerAffDlg(nullptr);
+         d->LevelClick(1);
+         return static_cast<QDialog*>(d);
+       }, "btAppliquer"},
+      {"masked cells", [] { return static_cast<QDialog*>(new TBlankCellsForm(nullptr)); }, "btReinitialiser"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QImage before = shown();
+    std::unique_ptr<QDialog> dialog(c.Open());
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(c.Button)), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    const QImage after = shown();
+    if (qEnvironmentVariableIsSet("ZV_SHOTS")) {
+      before.save(qEnvironmentVariable("ZV_SHOTS") + "/" + c.Button + "-before.png");
+      after.save(qEnvironmentVariable("ZV_SHOTS") + "/" + c.Button + "-after.png");
+    }
+    ASSERT_FALSE(before.isNull() || after.isNull());
+    EXPECT_NE(after, before) << "the window shows the change";
+    dialog->reject();
+  }
+  EXPECT_TRUE(book.RowHidden(3));
+  EXPECT_EQ(book.CellFormat(1, 9, 3).Font.Color, book.CellFormat(1, 9, 2).Font.Color);
+  window->hide();
+  app::BlankCells().clear();
   app::SetMainWindow(nullptr);
 }
 
