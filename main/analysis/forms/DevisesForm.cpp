@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QVariant>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -108,14 +110,24 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
   grids[2]->addWidget(rowLabel(QString(), "Lb4Activer"), 0, 0);
   const char* headingNames[] = {"Label5", "Label6", "Label11", "Label12", "Label13", "Label14"};
   const std::array<QString, kCurrencyColumns> headings = ColumnHeadings();
+  // One grid column per value column in the three boxes, widths made equal by AlignColumns.
+  const auto withButton = [](QWidget* control, QToolButton* button, bool stretch) {
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    box->addWidget(control, stretch ? 0 : 1);
+    box->addWidget(button);
+    if (stretch) box->addStretch(1);
+    return box;
+  };
   for (int c = 1; c <= kCurrencyColumns; ++c) {
     const std::size_t i = std::size_t(c - 1);
-    const int col = 1 + 2 * (c - 1);
+    const int col = c;
     Headings[i] = new QLabel(headings[i].trimmed());
     Headings[i]->setObjectName(QString::fromLatin1(headingNames[i]));
     Headings[i]->setAlignment(Qt::AlignCenter);
     Headings[i]->setMinimumWidth(86);
-    grids[0]->addWidget(Headings[i], 0, col, 1, 2);
+    grids[0]->addWidget(Headings[i], 0, col);
     auto currencyButton = [&](const QString& name) {
       auto* b = new QToolButton;
       b->setObjectName(name + QString::number(c));
@@ -152,31 +164,34 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
     TauxInflation[i]->setObjectName(QStringLiteral("TauxInflation%1").arg(c));
     TauxInflation[i]->setMaxLength(6);
     TauxInflation[i]->setMaximumWidth(60);
-    g->addWidget(LibEntree[i], 0, col, 1, 2);
-    g->addWidget(Multipli[i], 1, col);
-    g->addWidget(LibRes[i], 2, col, 1, 2);
-    g->addWidget(Multiplicateur[i], 3, col);
-    g->addWidget(cours[i], 4, col, 1, 2);
-    g->addWidget(CheckBox[i], 5, col);
-    auto propagate = [this](QWidget* control, QToolButton* button) {
-      connect(button, &QToolButton::clicked, this, [this, control, button] { OpenPropagation(control, button); });
+    // The propagation buttons: a click opens the menu under the button; beside the result scale,
+    // the Activer box and the inflation field a right click opens it too.
+    const auto propagation = [this](QWidget* control, bool rightClick) {
+      QToolButton* p = PropagationButton(nullptr);
+      p->setObjectName(QStringLiteral("Propa") + control->objectName());
+      connect(p, &QToolButton::pressed, this, [this, control] { FSelected = control; });
+      connect(p, &QToolButton::clicked, this, [this, control, p] { OpenPropagation(control, p); });
+      if (rightClick) {
+        p->setProperty("control", QVariant::fromValue(static_cast<QObject*>(control)));
+        p->installEventFilter(this);
+      }
+      return p;
     };
-    QToolButton* p = PropagationButton(nullptr);
-    g->addWidget(p, 1, col + 1);
-    propagate(LibEntree[i], p);
-    p = PropagationButton(nullptr);
-    g->addWidget(p, 3, col + 1);
-    propagate(LibRes[i], p);
-    p = PropagationButton(nullptr);
-    g->addWidget(p, 5, col + 1);
-    propagate(CheckBox[i], p);
+    g->addWidget(LibEntree[i], 0, col);
+    g->addLayout(withButton(Multipli[i], propagation(LibEntree[i], false), false), 1, col);
+    g->addWidget(LibRes[i], 2, col);
+    g->addLayout(withButton(Multiplicateur[i], propagation(LibRes[i], true), false), 3, col);
+    g->addWidget(cours[i], 4, col);
+    g->addLayout(withButton(CheckBox[i], propagation(CheckBox[i], true), true), 5, col);
     auto* inflation = new QHBoxLayout;
+    inflation->setContentsMargins(0, 0, 0, 0);
     inflation->addWidget(ckTxInflation[i]);
     inflation->addWidget(TauxInflation[i]);
-    p = PropagationButton(nullptr);
+    QToolButton* p = propagation(TauxInflation[i], true);
     inflation->addWidget(p);
-    propagate(TauxInflation[i], p);
-    grids[2]->addLayout(inflation, 0, col, 1, 2);
+    inflation->addStretch(1);
+    TauxInflation[i]->installEventFilter(this);
+    grids[2]->addLayout(inflation, 0, col);
     for (QWidget* w : {static_cast<QWidget*>(ckTxInflation[i]), static_cast<QWidget*>(TauxInflation[i]), static_cast<QWidget*>(p)})
       w->setVisible(c > 3);
   }
@@ -230,8 +245,10 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
       const std::size_t i = std::size_t(c - 1);
       for (QWidget* w : {static_cast<QWidget*>(Headings[i]), static_cast<QWidget*>(LibEntree[i]), static_cast<QWidget*>(LibRes[i]),
                          static_cast<QWidget*>(Multipli[i]), static_cast<QWidget*>(Multiplicateur[i]), static_cast<QWidget*>(cours[i]),
-                         static_cast<QWidget*>(CheckBox[i])})
+                         static_cast<QWidget*>(CheckBox[i])}) {
         w->hide();
+        if (auto* p = findChild<QToolButton*>(QStringLiteral("Propa") + w->objectName())) p->hide();
+      }
     }
   };
   if (!m.ForecastModule || mode == 2) {
@@ -242,6 +259,8 @@ TDevisesForm::TDevisesForm(QWidget* parent) : TZelvaneForm(parent, 187) {
   } else if (!m.HistoryModule || mode == 1) {
     hideColumns(1);
   }
+  for (int b = 0; b < 3; ++b) Grids[std::size_t(b)] = grids[b];
+  AlignColumns();
   resize(qMin(sizeHint().width(), 1000), qMin(sizeHint().height(), 700));
 
   SetState(LoadColumnCurrencies());
@@ -376,6 +395,54 @@ void TDevisesForm::ModifierLesDevises() {
   TDevisesXlForm editor(this);
   editor.setWindowTitle(shared::LanguageText(8408, "Modifier les devises"));
   editor.exec();
+}
+
+void TDevisesForm::AlignColumns() {
+  // Each column as wide in the three boxes: the widest of what it holds in any of them.
+  int columns = 0;
+  for (QGridLayout* g : Grids) columns = std::max(columns, g->columnCount());
+  for (int col = 0; col < columns; ++col) {
+    int width = 0;
+    bool shown = col == 0;
+    for (QGridLayout* g : Grids)
+      for (int row = 0; row < g->rowCount(); ++row)
+        if (QLayoutItem* item = g->itemAtPosition(row, col); item && !item->isEmpty()) {
+          width = std::max(width, std::max(item->sizeHint().width(), item->minimumSize().width()));
+          shown = true;
+        }
+    for (QGridLayout* g : Grids) {
+      g->setHorizontalSpacing(0);
+      g->setColumnMinimumWidth(col, shown ? width + 6 : 0);
+      g->setColumnStretch(col, shown && col > 0 ? 1 : 0);
+    }
+  }
+}
+
+bool TDevisesForm::eventFilter(QObject* watched, QEvent* event) {
+  // A mouse down in an inflation field makes it the control propagation acts on.
+  if (event->type() == QEvent::MouseButtonPress)
+    for (ui::TFnpNumericEdit* field : TauxInflation)
+      if (watched == field) FSelected = field;
+  // A right click on a propagation button that carries its control opens the menu where it is.
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    if (auto* control = qobject_cast<QWidget*>(watched->property("control").value<QObject*>())) {
+      FSelected = control;
+      PopupMenu1->popup(static_cast<QWidget*>(watched)->mapToGlobal(static_cast<QMouseEvent*>(event)->position().toPoint()));
+      return true;
+    }
+  return TZelvaneForm::eventFilter(watched, event);
+}
+
+void TDevisesForm::changeEvent(QEvent* event) {
+  TZelvaneForm::changeEvent(event);
+  // Once open and active, the pointer goes to the first entry button shown.
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || FPointerPlaced) return;
+  FPointerPlaced = true;
+  for (QToolButton* b : LibEntree)
+    if (b->isVisibleTo(this)) {
+      QCursor::setPos(b->mapToGlobal(b->rect().center()));
+      break;
+    }
 }
 
 void TDevisesForm::OpenPropagation(QWidget* control, QWidget* under) {

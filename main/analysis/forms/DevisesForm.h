@@ -9,6 +9,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -55,7 +56,12 @@ public:
   QAbstractButton *Button1Modifier, *Button2Appliquer, *Button3Ok, *Button4Annuler;
   std::array<TMyScollBox*, 3> ScrollBoxes{};
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
 private:
+  void AlignColumns();
   void LibEntreeClick(QToolButton* button);
   void OpenPropagation(QWidget* control, QWidget* under);
   void AutresDevises();
@@ -64,6 +70,8 @@ private:
   int ColumnOf(const QWidget* control) const;
 
   QWidget* FSelected = nullptr;
+  std::array<QGridLayout*, 3> Grids{};
+  bool FPointerPlaced = false;
 };
 
 } // namespace zelvane::analysis::forms

@@ -12,6 +12,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +238,55 @@ TEST_F(Currencies, DialogsChooseApplyAndCancel) {
   EXPECT_EQ(N(10010004740), 6 + 65536);
   EXPECT_EQ(N(10010004450), 3);
   EXPECT_DOUBLE_EQ(N(10010005220), 0.025);
+}
+
+// At the size it opens the columns of the three boxes stand over each other, the pointer is on the
+// first entry button, and the small buttons beside the result scale, Activer and the inflation rate
+// open the propagation menu on a right click.
+TEST_F(Currencies, DialogColumnsAlignedPointerPlacedAndRightClickPropagates) {
+  shared::Modules().HistoryModule = shared::Modules().ForecastModule = true;
+  forms::TDevisesForm form;
+  form.resize(550, form.height());
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(QCursor::pos(), form.LibEntree[0]->mapToGlobal(form.LibEntree[0]->rect().center()));
+
+  const auto centre = [&](QWidget* w) { return w->mapTo(&form, w->rect().center()).x(); };
+  for (std::size_t c = 0; c < 6; ++c) {
+    SCOPED_TRACE(c + 1);
+    const int left = form.LibRes[c]->mapTo(&form, QPoint(0, 0)).x(), right = left + form.LibRes[c]->width();
+    EXPECT_GE(centre(form.Headings[c]), left);
+    EXPECT_LE(centre(form.Headings[c]), right);
+    if (c < 3) continue;
+    EXPECT_GE(centre(form.TauxInflation[c]), left);
+    EXPECT_LE(centre(form.TauxInflation[c]), right);
+  }
+
+  struct Case {
+    const char* Button;
+    std::function<void()> Source;
+    std::function<bool()> Propagated;
+  };
+  const Case cases[] = {
+      {"PropaLibRes2", [&] { form.Multiplicateur[1]->setCurrentIndex(4); },
+       [&] { return form.Multiplicateur[0]->currentIndex() == 4 && form.Multiplicateur[5]->currentIndex() == 4; }},
+      {"PropaCheckBox3", [&] { form.CheckBox[2]->setChecked(true); },
+       [&] { return form.CheckBox[0]->isChecked() && form.CheckBox[5]->isChecked(); }},
+      {"PropaTauxInflation5", [&] { form.TauxInflation[4]->SetValue(3.5); },
+       [&] { return form.TauxInflation[3]->Value() == 3.5 && form.TauxInflation[5]->Value() == 3.5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Button);
+    auto* button = form.findChild<QToolButton*>(QString::fromLatin1(c.Button));
+    ASSERT_NE(button, nullptr);
+    c.Source();
+    QTest::mouseClick(button, Qt::RightButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.PopupMenu1->isVisible(); }));
+    QAction* line = form.PopupMenu1->actions()[0];
+    QTest::mouseClick(form.PopupMenu1, Qt::LeftButton, {}, form.PopupMenu1->actionGeometry(line).center());
+    EXPECT_TRUE(c.Propagated());
+  }
 }
 
 } // namespace
