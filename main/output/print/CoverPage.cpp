@@ -116,6 +116,13 @@ TCoverText CoverOfDossier(const sheet::TBook& book) {
   return cover;
 }
 
+QStringList TitleLines(const QString& line1, const QString& line2) {
+  QStringList lines;
+  for (const QString& line : {line1.trimmed(), line2.trimmed()})
+    if (!line.isEmpty()) lines << line;
+  return lines;
+}
+
 void PaintCover(QPainter& p, const QRect& printable, double dpi, const TCoverText& cover) {
   auto font = [dpi](double points, bool bold) {
     QFont f(QStringLiteral("Arial"));
@@ -135,7 +142,8 @@ void PaintCover(QPainter& p, const QRect& printable, double dpi, const TCoverTex
     y += used.height() + after;
   };
   const double gap = 14 * dpi / 72.0;
-  if (!cover.Title.isEmpty()) line(cover.Title, font(24, true), 2 * gap);
+  if (!cover.Title.isEmpty()) line(cover.Title, font(24, true), cover.Lines.isEmpty() ? 2 * gap : gap);
+  for (int i = 0; i < cover.Lines.size(); ++i) line(cover.Lines[i], font(16, i == 0), i + 1 == cover.Lines.size() ? 2 * gap : gap / 3);
   for (int i = 0; i < cover.Identity.size(); ++i) line(cover.Identity[i], i == 0 ? font(18, true) : font(12, false), i == 0 ? gap / 2 : 0);
   // The firm and the date at the foot of the page.
   y = printable.top() + printable.height() * 0.85;

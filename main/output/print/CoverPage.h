@@ -15,9 +15,10 @@ namespace zelvane::print {
 
 struct TCoverText {
   QString Title;
+  QStringList Lines;    // the title page's own lines, under its title
   QStringList Identity; // the company's name first
   QString Firm, Printed;
-  bool Empty() const { return Title.isEmpty() && Identity.isEmpty(); }
+  bool Empty() const { return Title.isEmpty() && Lines.isEmpty() && Identity.isEmpty(); }
 };
 
 // The cover of the print area just set on the book's current sheet, with the open dossier's
@@ -37,6 +38,9 @@ QString IdentityNumberLabel(const QString& label, const QString& number);
 // A capital as pages print it: "100 000 EUR" from "100000", "100000 EUR" or "100 000 EUR"; a text
 // that is no amount stays as typed.
 QString CapitalText(const QString& capital);
+
+// The non-empty lines among the two typed for the title page.
+QStringList TitleLines(const QString& line1, const QString& line2);
 
 // The cover on the printable rectangle (device pixels at `dpi`).
 void PaintCover(QPainter& p, const QRect& printable, double dpi, const TCoverText& cover);

@@ -52,6 +52,10 @@ struct TPrintOptions {
   bool Treasury3Pages = false;
   bool Continuous = false;      // else "En correspondance avec le dossier complet"
   bool Landscape = false;
+  // "&Sauf les pages avec 6 colonnes": with portrait, the six-column pages (the annual tables of a
+  // dossier with history and forecast) print in landscape. Not stored: the dialog opens with it
+  // cleared and ticks it when the user chooses portrait for such a dossier.
+  bool SixColumnsLandscape = false;
   bool Colour = false;
   bool CentreHorizontally = true, CentreVertically = false;
   bool AnnualTotals = false;    // kept as loaded

@@ -544,8 +544,8 @@ const std::vector<TRunLine>& RunTable() {
       {L::lnElement, nullptr, ecFunding, false, {}, ckAnnual, moNone},
       {L::lnElement, nullptr, ecCashFlow, false, {}, ckAnnual, moNone},
       {L::lnElement, nullptr, ecRatios, false, {}, ckAnnual, moNone},
-      // The treasury cover prints when any treasury element does.
-      {L::lnCover, "IM_ChapitreTres", 0, true, {ecTreasuryOp, ecTreasuryNonOp, ecTreasurySummary, ecSeasonality}, ckParams, moTreasury},
+      // The treasury summary alone prints without the treasury cover.
+      {L::lnCover, "IM_ChapitreTres", 0, true, {ecTreasuryOp, ecTreasuryNonOp, ecSeasonality}, ckParams, moTreasury},
       {L::lnElement, nullptr, ecTreasuryOp, false, {}, ckTreasury, moTreasury},
       {L::lnElement, nullptr, ecTreasuryNonOp, false, {}, ckTreasury, moTreasury},
       {L::lnElement, nullptr, ecTreasurySummary, false, {}, ckTreasury, moTreasury},
@@ -583,6 +583,20 @@ TPrintRun::TPrintRun(IPrintHost& host, const TPrintOptions& options, const TElem
       FCounter(options.FirstPage, options.Continuous, options.Covers) {}
 
 TPrintRun::~TPrintRun() = default;
+
+bool TPrintRun::SixColumnPage(int code) {
+  switch (code) {
+  case ecSummary:
+  case ecIncome:
+  case ecBalance:
+  case ecFunding:
+  case ecCashFlow:
+  case ecRatios: return true;
+  default: return false;
+  }
+}
+
+bool TPrintRun::ElementLandscape(int code) const { return FOptions.Landscape || (FOptions.SixColumnsLandscape && SixColumnPage(code)); }
 
 bool TPrintRun::ModulePresent(int module) const {
   switch (module) {
@@ -682,7 +696,10 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   book.SetPrintLandscape(FOptions.CoversLandscape && FOptions.Covers && FOptions.Landscape);
   book.SetPrintNoColor(!FOptions.Colour);
   InitBook(book, FOptions, FCounter);
-  FOutput.SetCover(CoverOfDossier(book));
+  TCoverText text = CoverOfDossier(book);
+  // The title page carries the two lines of the dialog's "Page de titre".
+  if (!chapter) text.Lines = TitleLines(FOptions.Line1, FOptions.Line2);
+  FOutput.SetCover(text);
 }
 
 QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn) {
@@ -697,7 +714,7 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     }
   context.BookIndex = ChildKindToBookIndex(kind, -1);
   context.GeneralFactors = kind == ckGeneralFactors;
-  context.Landscape = FOptions.Landscape;
+  context.Landscape = FElementLandscape;
   context.LastColumn = lastColumn;
   context.AutoRowHeights = FHost.AutoRowHeights();
   context.Margins = CutMargins();
@@ -760,7 +777,8 @@ double TPrintRun::CutMargins() const {
 void TPrintRun::PrepareElement(int code, bool print) {
   ModelWidths();
   FWrapped.reset();
-  const bool landscape = FOptions.Landscape;
+  const bool landscape = ElementLandscape(code);
+  FElementLandscape = landscape;
   int kind = ckAnnual;
   QString area, titles;
   bool forceLandscape = false, keepOrientation = false;
@@ -886,7 +904,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
   if (kind == ckAnnual || kind == ckTreasury) FHost.SaveViewPosition(kind);
   SetTitleRows(book, titles);
   book.SetPrintNoColor(!FOptions.Colour);
-  if (!keepOrientation) book.SetPrintLandscape(forceLandscape || FOptions.Landscape);
+  if (!keepOrientation) book.SetPrintLandscape(forceLandscape || landscape);
   if (extra) extra(book);
   InitBook(book, FOptions, FCounter);
   if (code == ecIdentity) FitIdentityPage(book);

@@ -150,6 +150,11 @@ public:
 private:
   bool Ticked(int code) const { return FElements.WhatIsThisTag(MakeTag(code)) == 1; }
   bool ModulePresent(int module) const;
+  // Landscape for the dialog's choice, and for the six-column pages when portrait is chosen with
+  // "&Sauf les pages avec 6 colonnes".
+  bool ElementLandscape(int code) const;
+  // The annual tables: six columns in a dossier with history and forecast.
+  static bool SixColumnPage(int code);
   sheet::TBook& BookOfKind(int kind) const;
   // Titles: the rows every page repeats, which the page cutting does not count as a page's rows.
   QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn = 15);
@@ -210,6 +215,7 @@ private:
   // The next element goes on under the page the element before ended on when its first page fits
   // there whole (the history's annexes after the history).
   bool FFollowOn = false;
+  bool FElementLandscape = false; // the side of the paper of the element being prepared
 };
 
 } // namespace zelvane::print

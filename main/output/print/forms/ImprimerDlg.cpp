@@ -474,6 +474,7 @@ TPrintOptions TImprimerDlg::ReadOptions() const {
   o.Treasury3Pages = ckImprimerTres2ou3Pages->isChecked();
   o.Continuous = rbContinu->isChecked();
   o.Landscape = rbPaysage->isChecked();
+  o.SixColumnsLandscape = !o.Landscape && cb6ColPaysage->isEnabled() && cb6ColPaysage->isChecked();
   o.Colour = rbCouleur->isChecked();
   o.CentreHorizontally = ckCentrerH->isChecked();
   o.CentreVertically = ckCentrerV->isChecked();
@@ -508,6 +509,7 @@ void TImprimerDlg::WriteOptions(const TPrintOptions& o) {
   ebDebut->setValue(o.FirstPage);
   OrientationChanged();
   cbPagesgardes->setChecked(o.CoversLandscape);
+  if (cb6ColPaysage->isEnabled()) cb6ColPaysage->setChecked(o.SixColumnsLandscape);
 }
 
 int TImprimerDlg::FocusedPart() const {

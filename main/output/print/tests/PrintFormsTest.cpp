@@ -151,6 +151,41 @@ TEST_F(PrintForms, MarginsCoupleAndPartToolsKeepOnePageField) {
   EXPECT_FALSE(dialog.cbPagesgardes->isEnabled());
 }
 
+// "&Sauf les pages avec 6 colonnes" is read: ticked with portrait, the balance sheets print in
+// landscape; the title page carries the lines typed under "Page de titre", the chapter cover not.
+TEST_F(PrintForms, SixColumnPagesAndTitleLinesOfTheDialogPrint) {
+  QTemporaryDir out;
+  TImprimerDlg dialog;
+  dialog.show();
+  dialog.CheckThem({ecBalance}, true);
+  dialog.rbPaysage->click();
+  EXPECT_FALSE(dialog.cb6ColPaysage->isEnabled());
+  EXPECT_FALSE(dialog.ReadOptions().SixColumnsLandscape);
+  dialog.rbPortrait->click();
+  ASSERT_TRUE(dialog.cb6ColPaysage->isEnabled());
+  EXPECT_TRUE(dialog.cb6ColPaysage->isChecked()) << "choosing portrait ticks it for a dossier of six columns";
+  dialog.cb6ColPaysage->click();
+  EXPECT_FALSE(dialog.ReadOptions().SixColumnsLandscape);
+  dialog.cb6ColPaysage->click();
+  EXPECT_TRUE(dialog.ReadOptions().SixColumnsLandscape);
+  if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
+  if (auto* tabs = dialog.findChild<QTabWidget*>()) tabs->setCurrentIndex(1);
+  dialog.ebLigne1->clear();
+  dialog.ebLigne2->clear();
+  Type(dialog.ebLigne1, QStringLiteral("Demande de financement"));
+  Type(dialog.ebLigne2, QStringLiteral("Plan à trois ans"));
+  dialog.AskPdfFile = [&](const QString&) { return out.filePath(QStringLiteral("bilans.pdf")); };
+  dialog.btPdf->click();
+  const std::vector<test::TPdfPage> pages = test::ReadPdf(out.filePath(QStringLiteral("bilans.pdf")));
+  ASSERT_GE(pages.size(), 3u);
+  // The title page and the chapter cover upright, the balance sheets turned.
+  for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].Width > pages[i].Height, i >= 2) << i;
+  const QString title = pages[0].Text;
+  EXPECT_TRUE(title.contains(QStringLiteral("Demande de financement"))) << title.toStdString();
+  EXPECT_LT(title.indexOf(QStringLiteral("Demande de financement")), title.indexOf(QStringLiteral("Plan à trois ans")));
+  EXPECT_FALSE(pages[1].Text.contains(QStringLiteral("Demande de financement")));
+}
+
 TEST_F(PrintForms, PdfButtonWritesTheFile) {
   QTemporaryDir out;
   TImprimerDlg dialog;

@@ -217,6 +217,30 @@ TEST_F(PrintRun, IdentityPageWrapsALongValue) {
   EXPECT_TRUE(pages[0].Text.contains(QStringLiteral("bâtiment")));
 }
 
+// With portrait, "&Sauf les pages avec 6 colonnes" turns the six-column pages and leaves the others
+// upright; landscape turns every page.
+TEST_F(PrintRun, OrientationIsTheUsersChoice) {
+  struct TCase {
+    const char* Name;
+    bool Landscape, SixColumns;
+    int Element;
+    bool Turned;
+  } cases[] = {
+      {"bilans-6col.pdf", false, true, ecBalance, true}, {"bilans-paysage.pdf", true, false, ecBalance, true},
+      {"ratios-6col.pdf", false, true, ecRatios, true},  {"identite-6col.pdf", false, true, ecIdentity, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Options.Landscape = c.Landscape;
+    Options.SixColumnsLandscape = c.SixColumns;
+    const QString file = Pdf(QString::fromLatin1(c.Name));
+    ASSERT_GE(PrintDossierToPdf(file, Options, {c.Element}, false), 1);
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
+    ASSERT_FALSE(pages.empty());
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].Width > pages[i].Height, c.Turned) << "page " << i + 1;
+  }
+}
+
 // The balance sheet prints in the presentation the dossier uses, with its figures; the other one,
 // which the model leaves at zero, is not printed.
 TEST_F(PrintRun, BalanceSheetInItsPresentation) {
@@ -583,22 +607,25 @@ TEST(ZvdossierPdf, PageNumbering) {
   const auto at = std::search(whole.begin(), whole.end(), alone.begin(), alone.end());
   EXPECT_NE(at, whole.end()) << "the balance sheets' numbers are not in the complete dossier";
   EXPECT_EQ(whole, from(1, whole.size()));
-  // The treasury cover prints with "Trésorerie synthèse" alone, numbered as in the complete dossier
-  // with covers: dossier cover, treasury cover, then the summary's pages.
+  // "Trésorerie synthèse" alone prints without the treasury cover, numbered as in the complete
+  // dossier with covers: the dossier cover, then the summary's pages, the treasury cover's number
+  // left out before them.
   const std::vector<int> summary = print("complet-tres-synthese.pdf", {"--elements", "18", "--covers"});
   const std::vector<int> withCovers = print("complet-tout-gardes.pdf", {"--covers"});
   EXPECT_EQ(withCovers, from(1, withCovers.size()));
   const int count = int(summary.size());
-  ASSERT_GE(count, 4);
+  ASSERT_GE(count, 2);
   EXPECT_EQ(summary[0], 1);
-  for (int i = 3; i < count; ++i) EXPECT_EQ(summary[size_t(i)], summary[size_t(i) - 1] + 1);
-  EXPECT_LT(summary[1], summary[2]);
+  for (int i = 2; i < count; ++i) EXPECT_EQ(summary[size_t(i)], summary[size_t(i) - 1] + 1);
   ASSERT_LE(summary.back(), int(withCovers.size()));
   const QStringList summaryTexts = PdfPageTexts(out.filePath("complet-tres-synthese.pdf"));
   const QStringList wholeTexts = PdfPageTexts(out.filePath("complet-tout-gardes.pdf"));
   for (int i = 1; i < count; ++i) // the same page under the same number: its first line
     EXPECT_EQ(summaryTexts[i].trimmed().section('\n', 0, 0).simplified(), wholeTexts[summary[size_t(i)] - 1].trimmed().section('\n', 0, 0).simplified()) << i;
-  EXPECT_TRUE(summaryTexts[1].contains(QString::fromUtf8("Trésorerie")));
+  // The dossier cover is the only cover (a cover says when it was printed).
+  const QString printedOn = QStringLiteral("Imprimé le ");
+  EXPECT_TRUE(summaryTexts[0].contains(printedOn));
+  for (int i = 1; i < count; ++i) EXPECT_FALSE(summaryTexts[i].contains(printedOn)) << i;
 }
 
 // Bad input on the command line: a clear message or the documented defaults, never a crash, never a
