@@ -256,7 +256,10 @@ TColumnDates HistoryColumnDates(sheet::TBook& history) {
 
 namespace {
 
-// The legal form a company's name carries as its first or last word.
+QString AmountWords(double amount) { return QString::number(amount, 'f', amount == std::floor(amount) ? 0 : 2); }
+
+} // namespace
+
 QString LegalFormInName(const QString& name) {
   static const char* const forms[] = {"SARL", "SAS", "SASU", "SA", "EURL", "SNC", "SCI", "SCP", "SCS", "SCA", "SELARL", "SELAS", "SCOP", "GIE", "SCEA", "EARL", "GAEC"};
   const QStringList words = name.toUpper().remove(u'.').split(u' ', Qt::SkipEmptyParts);
@@ -265,10 +268,6 @@ QString LegalFormInName(const QString& name) {
     if (words.first() == QLatin1String(f) || words.last() == QLatin1String(f)) return QLatin1String(f);
   return {};
 }
-
-QString AmountWords(double amount) { return QString::number(amount, 'f', amount == std::floor(amount) ? 0 : 2); }
-
-} // namespace
 
 QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QString, QString>>& mapping, TImportDictionary& d) {
   TReturnStore store;

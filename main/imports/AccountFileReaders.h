@@ -30,6 +30,9 @@ QStringList ReadWinnersFolder(const QString& folder, QChar prefix, TImportDictio
 // column 2 from row 7, the three years in columns 3, 5 and 7.
 QStringList ReadBeicFile(const QString& path, TImportDictionary& dictionary);
 
+// The legal form a company name begins or ends with ("SARL" of "SARL DU PORT"), empty when none.
+QString LegalFormInName(const QString& name);
+
 // EDI-TDFC: a parsed return into the dictionary (cleared first). Mapping: for each history row,
 // its dictionary key and the return key ("2051-DA") that feeds it.
 class TTDFC_Parseur;

@@ -99,7 +99,8 @@ bool TBeicDatabase::Import(ICompanyLoadHost& host, IImportExtras& extras, int in
   if (index < 0 || index >= companies.size()) return false;
   const TBeicCompany& company = companies[index];
   const QStringList& row = FSociete.Rows[size_t(index)];
-  if (!host.AskOkCancel(TImportIntoDossier::Confirmation(host.ParamValue(10010000060)))) return false;
+  const bool another = IsAnotherCompany(host, company.Siren, company.Nom);
+  if (!host.AskOkCancel(TImportIntoDossier::Confirmation(host.ParamValue(10010000060), {}, another ? company.Nom : QString()))) return false;
   struct TRelease {
     ICompanyLoadHost& Host;
     IImportExtras& Extras;
@@ -116,7 +117,7 @@ bool TBeicDatabase::Import(ICompanyLoadHost& host, IImportExtras& extras, int in
   try {
     // 1.
     for (int c = 1; c <= 3; ++c) host.ResetHistoryColumn(c);
-    ResetKeepingDossiersOwnFields(host, extras);
+    ResetIdentityForImport(host, extras, another);
     // 3. Months of each year.
     for (int n = 0; n < 3; ++n) {
       const QString& entry = years.Columns[n];
@@ -143,12 +144,16 @@ bool TBeicDatabase::Import(ICompanyLoadHost& host, IImportExtras& extras, int in
       if (!Field(row, "SO_C_DEV").isEmpty()) host.StoreColumnCurrency(c, Field(row, "SO_C_DEV"), 3);
     }
     host.SetDossierName(company.Nom);
-    host.SetParamValue(10010000130, Field(row, "SO_L_ADR1"));
+    // What the base leaves empty keeps the card's value.
+    auto fill = [&host](qint64 code, const QString& value) {
+      if (!value.isEmpty()) host.SetParamValue(code, value);
+    };
+    fill(10010000130, Field(row, "SO_L_ADR1"));
     const QString country = Field(row, "SO_L_PAYS").toUpper();
     const bool french = country.isEmpty() || country.startsWith(QLatin1String("FRANCE"));
-    host.SetParamValue(10010000140, french ? Digits(Field(row, "SO_C_POSTAL"), 5) : Field(row, "SO_C_POSTAL"));
-    host.SetParamValue(10010000141, Field(row, "SO_L_VILLE"));
-    host.SetParamValue(10010000170, Field(row, "SO_L_OBJ_SOC1"));
+    if (!Field(row, "SO_C_POSTAL").isEmpty()) fill(10010000140, french ? Digits(Field(row, "SO_C_POSTAL"), 5) : Field(row, "SO_C_POSTAL"));
+    fill(10010000141, Field(row, "SO_L_VILLE"));
+    fill(10010000170, Field(row, "SO_L_OBJ_SOC1"));
     // 8. Amounts.
     const QList<QStringList> amounts = Amounts(company.Key);
     const int codeColumn = host.FindCodeColumn(QStringLiteral("71000"));

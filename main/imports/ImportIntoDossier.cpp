@@ -1,6 +1,7 @@
 #include "main/imports/ImportIntoDossier.h"
 
 #include "main/dossier/DossierSave.h"
+#include "main/imports/AccountFileReaders.h"
 #include "main/imports/HistoryValues.h"
 #include "platform/text/NumberText.h"
 #include "shared/Books.h"
@@ -46,7 +47,26 @@ const TParamOfCode kShareholders[] = {
     {"SHARTPERC", 10010000430}, {"SHARTPERC(1)", 10010000440}, {"SHARTPERC(2)", 10010000450},
 };
 
-constexpr qint64 kDossierName = 10010000060;
+constexpr qint64 kDossierName = 10010000060, kLegalName = 10010000050, kSiret = 10010000190;
+constexpr qint64 kActivity1 = 10010000070, kActivity2 = 10010000080, kDescription = 10010000530;
+constexpr int kDescriptionRows = 14, kShareholderRows = 10;
+// Parameter codes step by ten from one row of "Param sav" to the next.
+constexpr qint64 kRowStep = 10;
+
+// A company name as two spellings of it compare: upper case, no accents, no legal form, words of
+// letters and digits only.
+QString NameKey(const QString& name) {
+  QString plain;
+  for (const QChar c : name.normalized(QString::NormalizationForm_D))
+    if (c.isLetterOrNumber()) plain += c.toUpper();
+    else if (c.category() != QChar::Mark_NonSpacing) plain += u' ';
+  QStringList words = plain.split(u' ', Qt::SkipEmptyParts);
+  if (const QString form = LegalFormInName(words.join(u' ')); !form.isEmpty()) {
+    if (words.first() == form) words.removeFirst();
+    else words.removeLast();
+  }
+  return words.join(u' ');
+}
 // The dossier's creation date, advisory firm and consultant.
 constexpr qint64 kDossierOwnParams[] = {10010000010, 10010000030, 10010000040};
 
@@ -62,6 +82,38 @@ void ResetKeepingDossiersOwnFields(ICompanyLoadHost& host, IImportExtras& extras
   if (!comments.isEmpty()) shared::SharedTexts().DossierComments = comments;
 }
 
+QString SirenOf(const QString& id) {
+  QString digits;
+  for (const QChar c : id)
+    if (c.isDigit()) digits += c;
+  return digits.size() >= 9 ? digits.left(9) : QString();
+}
+
+bool IsAnotherCompany(ICompanyLoadHost& host, const QString& fileId, const QString& fileName) {
+  QString siren = SirenOf(host.ParamValue(kSiret));
+  bool years = false;
+  QStringList names;
+  for (const qint64 code : {kLegalName, kDossierName})
+    if (const QString n = NameKey(host.ParamValue(code)); !n.isEmpty()) names << n;
+  for (int c = 1; c <= 3; ++c) {
+    if (siren.isEmpty()) siren = SirenOf(host.HistCodeValue(QStringLiteral("Div1000"), c));
+    if (const QString n = NameKey(host.HistCodeValue(QStringLiteral("Div1010"), c)); !n.isEmpty()) names << n;
+    const QString closing = host.HistCodeValue(QStringLiteral("Div10"), c).trimmed();
+    years = years || (!closing.isEmpty() && closing != QLatin1String("0"));
+  }
+  const QString fileSiren = SirenOf(fileId);
+  if (!siren.isEmpty() && !fileSiren.isEmpty()) return siren != fileSiren;
+  // Neither a number nor a year: the dossier holds no company's card yet.
+  if (siren.isEmpty() && !years) return false;
+  // One number missing: the names tell, when both sides have one.
+  const QString name = NameKey(fileName);
+  return !name.isEmpty() && !names.isEmpty() && !names.contains(name);
+}
+
+void ResetIdentityForImport(ICompanyLoadHost& host, IImportExtras& extras, bool anotherCompany) {
+  if (anotherCompany) ResetKeepingDossiersOwnFields(host, extras);
+}
+
 int TImportChoice::Word(int column) const {
   const int item = Items[column];
   return item >= 2 && item - 2 < Dates.size() ? Dates[item - 2].Word : 0;
@@ -72,10 +124,20 @@ QString TImportChoice::DateText(int column) const {
   return item >= 2 && item - 2 < Dates.size() ? Dates[item - 2].Date : QString();
 }
 
-QString TImportIntoDossier::Confirmation(const QString& dossierName, const QStringList& erased) {
+QString TImportIntoDossier::CardReplacedText(const QString& newCompany) {
+  return shared::LanguageText(9971, "La fiche d'identité du dossier sera remplacée par celle de %1.").arg(newCompany);
+}
+
+QString TImportIntoDossier::Confirmation(const QString& dossierName, const QStringList& erased, const QString& newCompany) {
   QString text = dossier::ReplaceDossierQuestion(dossierName);
   for (const QString& column : erased) text += u'\n' + shared::LanguageText(7931, "La colonne %1 sera effacée.").arg(column);
+  if (!newCompany.isEmpty()) text += u'\n' + CardReplacedText(newCompany);
   return text;
+}
+
+bool TImportIntoDossier::AnotherCompany(const TImportChoice& choice) {
+  const QString name = ImportWord(Value(QStringLiteral("Div1010")), 1).trimmed();
+  return IsAnotherCompany(FHost, ImportWord(Value(QStringLiteral("Div1000")), 1).trimmed(), name.isEmpty() ? choice.Nom : name);
 }
 
 QStringList TImportIntoDossier::ErasedColumns(const TImportChoice& choice) {
@@ -97,7 +159,13 @@ QStringList TImportIntoDossier::ErasedColumns(const TImportChoice& choice) {
 }
 
 bool TImportIntoDossier::Ask(const TImportChoice& choice) {
-  return FHost.AskOkCancel(Confirmation(FHost.ParamValue(10010000060), ErasedColumns(choice)));
+  QString company;
+  if (AnotherCompany(choice)) {
+    company = choice.Nom.trimmed();
+    if (company.isEmpty()) company = ImportWord(Value(QStringLiteral("Div1010")), 1).trimmed();
+    if (company.isEmpty()) company = ImportWord(Value(QStringLiteral("Div1000")), 1).trimmed();
+  }
+  return FHost.AskOkCancel(Confirmation(FHost.ParamValue(kDossierName), ErasedColumns(choice), company));
 }
 
 QString TImportIntoDossier::FileUnit() const {
@@ -143,7 +211,9 @@ void TImportIntoDossier::Write(const TImportChoice& choice) {
       if (kept.isValid() && (!keptLatest.isValid() || kept > keptLatest)) keptLatest = kept;
     }
   const QString keptCapital = FHost.ParamValue(10010000200);
-  ResetKeepingDossiersOwnFields(FHost, FExtras);
+  const bool another = AnotherCompany(choice);
+  FKeepCard = !another;
+  ResetIdentityForImport(FHost, FExtras, another);
   if (!name.isEmpty()) {
     FHost.SetParamValue(kDossierName, name);
     FHost.SetDossierName(name);
@@ -263,8 +333,16 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   // 6.9
   const QString created = first("DATECREAT");
   if (!created.isEmpty()) FHost.SetParamValue(10010000210, created.size() >= 5 ? created : QStringLiteral("1/") + created);
-  fill(10010000070, first("OBJET"));
-  // 6.10
+  // The card of the same company keeps the principal activity and the description the user wrote:
+  // the file's are labels of its codes.
+  const bool activityTyped = FKeepCard && !(FHost.ParamValue(kActivity1) + FHost.ParamValue(kActivity2)).trimmed().isEmpty();
+  if (!activityTyped) fill(kActivity1, first("OBJET"));
+  // 6.10 The file's shareholders replace the card's list, which stays whole when the file has none.
+  bool shareholders = false;
+  for (const TParamOfCode& p : kShareholders) shareholders = shareholders || first(p.Code) > QLatin1String("0");
+  if (FKeepCard && shareholders)
+    for (const TParamOfCode& p : {kShareholders[0], kShareholders[3], kShareholders[6]})
+      for (int row = 0; row < kShareholderRows; ++row) FHost.SetParamValue(p.Param + kRowStep * row, QString());
   for (const TParamOfCode& p : kShareholders) {
     const QString v = first(p.Code);
     if (v > QLatin1String("0")) FHost.SetParamValue(p.Param, v);
@@ -273,7 +351,10 @@ void TImportIntoDossier::ImportColumn(const TImportChoice& choice, int i, bool v
   QString activity;
   if (!first("POSITION").isEmpty()) activity = shared::LanguageText(9296, "Métier : %1").arg(first("POSITION"));
   if (!first("MARCHE").isEmpty()) activity += shared::LanguageText(9297, ". Couverture géographique : %1").arg(first("MARCHE"));
-  fill(10010000530, activity);
+  bool described = false;
+  for (int row = 0; FKeepCard && row < kDescriptionRows; ++row)
+    described = described || !FHost.ParamValue(kDescription + kRowStep * row).trimmed().isEmpty();
+  if (!described) fill(kDescription, activity);
   // 6.12 Account rows, through the row writer.
   THostCells cells(FHost);
   THistoryColumnJob job;

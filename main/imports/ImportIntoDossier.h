@@ -31,6 +31,16 @@ public:
 // carries (creation date, advisory firm, consultant, comments): they stay when they hold something.
 void ResetKeepingDossiersOwnFields(ICompanyLoadHost& host, IImportExtras& extras);
 
+// The first nine digits of an identification number (the SIREN of a SIRET); empty without nine.
+QString SirenOf(const QString& id);
+// True when the company of a file (its identification number, its name) is another than the one
+// whose identity card the dossier holds: both SIRENs known and different, or, one missing, a name
+// that none of the dossier's names (legal name, dossier name, history columns' names) matches. A
+// dossier without a SIREN nor a history year holds no company's card yet.
+bool IsAnotherCompany(ICompanyLoadHost& host, const QString& fileId, const QString& fileName);
+// The company's identity card replaced on import of another company, kept for the same one.
+void ResetIdentityForImport(ICompanyLoadHost& host, IImportExtras& extras, bool anotherCompany);
+
 struct TImportChoice {
   std::array<int, 5> Items{-1, -1, -1, -1, -1}; // year list items (kNoYear, kClearYear, 2 + date index)
   QList<TOfferedDate> Dates;
@@ -46,8 +56,11 @@ public:
   TImportIntoDossier(ICompanyLoadHost& host, IImportExtras& extras, const TImportDictionary& dictionary)
       : FHost(host), FExtras(extras), FDictionary(dictionary) {}
 
-  // The confirmation asked before anything changes, naming the filled columns it erases.
-  static QString Confirmation(const QString& dossierName, const QStringList& erased = {});
+  // The confirmation asked before anything changes, naming the filled columns it erases and, for
+  // another company, the identity card it replaces by `newCompany`'s.
+  static QString Confirmation(const QString& dossierName, const QStringList& erased = {}, const QString& newCompany = {});
+  // The identity card's replacement, as the confirmation tells it.
+  static QString CardReplacedText(const QString& newCompany);
   // Asks (unless the caller already did), then writes. False when the user cancelled (nothing changed).
   bool Run(const TImportChoice& choice, bool confirmed = false);
   // The confirmation; false for Cancel.
@@ -57,6 +70,8 @@ public:
   QStringList ErasedColumns(const TImportChoice& choice);
   // The unit the file names ("kFRF" ...), empty when none.
   QString FileUnit() const;
+  // The file's company is another than the dossier's (`IsAnotherCompany`).
+  bool AnotherCompany(const TImportChoice& choice);
 
 private:
   void Write(const TImportChoice& choice);
@@ -67,6 +82,7 @@ private:
   IImportExtras& FExtras;
   const TImportDictionary& FDictionary;
   QStringList FWarnings;
+  bool FKeepCard = false; // same company: what the file does not carry stays as typed
 };
 
 } // namespace zelvane::imports

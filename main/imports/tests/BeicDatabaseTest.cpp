@@ -117,6 +117,8 @@ TEST(BeicDatabase, TheDossiersOwnFieldsSurviveTheImport) {
     TFakeLoadHost host;
     host.OkCancel = [](const QString&) { return true; };
     host.Params = {{10010000010, "14/12/2026"}, {10010000030, c.Firm}, {10010000040, c.Consultant}, {10010000141, "PARIS"}};
+    host.HistCodes[{QStringLiteral("Div1010"), 3}] = QStringLiteral("ALPHA"); // another company's card
+    host.HistCodes[{QStringLiteral("Div10"), 3}] = QStringLiteral("31/12/2022");
     shared::SharedTexts().DossierComments = QString::fromUtf8(c.Comments);
     TExtras extras;
     extras.OnReset = [&] {
@@ -133,4 +135,28 @@ TEST(BeicDatabase, TheDossiersOwnFieldsSurviveTheImport) {
     EXPECT_EQ(host.DossierName, QStringLiteral("FORGES DU NORD"));
   }
   shared::SharedTexts().DossierComments.clear();
+}
+
+// The card typed for the company stays when the base brings that company again; another company's
+// import says it replaces the card, and does.
+TEST(BeicDatabase, TheCardOfTheSameCompanyStays) {
+  const TBeicDatabase d = Database();
+  for (const bool same : {true, false}) {
+    SCOPED_TRACE(same ? "same company" : "another company");
+    TFakeLoadHost host;
+    QString question;
+    host.OkCancel = [&](const QString& q) {
+      question = q;
+      return true;
+    };
+    host.Params = {{10010000190, same ? "012345678" : "987654321"}, {10010000100, "Anne Roux"}, {10010000150, "04 76"}, {10010000141, "PARIS"}};
+    TExtras extras;
+    extras.OnReset = [&] { host.Params.clear(); };
+    ASSERT_TRUE(d.Import(host, extras, 0));
+    EXPECT_EQ(question.contains(TImportIntoDossier::CardReplacedText(QStringLiteral("FORGES DU NORD"))), !same) << question.toStdString();
+    EXPECT_EQ(extras.Log.contains(QStringLiteral("raz params")), !same);
+    EXPECT_EQ(host.ParamValue(10010000100), same ? QStringLiteral("Anne Roux") : QString());
+    EXPECT_EQ(host.ParamValue(10010000150), same ? QStringLiteral("04 76") : QString());
+    EXPECT_EQ(host.Params[10010000141], QStringLiteral("BOURG")); // carried by the base
+  }
 }

@@ -48,7 +48,11 @@ public:
   QString ParamValue(qint64 code) override { return Params.count(code) ? Params[code] : QString(); }
   void ClearIdentityParams() override { Log << QStringLiteral("clear identity"); }
   void SetHistCodeValue(const QString& code, int column, const QString& v) override { HistCodes[{code, column}] = v; }
-  QString HistCodeValue(const QString& code, int column) override { return HistCodes[{code, column}]; }
+  QString HistCodeValue(const QString& code, int column) override {
+    // As the model computes it: the closing date of the history column.
+    if (code == QLatin1String("Div10") && !HistCodes.count({code, column})) return CellText(17, 2 + column);
+    return HistCodes[{code, column}];
+  }
   void SetCountry(int family) override { Family = family; }
   int LastRow() override { return Last; }
   QString CellText(int r, int c) override { return Cells.count({r, c}) ? Cells[{r, c}].Text : QString(); }

@@ -245,6 +245,8 @@ TEST(ImportIntoDossier, TheDossiersOwnFieldsSurviveTheImport) {
     SCOPED_TRACE(c.Firm);
     TImport t("\"NOM\",\"BETA\"\n\"DATECLOT\",\"31/12/2023\"\n\"VILLE\",\"LYON\"\n\"TELEPHONE\",\"0102\"\n");
     t.Host.Params = {{10010000010, "14/12/2026"}, {10010000030, c.Firm}, {10010000040, c.Consultant}, {10010000150, "0999"}};
+    t.Host.HistCodes[{QStringLiteral("Div1010"), 3}] = QStringLiteral("ALPHA"); // another company's card
+    t.Host.HistCodes[{QStringLiteral("Div10"), 3}] = QStringLiteral("31/12/2022");
     shared::SharedTexts().DossierComments = QString::fromUtf8(c.Comments);
     t.Extras.OnReset = [&] {
       t.Host.Params = {{10010000030, "Cabinet Martin"}, {10010000040, "Claire Dubois"}};
@@ -279,4 +281,73 @@ TEST(ImportIntoDossier, ConsolidatedAccountsAreMarkedSo) {
       }
     EXPECT_GT(columns, 0);
   }
+}
+
+namespace {
+
+// A card as the user types it on a dossier.
+const std::pair<qint64, const char*> kTypedCard[] = {
+    {10010000100, "Anne Roux"},  {10010000110, "Gérante"},     {10010000150, "04 76 00 00 00"}, {10010000180, "SAS"},
+    {10010006180, "a@roux.fr"},  {10010000530, "Atelier de"},  {10010000540, "décolletage"},    {10010000230, "Anne Roux"},
+    {10010000240, "Paul Roux"},  {10010000430, "60"},          {10010000440, "40"},             {10010000070, "Décolletage"},
+};
+
+} // namespace
+
+// The card typed for a company stays when a file of that company (same SIREN, or names alike when
+// a number is missing) or the first file of a dossier without company comes in: the file fills what
+// it carries. Another company's file says it replaces the card, and does.
+TEST(ImportIntoDossier, TheCardOfTheSameCompanyStaysAnotherCompanysReplacesIt) {
+  struct TCase {
+    const char *Name, *DossierSiret, *DossierCompany, *FileId, *FileName;
+    bool Year; // the dossier's history holds a year
+    bool Replaced;
+  } cases[] = {
+      {"no company yet", "", "", "12345678900011", "ALPHA BETA", false, false},
+      {"a card without number nor year", "", "GAMMA", "", "ALPHA BETA", false, false},
+      {"same SIREN, another establishment", "123 456 789 00099", "ALPHA", "12345678900011", "ALPHA BETA", true, false},
+      {"same SIREN, no name", "123456789", "", "12345678900011", "ALPHA BETA", true, false},
+      {"another SIREN", "987654321 00011", "ALPHA BETA", "12345678900011", "ALPHA BETA", true, true},
+      {"no number, the name spelt otherwise", "", "Alpha-Béta SARL", "", "ALPHA BETA", true, false},
+      {"no number, another name", "", "GAMMA", "", "ALPHA BETA", true, true},
+      {"the file's number missing, another name", "123456789", "GAMMA", "", "ALPHA BETA", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray file = QByteArray("\"NOM\",\"") + c.FileName + "\"\n\"DATECLOT\",\"31/12/2023\"\n\"TELEPHONE\",\"01 99\"\n"
+                      "\"OBJET\",\"Mécanique\"\n";
+    if (*c.FileId) file += QByteArray("\"Div1000\",\"") + c.FileId + "\"\n";
+    TImport t(file);
+    for (const auto& [code, value] : kTypedCard) t.Host.Params[code] = QString::fromUtf8(value);
+    t.Host.Params[10010000190] = QString::fromUtf8(c.DossierSiret);
+    if (*c.DossierCompany) t.Host.HistCodes[{QStringLiteral("Div1010"), 3}] = QString::fromUtf8(c.DossierCompany);
+    if (c.Year) t.Host.HistCodes[{QStringLiteral("Div10"), 3}] = QStringLiteral("31/12/2022");
+    t.Extras.OnReset = [&] { t.Host.Params.clear(); };
+    QString question;
+    t.Host.OkCancel = [&](const QString& q) {
+      question = q;
+      return true;
+    };
+    ASSERT_TRUE(t.Run());
+    EXPECT_EQ(question.contains(TImportIntoDossier::CardReplacedText(QStringLiteral("ALPHA BETA"))), c.Replaced) << question.toStdString();
+    EXPECT_EQ(t.Extras.Log.contains(QStringLiteral("raz params")), c.Replaced);
+    EXPECT_EQ(t.Host.Params[10010000150], QStringLiteral("01 99")); // carried by the file
+    for (const auto& [code, value] : kTypedCard)
+      if (code != 10010000150 && code != 10010000070) EXPECT_EQ(t.Host.ParamValue(code), c.Replaced ? QString() : QString::fromUtf8(value)) << code;
+    // The activity the file names replaces the typed one only with the card.
+    EXPECT_EQ(t.Host.Params[10010000070], c.Replaced ? QStringLiteral("Mécanique") : QStringLiteral("Décolletage"));
+  }
+}
+
+// The same company's file that lists shareholders replaces the card's whole list.
+TEST(ImportIntoDossier, TheFilesShareholdersReplaceTheWholeList) {
+  TImport t("\"NOM\",\"ALPHA\"\n\"DATECLOT\",\"31/12/2023\"\n\"SHARNAME\",\"Holding Alpha\"\n\"SHARTPERC\",\"100\"\n");
+  for (const auto& [code, value] : kTypedCard) t.Host.Params[code] = QString::fromUtf8(value);
+  ASSERT_TRUE(t.Run());
+  EXPECT_FALSE(t.Extras.Log.contains(QStringLiteral("raz params")));
+  EXPECT_EQ(t.Host.Params[10010000230], QStringLiteral("Holding Alpha"));
+  EXPECT_EQ(t.Host.Params[10010000430], QStringLiteral("100"));
+  EXPECT_EQ(t.Host.Params[10010000240], QString());
+  EXPECT_EQ(t.Host.Params[10010000440], QString());
+  EXPECT_EQ(t.Host.Params[10010000100], QStringLiteral("Anne Roux"));
 }

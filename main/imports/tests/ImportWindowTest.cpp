@@ -9,6 +9,7 @@
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/forms/Demarr2.h"
+#include "main/dossier/forms/FicheIdentiteDlg.h"
 #include "main/imports/tests/WindowTestState.h"
 #include "main/imports/tests/EdiWriter.h"
 #include "main/imports/TdfcParser.h"
@@ -33,6 +34,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 #include <cstdlib>
 #include <QApplication>
@@ -391,6 +393,90 @@ TEST_F(ImportWindow, SecondReturnGoesBesideTheFirst) {
   ASSERT_FALSE(FSink.Requests.empty());
   EXPECT_TRUE(FSink.Requests.front().text.contains(QStringLiteral("La colonne 31/12/2023 sera effacée."))) << FSink.Requests.front().text.toStdString();
   EXPECT_EQ(Figures("AA"), (QList<double>{1500, 1800, 0}));
+}
+
+// The identity card as the user types it, then a return of that company, its next year's, and one
+// of another company: the card reads back as typed (the returns fill only what they carry) until
+// the other company's return, whose question says the card goes, replaces it.
+TEST_F(ImportWindow, TheTypedIdentityCardStaysForItsCompany) {
+  app::TZelvaneHistPrev main;
+  Start(main);
+  const std::pair<QLineEdit* dossier::TIdentFrame::*, const char*> typed[] = {
+      {&dossier::TIdentFrame::ebNom, "Anne Roux"},      {&dossier::TIdentFrame::ebFonction, "Gérante"},
+      {&dossier::TIdentFrame::ebTelephone, "04 76 00 00 00"}, {&dossier::TIdentFrame::ebFormeJuridique, "SAS"},
+      {&dossier::TIdentFrame::ebEmail, "anne@roux.fr"},
+  };
+  const char* const description = "Atelier de décolletage";
+  const char* const activity = "Décolletage de précision";
+  const QStringList shareholders[] = {{"Anne Roux", "Gérante", "60"}, {"Paul Roux", "Associé", "40"}};
+  {
+    dossier::TFicheIdentiteDlg card(&main);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    // Typed a key at a time, accented letters included.
+    auto type = [](QWidget* field, const QString& text) {
+      field->setFocus();
+      for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QApplication::sendEvent(field, &release);
+      }
+    };
+    for (const auto& [field, text] : typed) type(card.Frame0->*field, QString::fromUtf8(text));
+    type(card.Frame0->mmActiviteEntreprise, QString::fromUtf8(description));
+    type(card.Frame0->mmActivitePrincipale, QString::fromUtf8(activity));
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) card.sgAssocies->item(r, c + 1)->setText(shareholders[r][c]);
+    QTest::mouseClick(card.btOk, Qt::LeftButton);
+  }
+  imports::testing::TEdiReturn same, next, other;
+  same.Name = next.Name = QStringLiteral("DÉCOLLETAGE DU LÉMAN");
+  same.Amounts = next.Amounts = other.Amounts = {{QStringLiteral("2050"), QStringLiteral("AA"), QStringLiteral("1500")}};
+  next.Siret = QStringLiteral("12345678900029"); // another establishment of the company
+  next.Closing = QStringLiteral("20241231");
+  other.Siret = QStringLiteral("98765432100011");
+  other.Name = QStringLiteral("FONDERIE DU RHÔNE");
+  auto import = [&](const char* name, const imports::testing::TEdiReturn& r) {
+    const QString path = Write(name, imports::testing::TEdiWriter().Interchange({r}));
+    FSink.Requests.clear();
+    FSink.Answer(ui::mrOk);
+    Run(main, "ChargerundossierTDFC1", [&](TKorva16Dlg& d) {
+      d.SelectFile(path);
+      ASSERT_TRUE(d.Button1->isEnabled());
+      d.Button1->click();
+    });
+    return FSink.Requests.empty() ? QString() : FSink.Requests.front().text;
+  };
+  // The card as it reads back: the typed fields, the description, the activity, the capital grid.
+  auto card = [&] {
+    dossier::TFicheIdentiteDlg dialog(&main);
+    QStringList fields;
+    for (const auto& entry : typed) fields << (dialog.Frame0->*entry.first)->text();
+    fields << dialog.Frame0->mmActiviteEntreprise->toPlainText() << dialog.Frame0->mmActivitePrincipale->toPlainText().trimmed();
+    for (int r = 0; r < 2; ++r)
+      for (int c = 1; c <= 3; ++c) fields << (dialog.sgAssocies->item(r, c) ? dialog.sgAssocies->item(r, c)->text() : QString());
+    return fields;
+  };
+  QStringList asTyped;
+  for (const auto& entry : typed) asTyped << QString::fromUtf8(entry.second);
+  asTyped << QString::fromUtf8(description) << QString::fromUtf8(activity);
+  for (const QStringList& row : shareholders) asTyped << row;
+  ASSERT_EQ(card(), asTyped);
+  const QString replaced = imports::TImportIntoDossier::CardReplacedText(other.Name);
+  for (const auto& [name, r] : {std::pair{"meme.edi", same}, std::pair{"suivant.edi", next}}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(import(name, r).contains(replaced));
+    EXPECT_EQ(card(), asTyped);
+  }
+  EXPECT_EQ(Figures("AA").value(2), 1500);
+  const QString question = import("autre.edi", other);
+  EXPECT_TRUE(question.contains(replaced)) << question.toStdString();
+  const QStringList after = card();
+  ASSERT_EQ(after.size(), asTyped.size());
+  for (qsizetype i = 0; i < after.size(); ++i)
+    if (i == 6) EXPECT_NE(after[i], asTyped[i]); // the new company's activity, from its code
+    else EXPECT_TRUE(after[i].isEmpty()) << i << " " << after[i].toStdString();
 }
 
 // A file of three returns: each shown return takes the column of its year and that column only;

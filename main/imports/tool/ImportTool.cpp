@@ -252,8 +252,12 @@ int Import(const QStringList& a, const QString& programFolder, dossier::TToolBoo
       throw EImportError(QStringLiteral("Le dossier %1 a l'historique %2 ; la liasse est %3.")
                              .arg(target, shared::Modules().NormalHistory ? QStringLiteral("normal") : QStringLiteral("simplifié"),
                                   normal ? QStringLiteral("normale") : QStringLiteral("simplifiée")));
-  } else
+  } else {
     OpenNewDossier(programFolder, normal, newDossierModels);
+    // As the program's new dossier: its parameters pristine, the firm and the consultant the user's.
+    dossier::RazStore().LoadFiles();
+    dossier::DossierServices().RazDossierParams();
+  }
   if (!shared::Modules().HistoryModule) throw EImportError(QStringLiteral("Le dossier %1 n'a pas d'historique.").arg(target));
 
   TToolHost host(err);
