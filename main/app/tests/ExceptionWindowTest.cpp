@@ -1,12 +1,16 @@
 // The exception window under the program's throw hook: it closes by Escape and by "Fermer" over a
-// modal dialog, and a file the import windows refuse is told in the window's own words, not logged.
+// modal dialog, and a file the import and export windows refuse is told in the window's own words,
+// not logged.
 #include "main/imports/forms/AccessForm.h"
 #include "main/imports/forms/FileImportForms.h"
 #include "main/imports/forms/ToolForms.h"
 #include "main/imports/tests/WindowTestState.h"
+#include "main/output/reports/forms/ExportExcel.h"
 #include "main/shell/messages/ExceptionForm.h"
 #include "main/shell/messages/ExceptionLog.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/ZelvaneIni.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -154,6 +158,54 @@ TEST_F(ExceptionWindow, AFileTheImportWindowsRefuseIsToldInTheirOwnWords) {
   EXPECT_EQ(Records(), before) << app::ExceptionLog().Lines().join(u'\n').toStdString();
   EXPECT_FALSE(FWindow->isVisible());
   EXPECT_TRUE(FSink.Requests.empty());
+}
+
+// The export window opened on a workbook it wrote, larger than what the reading takes at once,
+// lists its sheets without the support's window; a file that is no workbook is named in a plain
+// message.
+TEST_F(ExceptionWindow, TheExcelExportReadsAnExistingWorkbookWithoutTheSupportsWindow) {
+  const QString xlsx = FDir.filePath("comptes.xlsx");
+  {
+    sheet::TBook book;
+    book.InsertSheets(2, 1);
+    book.SetSheetName(1, QStringLiteral("Comptes annuels"));
+    book.SetSheetName(2, QStringLiteral("Historique"));
+    for (int r = 1; r <= 4000; ++r)
+      for (int c = 1; c <= 12; ++c)
+        if (c % 3 == 0) book.SetText(r, c, QStringLiteral("Poste n° %1 & autres").arg(r));
+        else book.SetNumber(r, c, r * 1000.25 + c);
+    book.Write(xlsx, sheet::TBookFileType::Xlsx);
+  }
+  const QString faux = FDir.filePath("faux.xlsx");
+  {
+    QFile f(faux);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ceci n'est pas un classeur");
+  }
+  const int before = Records();
+  struct TCase {
+    QString File;
+    int Sheets;
+  } cases[] = {{xlsx, 2}, {faux, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    FSink.Requests.clear();
+    shared::WriteIniString(QStringLiteral("ExportExcel"), QStringLiteral("Edit1"), c.File);
+    reports::forms::TExportExcel dialog;
+    EXPECT_EQ(dialog.ComboBox1->count(), c.Sheets);
+    EXPECT_EQ(dialog.RadioButton2->isEnabled(), c.Sheets > 0);
+    if (c.Sheets > 0) {
+      EXPECT_TRUE(FSink.Requests.empty());
+    } else {
+      ASSERT_EQ(FSink.Requests.size(), 1u);
+      EXPECT_EQ(FSink.Requests.front().text, reports::forms::TExportExcel::UnreadableFileText(c.File));
+      EXPECT_TRUE(FSink.Requests.front().text.contains(c.File));
+    }
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(WaitFor([] { return true; }));
+  EXPECT_EQ(Records(), before) << app::ExceptionLog().Lines().join(u'\n').toStdString();
+  EXPECT_FALSE(FWindow->isVisible());
 }
 
 } // namespace

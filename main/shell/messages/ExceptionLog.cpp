@@ -5,6 +5,7 @@
 #include "main/shell/messages/ZelvaneError.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/formula/Evaluator.h"
+#include "platform/sheet/io/SheetDataScanner.h"
 #include "platform/text/AtomicFile.h"
 #include "platform/text/DateText.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <dlfcn.h>
@@ -98,6 +100,8 @@ struct TPendingRaise {
 thread_local TPendingRaise GPending;
 thread_local bool GInHook = false;
 thread_local int GReported = 0; // TReportedExceptions alive
+// The same for the worker threads that the reading runs on.
+std::atomic<int> GReportedOnAnyThread{0};
 
 struct THookScope {
   bool Entered;
@@ -130,13 +134,20 @@ bool& RecordRaisedExceptions() {
   return on;
 }
 
-TReportedExceptions::TReportedExceptions() { ++GReported; }
-TReportedExceptions::~TReportedExceptions() { --GReported; }
+TReportedExceptions::TReportedExceptions() {
+  ++GReported;
+  ++GReportedOnAnyThread;
+}
+TReportedExceptions::~TReportedExceptions() {
+  --GReported;
+  --GReportedOnAnyThread;
+}
 
 void NoteRaisedException(void* object, const std::type_info* type, const void* raisedAt) {
   // A formula's error value travels as an exception inside the workbook engine, which takes it
-  // back itself: the inside of the spreadsheet control, not an exception of the program.
-  if (!RecordRaisedExceptions() || GInHook || !type || *type == typeid(sheet::EValueError)) return;
+  // back itself, and so does a workbook file's item cut at the end of what was read of it: the
+  // inside of the spreadsheet control, not an exception of the program.
+  if (!RecordRaisedExceptions() || GInHook || !type || *type == typeid(sheet::EValueError) || *type == typeid(sheet::EScanError)) return;
   THookScope scope;
   try {
     GPending.Object = object;
@@ -154,7 +165,7 @@ void NoteCaughtException(void* object, const void* handler) {
   THookScope scope;
   try {
     const TPendingRaise raise = std::exchange(GPending, TPendingRaise{});
-    if (GReported > 0) return;
+    if (GReported > 0 || GReportedOnAnyThread.load() > 0) return;
     const std::exception* e = AsStdException(raise.Object, raise.Type);
     TExceptionInfo info;
     if (e) {

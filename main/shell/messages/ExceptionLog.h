@@ -50,8 +50,8 @@ bool& ThrowHookInstalled();
 // Whether raises are noted (the exception window exists).
 bool& RecordRaisedExceptions();
 
-// While alive, an exception caught on this thread is not recorded: the window that reads a user's
-// file tells its faults in its own words. One caught further out, once it is gone, is. Kept around
+// While alive, an exception caught on this thread (or on the worker threads that read the file
+// meanwhile) is not recorded: the window that reads a user's file tells its faults in its own words. One caught further out, once it is gone, is. Kept around
 // the reading alone: no window opens (no event loop runs) while it lives.
 class TReportedExceptions {
 public:

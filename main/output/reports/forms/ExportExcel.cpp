@@ -4,6 +4,8 @@
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/messages/DebugTrace.h"
+#include "main/shell/messages/ExceptionLog.h"
 #include "main/shell/document/TitleBlock.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/core/SheetError.h"
@@ -184,12 +186,29 @@ void TExportExcel::AnalyseFile(bool afterBrowse) {
   RadioButton3->setEnabled(exists);
   ComboBox1->setEnabled(exists);
   if (exists) {
-    try {
-      ComboBox1->addItems(SheetNamesOfFile(name));
+    // Whatever stops the reading, the user is told which file, never the support.
+    std::optional<QString> problem;
+    QStringList sheets;
+    {
+      const app::TReportedExceptions reported; // told below
+      try {
+        sheets = SheetNamesOfFile(name);
+      } catch (const sheet::ESheetError& e) {
+        problem = e.Message();
+      } catch (const std::exception& e) {
+        problem = QString::fromUtf8(e.what());
+      }
+    }
+    if (!problem) {
+      ComboBox1->addItems(sheets);
       ComboBox1->setCurrentIndex(afterBrowse ? 0 : std::clamp(previous, 0, ComboBox1->count() - 1));
-    } catch (const sheet::ESheetError&) {
-      ui::MessageDlg(shared::LanguageText(8422, "Impossible d'ouvrir le fichier. Assurez-vous que celui-ci est bien enregistré au format Excel 5.0/97"),
-                     ui::TMsgDlgType::mtError, ui::mbOK);
+    } else {
+      app::DebugTrace(QStringLiteral("ExportExcel: %1: %2").arg(name, *problem));
+      RadioButton1->setChecked(true);
+      RadioButton2->setEnabled(false);
+      RadioButton3->setEnabled(false);
+      ComboBox1->setEnabled(false);
+      ui::MessageDlg(UnreadableFileText(name), ui::TMsgDlgType::mtError, ui::mbOK);
     }
   } else {
     RadioButton1->setChecked(true);
@@ -200,6 +219,12 @@ void TExportExcel::AnalyseFile(bool afterBrowse) {
 void TExportExcel::SaveState() const {
   for (QCheckBox* b : Boxes()) shared::WriteIniBool(kSection, b->objectName(), b->isChecked());
   if (!Edit1->isReadOnly()) shared::WriteIniString(kSection, QStringLiteral("Edit1"), Edit1->text());
+}
+
+QString TExportExcel::UnreadableFileText(const QString& file) {
+  return shared::LanguageText(9972, "Les feuilles du fichier %1 ne peuvent pas être lues : ce n'est pas un classeur Excel lisible. "
+                                    "Choisissez un autre fichier, ou remplacez tout son contenu.")
+      .arg(QDir::toNativeSeparators(file));
 }
 
 QString TExportExcel::ExportDoneText(const QString& target) {
@@ -233,6 +258,10 @@ void TExportExcel::Button2Click() {
     ui::MessageDlg(shared::LanguageText(8424, "Impossible d'écrire le fichier ") + shown +
                        shared::LanguageText(8425, "\rVérifiez qu'il n'est pas déjà ouvert dans Excel ou une autre application...\r\n") + e.Message(),
                    ui::TMsgDlgType::mtError, ui::mbOK);
+  } catch (const std::exception& e) {
+    // The existing workbook the sheets go into could not be read.
+    app::DebugTrace(QStringLiteral("ExportExcel: %1").arg(QString::fromUtf8(e.what())));
+    ui::MessageDlg(UnreadableFileText(Edit1->text().trimmed()), ui::TMsgDlgType::mtError, ui::mbOK);
   }
   ProgressBar1->reset();
   ProgressBar1->hide();

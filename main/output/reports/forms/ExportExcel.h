@@ -41,6 +41,8 @@ public:
   void Button2Click();
   // The word once the file is written.
   static QString ExportDoneText(const QString& target);
+  // The word when the chosen file's sheets cannot be read.
+  static QString UnreadableFileText(const QString& file);
 
 private:
   void UpdateExportButton();

@@ -93,7 +93,8 @@ TEST_F(ExportForms, ExportChecksTheBoxesAndWritesTheFile) {
   dialog.Edit1->clear();
   QTest::keyClicks(dialog.Edit1, FDir.filePath("faux.xlsx"));
   ASSERT_FALSE(FMessages.Requests.empty());
-  EXPECT_TRUE(FMessages.Requests.back().text.startsWith(QStringLiteral("Impossible d'ouvrir le fichier.")));
+  EXPECT_EQ(FMessages.Requests.back().text, TExportExcel::UnreadableFileText(FDir.filePath("faux.xlsx"))); // names the file
+  EXPECT_FALSE(dialog.RadioButton2->isEnabled());
   dialog.Edit1->clear();
   QTest::keyClicks(dialog.Edit1, existing);
   dialog.RadioButton2->setChecked(true);
