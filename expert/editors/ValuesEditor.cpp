@@ -188,6 +188,8 @@ bool TValuesEditor::Appliquer(QString& error) {
         if (auto* e = dynamic_cast<TElementaire*>(comp); e && e->IsMonetaire) v *= Extended(Defs().DiviseurMonetaire);
       }
       comp->SetValeur(Periode(c - 1), v);
+      // Components typed here: the factor follows its formula, not the dossier's figure.
+      facteur->LuDuPaquet = false;
       FAffiches.SetCell(j, c, FValeurs.Cell(j, c));
     }
     FObjet->SetPeriode(Periode(c - 1));

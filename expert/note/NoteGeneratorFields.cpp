@@ -445,9 +445,13 @@ QString TNoteGenerator::Identification() {
   a += dm.GetLibelle(299999923) + QLatin1Char(' ') + dm.GetLibelle(299999922) + rn + rn;
   a.replace(QString(2, QChar(11)), QString(QChar(11)));
   const bool consolide = s && s->Consolide;
+  // Nine digits name the company (SIREN), fourteen one of its establishments.
+  const QString numero = dm.GetLibelle(299999920);
+  int chiffres = 0;
+  for (QChar c : numero) chiffres += c.isDigit() ? 1 : 0;
   return QStringLiteral("Dénomination sociale :\t") + FBuilder.NomDossier + rn + rn + QStringLiteral("Capital social :\t") +
          TexteCapital(dm.GetLibelle(299999921), s ? s->Devise : QString()) + rn + rn + QStringLiteral("Adresse :\t") + a +
-         QStringLiteral("Siret :\t") + dm.GetLibelle(299999920) + rn + QLatin1Char('\t') +
+         (chiffres == 9 ? QStringLiteral("SIREN :\t") : QStringLiteral("Siret :\t")) + numero + rn + QLatin1Char('\t') +
          (consolide ? QStringLiteral("Comptes consolidés.") : QStringLiteral("Comptes sociaux.")) + rn + rn + b + rn;
 }
 

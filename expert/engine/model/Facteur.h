@@ -95,6 +95,9 @@ public:
   // The formula text over the components, evaluated left to right.
   Extended CalcFormuleTexte();
 
+protected:
+  bool VideNonSignificatif() const override { return true; }
+
 private:
   bool FAppreciationGlobale = false;
   // Throws when `composantes` (or `filtres`) would lead back to this factor.

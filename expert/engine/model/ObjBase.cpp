@@ -72,12 +72,16 @@ bool TObjBase::ChargeValeurs() {
     return false;
   }
   SetLongueur(n);
-  if (!dm.FindCode(CodeEntier())) return false;
-  auto read = [&dm](int index) {
+  LuDuPaquet = dm.FindCode(CodeEntier());
+  if (!LuDuPaquet) return false;
+  auto read = [&dm, vide = VideNonSignificatif()](int index) {
     QString t = dm.GetChamp(index);
+    if (t.isEmpty() && vide) return Extended(NS);
     if (t.isEmpty()) t = QStringLiteral("0");
     Extended v = 0;
-    return TryStrToFloatLenient(DotToDecimal(t), v) ? v : Extended(NS);
+    if (!TryStrToFloatLenient(DotToDecimal(t), v)) return Extended(NS);
+    // A rate as the sheet shows it ("48,0%") is the fraction.
+    return t.trimmed().endsWith(QLatin1Char('%')) ? v / 100 : v;
   };
   for (int p = 0; p < n; ++p) {
     (*Valeurs)[std::size_t(p)].V = read(2 * p + 2);

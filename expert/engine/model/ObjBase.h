@@ -49,6 +49,7 @@ public:
   std::uint8_t Decalage = 0;          // 0: values in V, else in R
   std::uint8_t PeriodeObjet = 0;
   bool NonSignificatif = false;
+  bool LuDuPaquet = false; // the values were read from the object's expert.xml row
   QString Mask;
   int MultiplyBy = 0;
 
@@ -88,6 +89,9 @@ public:
 
 protected:
   const ChampRec& Record(int index);
+  // Whether an empty cell of the object's row reads as not significant rather than 0 (a ratio the
+  // dossier leaves empty has no figure).
+  virtual bool VideNonSignificatif() const { return false; }
 };
 
 class TElementaire : public TObjBase {

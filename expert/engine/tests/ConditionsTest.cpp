@@ -141,7 +141,7 @@ TEST_F(ConditionsTest, ScriptConditionsReachTheNoteFunctions) {
       {"!Print(Sign(TauxCroissance('Chiffre d''affaires HT', '1-N')) = 1)", true},
       {"!Print(NotZero('Chiffre d''affaires HT', 'N'))", true},
       {"!Print(Qualificatif('Autonomie financière', 'N') ? '')", true},
-      {"!Print(NotZero('940100010', 'N'))", true}, // by code
+      {"!Print(NotZero('290100000', 'N'))", true}, // by code
       {"!Print(EstVrai('Métaphore'))", false},
       {"!if RapportCourt then Print(True)", true},
       {"!Print(true)", true},
@@ -167,7 +167,7 @@ TEST_F(ConditionsTest, NoteFunctionsSetTheElementsPeriodBack) {
   EXPECT_EQ(h.NbrMois(0), 12);
   EXPECT_EQ(h.ScenarioOfPosition(2), 2);
   EXPECT_EQ(script::PeriodIndex("N-1", h), 1);
-  EXPECT_TRUE(h.ElementExists("9-4010-0010"));
+  EXPECT_TRUE(h.ElementExists("2-9010-0000"));
   EXPECT_FALSE(h.ElementExists("Inconnu"));
 }
 

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -1202,8 +1203,8 @@ QString LabelKey(QString label) { return label.toLower().remove(QRegularExpressi
 } // namespace
 
 // The note and the printed dossier of each example: where a note line and a dossier row carry the
-// same name, the note's figure is one of the row's (amounts in thousands); a note label naming its
-// basis differs from a dossier name computed otherwise.
+// same name, the note's figure is one of the row's (amounts in thousands); every ratio the dossier
+// computes too is printed by the note under the dossier's name, with the dossier's figure.
 TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
   // The examples, and dossiers imported from a normal return and from simplified ones.
@@ -1256,12 +1257,28 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
     static const QRegularExpression line(
         QStringLiteral("^\\s*(\\S[^:\\n]*?)(?: :|\\s{2,}) *(-?\\d[\\d \u00A0]*(?:,\\d+)?)[ \u00A0]*(%|jours|fois|ans|k EUR|EUR)"),
         QRegularExpression::MultilineOption);
-    int compared = 0;
+    // The ratios of the dossier's annual tables that the note reads.
+    static const QStringList shared{QStringLiteral("Capitaux propres / total du bilan"),
+                                    QStringLiteral("Endettement financier / capitaux propres"),
+                                    QStringLiteral("Dettes financières / CAF sur douze mois (années)"),
+                                    QStringLiteral("Crédit clients (jours de CA TTC)"),
+                                    QStringLiteral("Crédit fournisseurs (jours d'achats TTC)"),
+                                    QStringLiteral("EBE / chiffre d'affaires"),
+                                    QStringLiteral("Résultat net / chiffre d'affaires"),
+                                    QStringLiteral("Rentabilité des capitaux propres d'ouverture"),
+                                    QStringLiteral("Charges financières / EBE"),
+                                    QStringLiteral("Charges de personnel / valeur ajoutée")};
+    QSet<QString> sharedKeys;
+    for (const QString& name : shared) sharedKeys.insert(LabelKey(name));
+    int compared = 0, sharedCompared = 0;
     for (auto it = line.globalMatch(noteText); it.hasNext();) {
       const auto m = it.next();
       const auto found = rows.find(LabelKey(m.captured(1)));
+      const bool isShared = sharedKeys.contains(LabelKey(m.captured(1)));
+      EXPECT_TRUE(!isShared || (found != rows.end() && !found->second.isEmpty())) << "not on the dossier's pages: " << m.captured(0).toStdString();
       if (found == rows.end() || found->second.isEmpty()) continue;
       ++compared;
+      sharedCompared += isShared ? 1 : 0;
       double value = Number(m.captured(2));
       if (m.captured(3) == QLatin1String("k EUR")) value *= 1000;
       // Thousands to a tenth, euros to the unit, rates and days to their decimal.
@@ -1269,12 +1286,19 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
       const bool equal = std::any_of(found->second.begin(), found->second.end(), [&](double d) { return std::abs(d - value) <= tolerance; });
       EXPECT_TRUE(equal) << m.captured(0).toStdString() << " against " << found->first.toStdString();
     }
-    // Rows of zeros are not printed (client43 holds no fixed assets): at least three names shared.
+    // Rows of zeros are not printed (client43 holds no fixed assets): at least three names shared,
+    // and the dossier's ratios that the note shows with a figure.
     EXPECT_GE(compared, 3);
-    // Computed otherwise than the dossier's rows of the same words: the note names its basis.
-    for (const char* basis : {"Rentabilité économique (résultat d'exploitation / total du bilan)",
-                              "Capacité de remboursement (dettes financières hors concours bancaires / CAF)",
-                              "Crédit fournisseurs sur achats consommés", "Crédit clients sur chiffre d'affaires HT"})
-      EXPECT_TRUE(noteText.contains(QString::fromUtf8(basis))) << basis;
+    EXPECT_GE(sharedCompared, 4) << noteText.toStdString();
+    // No ratio of the dossier under a name of the note's own.
+    for (const char* own : {"Crédit fournisseurs sur achats consommés", "Crédit clients sur chiffre d'affaires HT", "Autonomie financière :",
+                            "Capacité de remboursement (dettes", "Poids des frais financiers :", "Taux de marge brute d'exploitation :"})
+      EXPECT_FALSE(noteText.contains(QString::fromUtf8(own))) << own;
+    // A company's number of nine digits is its SIREN; fourteen, an establishment's.
+    static const QRegularExpression number(QStringLiteral("(Siret|SIREN) :\\s*(\\d[\\d \\x{A0}]*\\d)"));
+    if (const QRegularExpressionMatch n = number.match(noteText); n.hasMatch()) {
+      const qsizetype digits = QString(n.captured(2)).remove(QRegularExpression(QStringLiteral("\\D"))).size();
+      EXPECT_EQ(n.captured(1) == QLatin1String("SIREN"), digits == 9) << n.captured(0).toStdString();
+    }
   }
 }
