@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QDir>
 #include <QSet>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <cmath>
 #include <QPainter>
 #include <QPdfWriter>
@@ -472,4 +474,81 @@ TEST_F(GraphPicturesTest, BreakEvenSingleValuesStandAtTheirActivity) {
       {"margin not flat at its own value (right)", 3.6, margin, green, false},
   };
   for (const TCase& c : cases) EXPECT_EQ(count(c.Point, c.Value, c.Colour) > 0, c.Drawn) << c.What;
+}
+
+// The break-even window as it opens: its legend shown, each entry's sample in the colour and dash
+// of the series drawn, every listed series seen on the plot in that colour, and no unlisted helper
+// drawn; the picture rendered to PDF and read back through pdftoppm.
+TEST_F(GraphPicturesTest, BreakEvenLegendDescribesWhatIsDrawn) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  TGraphForm* graph = CreateDockedGraph(1); // freed with the graph windows
+  chart::TChart& chart = *graph->Chart();
+  EXPECT_TRUE(chart.Legend().Visible) << "the window opens with its legend";
+  graph->resize(kPicture);
+  chart.resize(kPicture);
+  const QString pdf = Dir.filePath(QStringLiteral("legend.pdf"));
+  PdfWords(chart, pdf);
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-singlefile"), pdf,
+                                       Dir.filePath(QStringLiteral("legend"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage page(Dir.filePath(QStringLiteral("legend.png")));
+  ASSERT_EQ(page.size(), kPicture);
+  if (const QString shots = qEnvironmentVariable("ZELVANE_GRAPH_SHOTS"); !shots.isEmpty())
+    page.save(QDir(shots).filePath(QStringLiteral("breakeven-legend.png")));
+  const chart::TChartGeometry g = chart.Geometry(QSizeF(kPicture));
+  const auto near = [](QRgb a, QColor b) {
+    return std::max({std::abs(qRed(a) - b.red()), std::abs(qGreen(a) - b.green()), std::abs(qBlue(a) - b.blue())}) <= 30;
+  };
+  const auto inked = [&](const chart::TSeries& s) { return s.PenColor.isValid() && s.PenColor.alpha() > 0 ? s.PenColor : s.Color; };
+  ASSERT_GE(g.LegendEntries.size(), 5u);
+  std::set<int> listed;
+  for (const chart::TLegendEntry& e : g.LegendEntries) {
+    const chart::TSeries& s = chart.Series(e.Series);
+    const QString name = chart.LegendText(e.Series);
+    listed.insert(e.Series);
+    EXPECT_FALSE(name.contains(QStringLiteral("***")));
+    // The sample: the entry's first 30 pixels, its middle line scanned for the series' ink.
+    const int y0 = int(e.Rect.center().y());
+    int ink = 0, runs = 0;
+    bool in = false;
+    for (int x = int(e.Rect.left()); x < int(e.Rect.left()) + 30; ++x) {
+      bool hit = false;
+      for (int y = y0 - 2; y <= y0 + 2 && !hit; ++y) hit = page.rect().contains(x, y) && near(page.pixel(x, y), inked(s));
+      ink += hit ? 1 : 0;
+      runs += hit && !in ? 1 : 0;
+      in = hit;
+    }
+    EXPECT_GE(ink, 4) << name.toStdString() << ": its sample is not in its colour";
+    // A solid line samples as one stroke (markers drawn on it), a dashed or dotted one as several.
+    if (s.SeriesType == chart::TSeriesType::stDefault && !s.Markers)
+      EXPECT_EQ(runs > 1, s.PenStyle != Qt::SolidLine) << name.toStdString() << ": its sample's dashes";
+    // On the plot: the series' colour somewhere along its points.
+    int seen = 0;
+    for (int point = 1; point <= chart.PointCount(); ++point) {
+      double v = 0;
+      if (!chart.GetPointValue(e.Series, point, v)) continue;
+      const QPointF c(g.PointToX(point - 1), g.ValueToY(v));
+      for (int y = int(c.y()) - 4; y <= int(c.y()) + 4; ++y)
+        for (int x = int(c.x()) - 4; x <= int(c.x()) + 4; ++x)
+          if (page.rect().contains(x, y) && near(page.pixel(x, y), inked(s))) ++seen;
+    }
+    EXPECT_GT(seen, 0) << name.toStdString() << " is listed but not seen";
+  }
+  // A series left out of the legend draws nothing: none of its colour on the plot, where no listed
+  // series has a like one.
+  for (int i = 1; i <= chart.SeriesCount(); ++i) {
+    if (listed.count(i)) continue;
+    const QColor colour = inked(chart.Series(i));
+    if (std::any_of(listed.begin(), listed.end(), [&](int l) {
+          const QColor o = inked(chart.Series(l));
+          return std::max({std::abs(o.red() - colour.red()), std::abs(o.green() - colour.green()), std::abs(o.blue() - colour.blue())}) <= 60;
+        }))
+      continue;
+    int drawn = 0;
+    for (int y = int(g.PlotRect.top()); y < int(g.PlotRect.bottom()); y += 2)
+      for (int x = int(g.PlotRect.left()); x < int(g.PlotRect.right()); x += 2)
+        if (near(page.pixel(x, y), colour)) ++drawn;
+    EXPECT_LT(drawn, 5) << chart.SeriesLabel(i).toStdString() << " is drawn but not listed";
+  }
 }
