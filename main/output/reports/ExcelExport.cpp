@@ -1,6 +1,8 @@
 #include "main/output/reports/ExcelExport.h"
 
 #include "main/output/print/ChangeColumns.h"
+#include "main/output/print/CoverPage.h"
+#include "main/output/reports/ExportProperties.h"
 #include "main/output/print/LeftOut.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/workbook/ParamCodes.h"
@@ -13,6 +15,7 @@
 
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
+#include "shared/ZelvaneIni.h"
 
 #include <QFileInfo>
 
@@ -81,13 +84,30 @@ QString PartName(int textId, const char* french, int language) {
   return text.isEmpty() ? fallback : text;
 }
 
-// A valuation sheet's name: its own in French, else its title in the label language (cell B1, the
-// model's text), or the library's text for the two sheets without a title.
+// The names a client reads for the valuation sheets, by the model's own names.
+struct TValuationName {
+  const char* Own;
+  int TextId;
+  const char* French;
+};
+constexpr TValuationName kValuationNames[] = {
+    {"ChoixMéthodes", 9960, "Choix des méthodes"}, {"RisqueEntreprise", 9961, "Risque de l'entreprise"},
+    {"ChoixTauxParam", 9962, "Choix des taux"}, {"CorrectifsSIGBilan", 9963, "Correctifs des soldes et bilan"},
+    {"PatrimonialAncAncc", 9964, "Actif net comptable corrigé"}, {"Goodwill", 9965, "Goodwill"},
+    {"AutresCapitalisations", 9966, "Capitalisation du résultat"}, {"Multiples", 9967, "Multiples"},
+    {"MéthodesMixtes", 9968, "Méthode des praticiens"}, {"TransactionsComparables", 9969, "Transactions comparables"},
+    {"GordonShapiroBates", 9970, "Gordon-Shapiro et Bates"}, {"CalculFCF", 9971, "Flux de trésorerie disponibles"},
+    {"DiscountedFCF", 9972, "Flux disponibles actualisés"}, {"CmpcWacc", 9973, "Coût moyen pondéré du capital"},
+    {"CCEF", 9974, "Capitalisation des flux (CCEF)"}, {"SynthèseValorisations", 9975, "Synthèse des valorisations"},
+    {"TriRentabilitéProjet", 9976, "Rentabilité du projet (TRI)"}, {"APNNE", 9977, "Actifs hors exploitation"},
+    {"Sensibilité", 9978, "Sensibilité de la valeur"}, {"Hypothèses", 9871, "Hypothèses"}, {"Données", 9870, "Données"}};
+
+// A valuation sheet's name in the label language: the library's name for the model's sheet, else
+// its title (cell B1, the model's text), else its own.
 QString ValuationSheetName(const TBook& book, int sheet, int language) {
   const QString own = book.SheetName(sheet);
-  if (language == 1) return own;
-  if (own == QStringLiteral("Données")) return PartName(9870, "Données", language);
-  if (own == QStringLiteral("Hypothèses")) return PartName(9871, "Hypothèses", language);
+  for (const TValuationName& n : kValuationNames)
+    if (own == QString::fromUtf8(n.Own)) return PartName(n.TextId, n.French, language);
   const QString title = ExcelSheetName(book.Text(sheet, 1, 2));
   return title.isEmpty() ? own : title;
 }
@@ -165,7 +185,59 @@ void SetUpPages(TBook& out, const TExportSheet& part, const TBook& source) {
   out.Print().PaperSize = 9;
 }
 
-void FillSheet(TBook& out, int index, const TExportSheet& part) {
+// A text as a page header shows it ("&" doubled, the header's codes left out).
+QString HeaderText(const QString& text) { return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+// The company and the period: in the sheet's first visible title (its first row with a text),
+// and in the page header beside the sheet's name; page numbers in the footer.
+void TitleTheSheet(TBook& out, int index, const TExportSheet& part, const TExportPlan& plan) {
+  QStringList words;
+  for (const QString& w : {plan.Company, plan.Period})
+    if (!w.trimmed().isEmpty()) words << w.simplified();
+  out.Print().Header = QStringLiteral("&L") + HeaderText(plan.Company.simplified()) + QStringLiteral("&C&A&R") + HeaderText(plan.Period.simplified());
+  out.Print().Footer = QStringLiteral("&L") + HeaderText(plan.Firm.simplified()) + QStringLiteral("&RPage &P / &N");
+  if (words.isEmpty()) return;
+  for (int r = 1; r <= std::min(part.Block.Row2, 6); ++r) {
+    if (out.RowHidden(r)) continue;
+    for (int c = 1; c <= part.Block.Col2; ++c) {
+      if (out.ColHidden(c)) continue;
+      const QString title = out.Text(index, r, c).trimmed();
+      if (title.isEmpty()) continue;
+      QStringList line{title};
+      for (const QString& w : words)
+        if (!title.contains(w, Qt::CaseInsensitive)) line << w;
+      out.SetText(index, r, c, line.join(QStringLiteral(" – ")));
+      return;
+    }
+  }
+}
+
+// The label columns, left of the first column of figures, each as wide as its longest visible text
+// of the body (capitals count wider), never narrower than the model made it.
+void FitLabelColumns(TBook& out, int index, const TExportSheet& part, int firstBodyRow) {
+  for (int c = 1; c <= part.Block.Col2; ++c) {
+    if (out.ColHidden(c)) continue;
+    double chars = 0;
+    int texts = 0, numbers = 0;
+    for (int r = firstBodyRow; r <= part.Block.Row2; ++r) {
+      if (out.RowHidden(r)) continue;
+      const sheet::TValue v = out.Value(index, r, c);
+      if (v.IsNumber()) ++numbers;
+      if (!v.IsText()) continue;
+      const QString text = v.AsText().simplified();
+      if (text.isEmpty()) continue;
+      ++texts;
+      double width = 0;
+      for (QChar ch : text) width += ch.isUpper() ? 1.3 : 1.0;
+      chars = std::max(chars, width);
+    }
+    if (numbers > texts) return;
+    const int twips = int(std::min(chars, 90.0) * 105 + 300);
+    if (texts > 0 && twips > out.ColWidthTwips(c)) out.SetColWidthTwips(c, c, twips);
+  }
+}
+
+void FillSheet(TBook& out, int index, const TExportSheet& part, const TExportPlan& plan) {
   TBook& source = *part.Book;
   TSourceState keep(source);
   source.SetSheet(part.Sheet);
@@ -189,6 +261,8 @@ void FillSheet(TBook& out, int index, const TExportSheet& part) {
   }
   WriteChangeColumns(out, index, part, source);
   LeaveOut(out, index, part, source);
+  FitLabelColumns(out, index, part, TitleRows(source, part) + 1);
+  TitleTheSheet(out, index, part, plan);
   SetUpPages(out, part, source);
   out.SetActiveCell(1, 1);
 }
@@ -206,6 +280,10 @@ TExportSources LoadedSources() {
   s.ValuationSheets = app::EvaluationSheetTable();
   const int language = params::GetParamValue(QString::fromLatin1(app::param::kDossierLanguage)).trimmed().toInt();
   s.Language = language >= 1 && language <= 3 ? language : 1;
+  s.Company = print::CompanyOfDossier();
+  if (const QString closing = print::LastClosingOfDossier(); !closing.isEmpty()) s.Period = shared::LanguageText(7509, "Exercice clos le ") + closing;
+  s.Firm = params::GetParamValue(QStringLiteral("10010000030")).trimmed();
+  if (s.Firm.isEmpty()) s.Firm = shared::ReadIniString(QStringLiteral("user"), QStringLiteral("societe"), QString()).trimmed();
   return s;
 }
 
@@ -228,7 +306,9 @@ QString ExportTargetName(const QString& fileName) {
 }
 
 bool SkippedValuationSheet(const QString& name) {
-  return name == QLatin1String("FondsDeCommerce") || name == QLatin1String("ModuleWacc") || name == QStringLiteral("TourDeTableSynthèse");
+  // The data sheet only feeds the methods: the client reads its figures on the other tables.
+  return name == QLatin1String("FondsDeCommerce") || name == QLatin1String("ModuleWacc") || name == QStringLiteral("TourDeTableSynthèse") ||
+         name == QStringLiteral("Données");
 }
 
 TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src) {
@@ -240,6 +320,9 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
                       .arg(plan.Target, named.filePath());
   plan.ReadExisting = choices.Placement != TExportPlacement::Replace;
   plan.FirstSheet = plan.ReadExisting ? choices.SheetIndex + 1 : 1;
+  plan.Company = src.Company;
+  plan.Period = src.Period;
+  plan.Firm = src.Firm;
 
   if ((choices.Parts & epHistory) && src.HistoryWindow && src.History)
     plan.Sheets.push_back({PartName(10, "Historique", src.Language), src.History, 1, BlockBefore(*src.History, QStringLiteral("histo_end")), 5,
@@ -301,13 +384,16 @@ QStringList RunExport(const TExportPlan& plan, const TExportChoices& choices, co
     out.InsertSheets(1, count - 1);
   }
   for (int i = 0; i < count; ++i) {
-    FillSheet(out, first + i, plan.Sheets[static_cast<size_t>(i)]);
+    FillSheet(out, first + i, plan.Sheets[static_cast<size_t>(i)], plan);
     if (progress) progress(i + 1);
   }
   if (palette)
     for (int i = 0; i < sheet::kPaletteSize; ++i) out.SetPaletteEntry(i, palette->PaletteEntry(i));
   out.SetSheet(first);
   out.Write(plan.Target, sheet::TBookFileType::Xlsx);
+  const QString document = shared::LanguageText(9979, "Tableaux financiers");
+  WriteDocumentProperties(plan.Target, {plan.Company.trimmed().isEmpty() ? document : plan.Company.simplified() + QStringLiteral(" – ") + document,
+                                        plan.Period, plan.Firm.isEmpty() ? QStringLiteral("Zelvane") : plan.Firm, plan.Firm});
   QStringList names;
   for (int i = 1; i <= out.NumSheets(); ++i) names << out.SheetName(i);
   return names;

@@ -36,6 +36,9 @@ struct TExportSources {
   bool MakerSite = false;
   int Language = 1; // the dossier's label language (1 French, 2 English, 3 German): the sheets' names
   app::TEvaluationSheetTable ValuationSheets{};
+  // The company, its period ("Exercice clos le ...") and the firm that prepared the file: each
+  // sheet's title row and page header, the file's properties.
+  QString Company, Period, Firm;
 };
 
 // The dossier's loaded books, every part's window taken as open, the valuation sheets' table.
@@ -60,6 +63,7 @@ struct TExportPlan {
   bool ReadExisting = false;
   int FirstSheet = 1;      // 1-based index of the first exported sheet in the result
   std::vector<TExportSheet> Sheets;
+  QString Company, Period, Firm; // as in the sources
 };
 
 // The file written for a typed name: ".xlsx" replaces any other extension or is added.

@@ -74,6 +74,54 @@ for ws in wb.worksheets:
 print("checked", len(wb.worksheets))
 )";
 
+// For the client: its own sheets under names a client reads, the company and the period in each
+// sheet's first visible title and its page header, the file's properties, label columns as wide
+// as their labels. Each fault as a line.
+const char* const kClient = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+company = sys.argv[2]
+model = ["Données", "ChoixTauxParam", "CmpcWacc", "TriRentabilitéProjet", "PatrimonialAncAncc", "ChoixMéthodes", "CalculFCF",
+         "DiscountedFCF", "RisqueEntreprise", "CorrectifsSIGBilan", "AutresCapitalisations", "MéthodesMixtes", "SynthèseValorisations"]
+if company not in (wb.properties.title or ""): print("properties: title", wb.properties.title)
+if not wb.properties.creator: print("properties: no creator")
+if not wb.properties.subject: print("properties: no period")
+for ws in wb.worksheets:
+    name = ws.title
+    if name in model: print(name, "a model's sheet")
+    if company not in (ws.oddHeader.left.text or ""): print(name, "header", ws.oddHeader.left.text)
+    hidden_rows = {r for r, d in ws.row_dimensions.items() if d.hidden}
+    hidden_cols = {i for d in ws.column_dimensions.values() if d.hidden for i in range(d.min or 1, (d.max or d.min or 1) + 1)}
+    title = None
+    for r in range(1, 7):
+        if r in hidden_rows: continue
+        texts = [ws.cell(r, c).value for c in range(1, ws.max_column + 1) if c not in hidden_cols and isinstance(ws.cell(r, c).value, str) and ws.cell(r, c).value.strip()]
+        if texts:
+            title = texts[0]
+            break
+    if not title or company not in title: print(name, "title row", title)
+    # The label columns: those left of the first column of figures.
+    for c in range(1, ws.max_column + 1):
+        if c in hidden_cols: continue
+        cells = [ws.cell(r, c).value for r in range(8, ws.max_row + 1) if r not in hidden_rows]
+        texts = [v.strip() for v in cells if isinstance(v, str) and v.strip()]
+        numbers = [v for v in cells if isinstance(v, (int, float))]
+        if len(numbers) > len(texts): break
+        if not texts: continue
+        letter = openpyxl.utils.get_column_letter(c)
+        width = ws.column_dimensions[letter].width if letter in ws.column_dimensions else 8.43
+        longest = min(max(len(t) for t in texts), 90)
+        if width < longest * 0.9: print(name, "labels cut", letter, width, longest)
+print("checked", len(wb.worksheets))
+)";
+
+QStringList ClientCheck(const QString& file, const QString& company) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kClient), file, company});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError())};
+  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 QStringList Check(const QString& file, bool example) {
   QProcess p;
   QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kCheck), file};
@@ -113,6 +161,11 @@ TEST(ExportedDossier, EveryDossierAsAClientReceivesIt) {
     ASSERT_FALSE(faults.isEmpty());
     EXPECT_TRUE(faults.last().startsWith(QStringLiteral("checked"))) << faults.join(u'\n').toStdString();
     EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+    const QStringList client = ClientCheck(ExportTargetName(choices.FileName), sources.Company);
+    ASSERT_FALSE(sources.Company.isEmpty());
+    ASSERT_FALSE(client.isEmpty());
+    EXPECT_TRUE(client.last().startsWith(QStringLiteral("checked"))) << client.join(u'\n').toStdString();
+    EXPECT_EQ(client.size(), 1) << client.join(u'\n').toStdString();
     shared::ReleaseBooks();
   }
 }
