@@ -93,6 +93,12 @@ QString CompanyOfDossier() {
   return Param("10010000060");
 }
 
+QString PrintedDossierTitle() {
+  const QString document = shared::LanguageText(7519, "Analyse financière");
+  const QString company = CompanyOfDossier().simplified();
+  return company.isEmpty() ? document : company + QStringLiteral(" – ") + document;
+}
+
 QString LastClosingOfDossier() {
   QString company, closing;
   dossier::THistoryArchive::CompanyAndLastClosing(company, closing);

@@ -27,6 +27,8 @@ TCoverText CoverOfDossier(const sheet::TBook& book);
 // The company as the pages name it: its legal name, else its name in the history (the latest year
 // first), else the name typed on the identity card; never the dossier's file name.
 QString CompanyOfDossier();
+// The printed dossier's document title: the company, then what the document is.
+QString PrintedDossierTitle();
 // The closing date of the last history column holding one.
 QString LastClosingOfDossier();
 // "518 274 390" from a SIRET or SIREN (its first nine digits); empty when it has fewer.

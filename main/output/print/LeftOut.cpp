@@ -25,6 +25,7 @@ constexpr TInstruction kInstructions[] = {
     {"Historique", "827000"},         // consolidation mode per column, read by the checks
     {"Historique", "909300"},         // year with figures, a flag of the formulas
     {"Historique", "905000"},         // the checks' overall mark (1 when one fails), each check printed above it
+    {"Historique", "800400"},         // the VAT rate the payment terms use without the 2058-C's VAT, a setting
     {"CorrectifsSIGBilan", "10000"},  // which columns hold amounts and corrections
 };
 
@@ -200,7 +201,19 @@ bool IsInstructionRow(const sheet::TBook& book, int row) {
 
 TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   TLeftOut out;
-  if (table.Areas.empty() || table.Kind == shared::ckParams) return out;
+  if (table.Areas.empty()) return out;
+  if (table.Kind == shared::ckParams) {
+    // The identity card's fields left empty: a label without its value.
+    if (book.SheetName(book.Sheet()) != QStringLiteral("Identité")) return out;
+    for (const sheet::TArea& a : table.Areas)
+      for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2; ++r) {
+        if (book.RowHidden(r) || book.Text(r, a.Col1).trimmed().isEmpty()) continue;
+        bool value = false;
+        for (int c = a.Col1 + 1; c <= a.Col2 && !value; ++c) value = !book.ColHidden(c) && !book.Text(r, c).trimmed().isEmpty();
+        if (!value) out.Rows.push_back(r);
+      }
+    return out;
+  }
   std::set<int> rowsOut, colsOut;
   // The rows and columns of the areas, each once, in order; each area's labels stand in its first
   // column that holds a text in the body.
@@ -222,7 +235,6 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
     labels.insert(label);
   }
   for (int l : labels) columns.erase(l);
-  if (table.Kind == shared::ckTreasury) columns.clear();
   // The model's own rows, in the headings as in the body.
   int last = 0;
   for (const sheet::TArea& a : table.Areas) last = std::max(last, a.Row2);
@@ -261,7 +273,7 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   // Rows whose figures are all zero or empty, whatever box code they carry, and the labels left
   // alone at the end of an area. In the history, a form's or a section's heading stays when a row
   // with a figure follows it before the next heading of its level.
-  if (table.Kind != shared::ckAnnual && table.Kind != shared::ckTreasury) {
+  if (table.Kind != shared::ckAnnual) {
     const bool history = table.Kind == shared::ckHistory;
     const int levelCol = history ? shared::FindCodeColumn(&book, QStringLiteral("60000")) : 0;
     const std::set<int> codes = history ? CodeColumns(book, kept, rows, rowsOut) : std::set<int>();

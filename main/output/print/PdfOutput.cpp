@@ -1,5 +1,6 @@
 #include "main/output/print/PdfOutput.h"
 
+#include "main/output/print/CoverPage.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/PageStacking.h"
 
@@ -41,7 +42,7 @@ TPdfOutput::TPdfOutput(const QString& path) : FPath(path) {
   FWriter = std::make_unique<QPdfWriter>(&FBuffer);
   FWriter->setResolution(kResolution);
   FWriter->setCreator(QStringLiteral("ZELVANE 7"));
-  FWriter->setTitle(QFileInfo(path).completeBaseName());
+  FWriter->setTitle(PrintedDossierTitle());
 }
 
 TPagedOutput::~TPagedOutput() = default;

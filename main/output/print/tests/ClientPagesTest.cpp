@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -34,7 +35,21 @@ const char* const kNeverPrinted[] = {
     "Délai clients (mois",
     "Délai fournisseurs (mois",
     "DÉSÉQUILIBRE (1 =",
+    // the models' codes and notes on their method
+    "FLX-",
+    "quand la 2058-C ne donne pas la TVA",
+    "selon les paramètres de trésorerie",
 };
+
+// A printed row of zeros: a label, then three figures or more, every one 0.
+bool RowOfZeros(const QString& line) {
+  static const QRegularExpression columns(QStringLiteral("\\s{2,}"));
+  const QStringList parts = line.trimmed().split(columns);
+  if (parts.size() < 4 || parts.front().isEmpty() || parts.front().at(0).isDigit()) return false;
+  return std::all_of(parts.begin() + 1, parts.end(), [](const QString& p) { return p == QLatin1String("0"); });
+}0(\\s+0){2,}\\s*$"));
+  return zeros.match(line).hasMatch();
+}
 
 // The examples' settings left as they come: nor printed nor exported (a heading whose sheet shows
 // no value beside its labels neither).
@@ -109,6 +124,7 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       EXPECT_TRUE(header.contains(d.Company)) << header.toStdString();
       EXPECT_FALSE(page.Text.contains(fileName)) << page.Text.toStdString();
       for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
+      for (const QString& line : page.Text.split(u'\n')) EXPECT_FALSE(RowOfZeros(line)) << line.toStdString();
       if (d.Example)
         for (const char* text : kExamplesNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       // The examples balance: no check to show.
@@ -162,6 +178,10 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       }
     }
     EXPECT_TRUE(identity);
+    // The document's title names the company and the document, never the file.
+    const QString title = test::PdfTitle(pdf);
+    EXPECT_TRUE(title.startsWith(d.Company)) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("Analyse financière"))) << title.toStdString();
     // The one-year simplified return does not balance: its checks print their differences.
     if (d.Company == QLatin1String("BOULANGERIE MARTIN")) EXPECT_TRUE(checks);
     // Every period printed has figures in the history and the annual tables.

@@ -44,6 +44,11 @@ QString Run(const QString& program, const QStringList& arguments) {
 }
 } // namespace
 
+QString PdfTitle(const QString& file) {
+  static const QRegularExpression title(QStringLiteral("^Title:\\s*(.*)$"), QRegularExpression::MultilineOption);
+  return title.match(Run(QStringLiteral("pdfinfo"), {file})).captured(1).trimmed();
+}
+
 std::vector<TPdfPage> ReadPdf(const QString& file) {
   std::vector<TPdfPage> pages;
   const QString info = Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), file});

@@ -32,6 +32,8 @@ struct TPdfPage {
   std::vector<TWord> Words;     // pdftotext -bbox
 };
 std::vector<TPdfPage> ReadPdf(const QString& file);
+// The document title pdfinfo reads.
+QString PdfTitle(const QString& file);
 
 // The words of a page between its header and footer margins (the print run's default margins on
 // the drawing area centred on an A4 sheet), measured against that printable part of the page.
