@@ -176,7 +176,7 @@ void TZelvaneHistPrev::FormCreate() {
   FStartupOpenPending = true;
   Zelvane().SetDossierName(QString());
   setWindowTitle(CaptionText(FInstanceSuffix));
-  FPageControl1->setTabVisible(13, f.MakerSite); // Rapport
+  FPageControl1->setTabVisible(13, true); // the report, in every mode
   ShowDevelopmentControls(*this, f.MakerSite);
   // Settings read at creation.
   if (shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("smPersonnel"), false))

@@ -374,7 +374,9 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           else if (!r.Default.isEmpty()) sh.SetValue(row, col, ValueOf(r.Default));
           break;
         case TColumnRole::Change: {
-          if (r.Kind != TRowKind::Calc && r.Kind != TRowKind::Ratio) break;
+          // Every row of figures, typed or computed.
+          if (r.Kind != TRowKind::Calc && r.Kind != TRowKind::Ratio && r.Kind != TRowKind::Input) break;
+          const bool amount = r.Kind != TRowKind::Ratio;
           const QString from = ColumnLetters(map.Cols.at(c.From)) + QString::number(row);
           const QString to = ColumnLetters(map.Cols.at(c.To)) + QString::number(row);
           // Amounts: relative change; ratios: the change in points. Nothing when a year has none
@@ -386,10 +388,10 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
             guard += QStringLiteral(",N(%1%3)<>0,N(%2%3)<>0")
                          .arg(ColumnLetters(map.Cols.at(c.From)), ColumnLetters(map.Cols.at(c.To)), flag);
           }
-          QString f = r.Kind == TRowKind::Calc
+          QString f = amount
               ? QStringLiteral("IF(AND(%3),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(from, to, guard)
               : QStringLiteral("IF(AND(%3),%2-%1,\"\")").arg(from, to, guard);
-          if (r.Kind == TRowKind::Calc && !c.Months.isEmpty() && IsFlow(s, r)) {
+          if (amount && !c.Months.isEmpty() && IsFlow(s, r)) {
             // Flows of years of different lengths compare per month (a length not above 0 counts 12).
             if (!map.Rows.count(c.Months)) Fail(c.Pos, QStringLiteral("unknown row code %1 on sheet %2").arg(c.Months, s.Name));
             const QString m = QString::number(map.Rows.at(c.Months));

@@ -50,6 +50,7 @@
 #include <QPaintEngine>
 #include <QSet>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QScreen>
@@ -623,6 +624,20 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
     EXPECT_EQ(app::ShellFlags().AdministratorMode, maker);
     EXPECT_EQ(menu->isVisible(), maker);
     EXPECT_FALSE(administrationTab()) << "after a load";
+
+    // The report's tab on either site, in either mode; a click on it shows the report.
+    for (const char* mode : {"mnModeUtilisateur", "mnModedeveloppeur"}) {
+      main.RunCommand(QString::fromLatin1(mode));
+      QTabWidget& tabs = *main.PageControl1();
+      int report = -1;
+      for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.widget(i)->objectName() == QLatin1String("tsRapport")) report = i;
+      ASSERT_GE(report, 0);
+      EXPECT_TRUE(tabs.isTabVisible(report)) << mode;
+      QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(report).center());
+      EXPECT_EQ(tabs.currentIndex(), report) << mode;
+    }
+    main.RunCommand(QStringLiteral("mnModeUtilisateur"));
     for (auto& child : app::ChildForms()) delete child.data();
     app::SetShellDialogHook(nullptr);
   }
