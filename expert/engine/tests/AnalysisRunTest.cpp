@@ -281,20 +281,20 @@ TEST_F(AnalysisRunTest, LanguageRoundTripKeepsQualifiersDefinitionsAndCriterionL
   const QString definition = autonomie->GetDefinition();
   ASSERT_FALSE(definition.isEmpty());
   ChangeLangue(1, true, &b.Facteurs, &b.CollectionCriteres);
-  EXPECT_EQ(autonomie->Libelle, "Equity ratio");
+  EXPECT_EQ(autonomie->Libelle, "Equity / total assets");
   EXPECT_EQ(autonomie->GetQualificatif(), "good");
   EXPECT_EQ(b.Critere1->GetLibelle(), "Robustness");
   EXPECT_EQ(b.Critere2->GetLibelleLangue(), "Normality"); // historical part of "Normality;Realism"
   EXPECT_FALSE(b.Critere1->GetDefinition().isEmpty());
   ChangeLangue(0, true, &b.Facteurs, &b.CollectionCriteres);
-  EXPECT_EQ(autonomie->Libelle, "Autonomie financière");
-  EXPECT_EQ(autonomie->LibelleLangue, "Autonomie financière");
+  EXPECT_EQ(autonomie->Libelle, "Capitaux propres / total du bilan");
+  EXPECT_EQ(autonomie->LibelleLangue, "Capitaux propres / total du bilan");
   EXPECT_EQ(autonomie->GetQualificatif(), "bonne");
   EXPECT_EQ(autonomie->GetDiagnostic(), diagnostic);
   EXPECT_EQ(autonomie->GetDefinition(), definition);
   EXPECT_EQ(b.Critere1->GetLibelle(), "Robustesse");
   b.Run();
-  EXPECT_TRUE(ExportLog().contains("Autonomie financière;0,39;2"));
+  EXPECT_TRUE(ExportLog().contains("Capitaux propres / total du bilan;0,39;2"));
 }
 
 TEST_F(AnalysisRunTest, LangXmlIsReadAgainOnRequestAndItsErrorsReachTheCaller) {

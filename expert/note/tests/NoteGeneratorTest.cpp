@@ -1008,7 +1008,8 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
     EXPECT_TRUE(m.captured(1).contains(QRegularExpression(QStringLiteral(",\\d$")))) << all.mid(m.capturedStart() - 80, 100).toStdString();
   }
   EXPECT_GE(percents, 10);
-  for (const char* ratio : {"Autonomie financière :", "Rentabilité économique :", "Capacité de remboursement :", "Crédit clients sur chiffre d'affaires HT :"})
+  for (const char* ratio : {"Capitaux propres / total du bilan :", "Rentabilité économique :", "Dettes financières / CAF sur douze mois (années) :",
+                            "Crédit clients (jours de CA TTC) :"})
     EXPECT_TRUE(all.mid(annex).contains(QString::fromUtf8(ratio))) << ratio;
 }
 

@@ -433,7 +433,7 @@ TEST_F(ChartRunTest, SectorReferencesSpanTheAxisAndKeepBand210100000AboveZero) {
   const double moyenneFr = g.LigneMoyenne().Value;
   const QString comptesFr = g.Comptes();
   ChangeLangue(1, true, &b.Facteurs);
-  ASSERT_EQ(autonomie->Libelle, "Equity ratio");
+  ASSERT_EQ(autonomie->Libelle, "Equity / total assets");
   g.Affiche(autonomie, ctx);
   EXPECT_EQ(g.LigneMoyenne().Active, actifFr);
   EXPECT_EQ(g.LigneMoyenne().Value, moyenneFr);
