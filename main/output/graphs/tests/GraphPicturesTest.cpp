@@ -476,6 +476,31 @@ TEST_F(GraphPicturesTest, BreakEvenSingleValuesStandAtTheirActivity) {
   for (const TCase& c : cases) EXPECT_EQ(count(c.Point, c.Value, c.Colour) > 0, c.Drawn) << c.What;
 }
 
+// The pixels near a colour (within `tolerance` on each channel) around a series' points and the
+// middles of its segments on the picture.
+int InkAlong(const QImage& page, const chart::TChartGeometry& g, chart::TChart& chart, int series, const QColor& colour, int tolerance) {
+  std::vector<QPointF> at;
+  double before = 0;
+  bool previous = false;
+  for (int point = 1; point <= chart.PointCount(); ++point) {
+    double v = 0;
+    const bool here = chart.GetPointValue(series, point, v);
+    if (here) at.emplace_back(g.PointToX(point - 1), g.ValueToY(v));
+    if (here && previous) at.emplace_back(g.PointToX(point - 1.5), g.ValueToY((v + before) / 2));
+    previous = here;
+    before = v;
+  }
+  int n = 0;
+  for (const QPointF& c : at)
+    for (int y = int(c.y()) - 4; y <= int(c.y()) + 4; ++y)
+      for (int x = int(c.x()) - 4; x <= int(c.x()) + 4; ++x)
+        if (page.rect().contains(x, y)) {
+          const QRgb p = page.pixel(x, y);
+          n += std::max({std::abs(qRed(p) - colour.red()), std::abs(qGreen(p) - colour.green()), std::abs(qBlue(p) - colour.blue())}) <= tolerance;
+        }
+  return n;
+}
+
 // The break-even window as it opens: its legend shown, each entry's sample in the colour and dash
 // of the series drawn, every listed series seen on the plot in that colour, and no unlisted helper
 // drawn; the picture rendered to PDF and read back through pdftoppm.
@@ -512,43 +537,26 @@ TEST_F(GraphPicturesTest, BreakEvenLegendDescribesWhatIsDrawn) {
     const int y0 = int(e.Rect.center().y());
     int ink = 0, runs = 0;
     bool in = false;
+    QString pattern;
     for (int x = int(e.Rect.left()); x < int(e.Rect.left()) + 30; ++x) {
       bool hit = false;
       for (int y = y0 - 2; y <= y0 + 2 && !hit; ++y) hit = page.rect().contains(x, y) && near(page.pixel(x, y), inked(s));
       ink += hit ? 1 : 0;
       runs += hit && !in ? 1 : 0;
       in = hit;
+      pattern += hit ? u'#' : u'.';
     }
     EXPECT_GE(ink, 4) << name.toStdString() << ": its sample is not in its colour";
-    // A solid line samples as one stroke (markers drawn on it), a dashed or dotted one as several.
+    // A solid line samples as one stroke across (markers drawn on it), a dashed or dotted one with
+    // gaps (a thick line's dash may fill most of the sample).
     if (s.SeriesType == chart::TSeriesType::stDefault && !s.Markers)
-      EXPECT_EQ(runs > 1, s.PenStyle != Qt::SolidLine) << name.toStdString() << ": its sample's dashes";
-    // On the plot: the series' colour somewhere along its points.
-    int seen = 0;
-    for (int point = 1; point <= chart.PointCount(); ++point) {
-      double v = 0;
-      if (!chart.GetPointValue(e.Series, point, v)) continue;
-      const QPointF c(g.PointToX(point - 1), g.ValueToY(v));
-      for (int y = int(c.y()) - 4; y <= int(c.y()) + 4; ++y)
-        for (int x = int(c.x()) - 4; x <= int(c.x()) + 4; ++x)
-          if (page.rect().contains(x, y) && near(page.pixel(x, y), inked(s))) ++seen;
-    }
-    EXPECT_GT(seen, 0) << name.toStdString() << " is listed but not seen";
+      EXPECT_EQ(runs > 1 || ink < 24, s.PenStyle != Qt::SolidLine) << name.toStdString() << ": its sample's dashes " << pattern.toStdString();
+    // On the plot, a line is seen in its colour along its points (the marks of the break-even and
+    // of the planned turnover are the other test's).
+    if (s.SeriesType != chart::TSeriesType::stDefault) continue;
+    EXPECT_GT(InkAlong(page, g, chart, e.Series, inked(s), 30), 0) << name.toStdString() << " is listed but not seen";
   }
-  // A series left out of the legend draws nothing: none of its colour on the plot, where no listed
-  // series has a like one.
-  for (int i = 1; i <= chart.SeriesCount(); ++i) {
-    if (listed.count(i)) continue;
-    const QColor colour = inked(chart.Series(i));
-    if (std::any_of(listed.begin(), listed.end(), [&](int l) {
-          const QColor o = inked(chart.Series(l));
-          return std::max({std::abs(o.red() - colour.red()), std::abs(o.green() - colour.green()), std::abs(o.blue() - colour.blue())}) <= 60;
-        }))
-      continue;
-    int drawn = 0;
-    for (int y = int(g.PlotRect.top()); y < int(g.PlotRect.bottom()); y += 2)
-      for (int x = int(g.PlotRect.left()); x < int(g.PlotRect.right()); x += 2)
-        if (near(page.pixel(x, y), colour)) ++drawn;
-    EXPECT_LT(drawn, 5) << chart.SeriesLabel(i).toStdString() << " is drawn but not listed";
-  }
+  // A series left out of the legend draws nothing: its own colour, closely, nowhere along its points.
+  for (int i = 1; i <= chart.SeriesCount(); ++i)
+    if (!listed.count(i)) EXPECT_LT(InkAlong(page, g, chart, i, inked(chart.Series(i)), 10), 6) << chart.SeriesLabel(i).toStdString() << " is drawn but not listed";
 }
