@@ -47,8 +47,6 @@ bool RowOfZeros(const QString& line) {
   const QStringList parts = line.trimmed().split(columns);
   if (parts.size() < 4 || parts.front().isEmpty() || parts.front().at(0).isDigit()) return false;
   return std::all_of(parts.begin() + 1, parts.end(), [](const QString& p) { return p == QLatin1String("0"); });
-}0(\\s+0){2,}\\s*$"));
-  return zeros.match(line).hasMatch();
 }
 
 // The examples' settings left as they come: nor printed nor exported (a heading whose sheet shows
