@@ -243,8 +243,9 @@ TEST(ExcelExport, SheetNamesFollowTheLabelLanguageWithinExcelsRules) {
   ini::SetProgramFolder(QString());
 }
 
-// The valuation sheets keep their own names in French; in another label language they take their
-// titles (B1), the two sheets without one the library's text, within Excel's rules.
+// The valuation sheets take the names a client reads, in the label language, from the library; a
+// sheet the library does not name its title (B1), else its own name, within Excel's rules. The
+// data sheet, which only feeds the methods, is left out.
 TEST(ExcelExport, ValuationSheetsNamedByTheirTitles) {
   if (!HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
   ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
@@ -274,9 +275,8 @@ TEST(ExcelExport, ValuationSheetsNamedByTheirTitles) {
     int Language;
     const char* Names;
   } cases[] = {
-      {1, "['ChoixTauxParam', 'Goodwill', 'Données', 'Hypothèses', 'SansTitre', 'Dernier']"},
-      {3, "['WAHL DER ZINSSÄTZE', 'GESCHÄFTSWERT (VERKÜRZTE ÜBERGE', 'Bewertungsdaten', 'Bewertungsannahmen', 'SansTitre', "
-          "'Dernier']"},
+      {1, "['Choix des taux', 'Goodwill', 'Hypothèses', 'SansTitre', 'Dernier']"},
+      {3, "['Wahl der Zinssätze', 'Geschäftswert', 'Bewertungsannahmen', 'SansTitre', 'Dernier']"},
   };
   s.MakerSite = true; // every entry, the last one too
   for (const auto& c : cases) {

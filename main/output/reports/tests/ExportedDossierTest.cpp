@@ -61,6 +61,15 @@ for ws in wb.worksheets:
                     print(name, "setting", cell.coordinate, cell.value)
                 if cell.row not in hidden_rows and any(t in cell.value for t in model_hidden):
                     print(name, "hidden by the model", cell.coordinate, cell.value)
+    # The history's changes: wherever a row holds the two figures, its change column is filled.
+    if name == "Historique":
+        for r in range(headed[name] + 1, ws.max_row + 1):
+            if r in hidden_rows: continue
+            for a, b, change in ((3, 4, 6), (4, 5, 7)):
+                if {openpyxl.utils.get_column_letter(c) for c in (a, b, change)} & hidden_cols: continue
+                x, y = ws.cell(r, a).value, ws.cell(r, b).value
+                if isinstance(x, (int, float)) and isinstance(y, (int, float)) and x != 0 and ws.cell(r, change).value in (None, ""):
+                    print(name, "no change", r, ws.cell(r, 1).value, ws.cell(r, 2).value, x, y)
     if name in headed:
         top = headed[name]
         for col in range(2, ws.max_column + 1):
@@ -100,10 +109,12 @@ for ws in wb.worksheets:
             title = texts[0]
             break
     if not title or company not in title: print(name, "title row", title)
-    # The label columns: those left of the first column of figures.
+    # The label columns of the body (below the title and the heading rows repeated on each page):
+    # those left of the first column of figures.
+    top = max(int((ws.print_title_rows or "0:0").split(":")[-1].replace("$", "")), r)
     for c in range(1, ws.max_column + 1):
         if c in hidden_cols: continue
-        cells = [ws.cell(r, c).value for r in range(8, ws.max_row + 1) if r not in hidden_rows]
+        cells = [ws.cell(row, c).value for row in range(top + 1, ws.max_row + 1) if row not in hidden_rows]
         texts = [v.strip() for v in cells if isinstance(v, str) and v.strip()]
         numbers = [v for v in cells if isinstance(v, (int, float))]
         if len(numbers) > len(texts): break
