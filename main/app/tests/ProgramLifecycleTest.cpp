@@ -50,7 +50,6 @@
 #include <QPaintEngine>
 #include <QSet>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QScreen>
