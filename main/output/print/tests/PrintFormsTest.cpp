@@ -428,12 +428,15 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           const QString row = it.next().captured();
           EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\d")))) << row.toStdString();
         }
-        // The identity page as wide as the printable part, each label beside its value.
+        // The identity page as wide as the printable part, each label beside its value; the fields
+        // left empty are not printed.
         if (page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"))) {
           EXPECT_GE(body.WidthShare, 0.85);
           for (const char* line : {"Raison sociale +Ateliers Vellorin SAS", "Numéro SIRET +51827439000017", "Ville +58000 Nevers",
-                                   "Code APE 2008 +2511Z Fabrication", "Organisme de conseil"})
+                                   "Code APE 2008 +2511Z Fabrication"})
             EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(line)))) << line;
+          for (const char* empty : {"Organisme de conseil", "Téléphone", "Interlocuteur", "Code APE 2003"})
+            EXPECT_FALSE(page.Text.contains(QString::fromUtf8(empty))) << empty;
         }
       }
       EXPECT_GE(covers, 3);

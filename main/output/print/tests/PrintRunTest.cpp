@@ -212,7 +212,7 @@ TEST_F(PrintRun, IdentityPageWrapsALongValue) {
   EXPECT_GE(body.WidthShare, 0.85);
   EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
   EXPECT_EQ(test::CutLabels(pages[0]).join(" | "), QString());
-  EXPECT_TRUE(pages[0].Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *Organisme de conseil"))));
+  EXPECT_TRUE(pages[0].Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *Code APE 2008"))));
   EXPECT_EQ(pages[0].Text.count(QStringLiteral("Chaudronnerie")), 8);
   EXPECT_TRUE(pages[0].Text.contains(QStringLiteral("bâtiment")));
 }
