@@ -58,7 +58,7 @@ TEST_F(AdminCommandsTest, TheCommandsUseTheFactorTheRowHolds) {
   const QString fournisseurs = QStringLiteral("Crédit fournisseurs"), clients = QStringLiteral("Crédit clients");
   const int ligne = Ligne(liste, fournisseurs);
   ASSERT_GE(ligne, 0);
-  ASSERT_EQ(liste->item(ligne)->text(), QStringLiteral("Crédit fournisseurs sur achats consommés"));
+  ASSERT_EQ(liste->item(ligne)->text(), QStringLiteral("Crédit fournisseurs (jours d'achats TTC)"));
   liste->setCurrentRow(ligne);
   EXPECT_EQ(form.FacteurSelectionne(), fournisseurs);
 

@@ -888,7 +888,7 @@ TEST(ImportTool, NotePagesLookRight) {
   // The charts: the factors the note charts are all rated well ("très bonne", "modéré"), so no
   // bar is red.
   const QString text = PdfText(pdf);
-  EXPECT_TRUE(text.contains(QStringLiteral("Charges de personnel/Valeur ajoutée : 61,9 % (modéré)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Charges de personnel / valeur ajoutée : 61,9 % (modéré)"))) << text.toStdString();
   // The turnover went from 1 000 000 to 1 200 000 EUR over the three years.
   EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0 %"))) << text.toStdString(); // the no-break space reads as a space
   QProcess p;

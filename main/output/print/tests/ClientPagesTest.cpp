@@ -41,11 +41,12 @@ const char* const kNeverPrinted[] = {
     "selon les paramètres de trésorerie",
 };
 
-// A printed row of zeros: a label, then three figures or more, every one 0.
+// A printed row of zeros: a label, then three figures or more, every one 0 (a difference the
+// tables show to prove they tie is no such row).
 bool RowOfZeros(const QString& line) {
   static const QRegularExpression columns(QStringLiteral("\\s{2,}"));
   const QStringList parts = line.trimmed().split(columns);
-  if (parts.size() < 4 || parts.front().isEmpty() || parts.front().at(0).isDigit()) return false;
+  if (parts.size() < 4 || parts.front().isEmpty() || parts.front().at(0).isDigit() || parts.front().startsWith(QStringLiteral("Écart"))) return false;
   return std::all_of(parts.begin() + 1, parts.end(), [](const QString& p) { return p == QLatin1String("0"); });
 }
 
