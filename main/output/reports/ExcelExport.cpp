@@ -91,16 +91,16 @@ struct TValuationName {
   const char* French;
 };
 constexpr TValuationName kValuationNames[] = {
-    {"ChoixMéthodes", 9960, "Choix des méthodes"}, {"RisqueEntreprise", 9961, "Risque de l'entreprise"},
-    {"ChoixTauxParam", 9962, "Choix des taux"}, {"CorrectifsSIGBilan", 9963, "Correctifs des soldes et bilan"},
-    {"PatrimonialAncAncc", 9964, "Actif net comptable corrigé"}, {"Goodwill", 9965, "Goodwill"},
-    {"AutresCapitalisations", 9966, "Capitalisation du résultat"}, {"Multiples", 9967, "Multiples"},
-    {"MéthodesMixtes", 9968, "Méthode des praticiens"}, {"TransactionsComparables", 9969, "Transactions comparables"},
-    {"GordonShapiroBates", 9970, "Gordon-Shapiro et Bates"}, {"CalculFCF", 9971, "Flux de trésorerie disponibles"},
-    {"DiscountedFCF", 9972, "Flux disponibles actualisés"}, {"CmpcWacc", 9973, "Coût moyen pondéré du capital"},
-    {"CCEF", 9974, "Capitalisation des flux (CCEF)"}, {"SynthèseValorisations", 9975, "Synthèse des valorisations"},
-    {"TriRentabilitéProjet", 9976, "Rentabilité du projet (TRI)"}, {"APNNE", 9977, "Actifs hors exploitation"},
-    {"Sensibilité", 9978, "Sensibilité de la valeur"}, {"Hypothèses", 9871, "Hypothèses"}, {"Données", 9870, "Données"}};
+    {"ChoixMéthodes", 9920, "Choix des méthodes"}, {"RisqueEntreprise", 9921, "Risque de l'entreprise"},
+    {"ChoixTauxParam", 9922, "Choix des taux"}, {"CorrectifsSIGBilan", 9923, "Correctifs des soldes et bilan"},
+    {"PatrimonialAncAncc", 9924, "Actif net comptable corrigé"}, {"Goodwill", 9925, "Goodwill"},
+    {"AutresCapitalisations", 9926, "Capitalisation du résultat"}, {"Multiples", 9927, "Multiples"},
+    {"MéthodesMixtes", 9928, "Méthode des praticiens"}, {"TransactionsComparables", 9929, "Transactions comparables"},
+    {"GordonShapiroBates", 9930, "Gordon-Shapiro et Bates"}, {"CalculFCF", 9931, "Flux de trésorerie disponibles"},
+    {"DiscountedFCF", 9932, "Flux disponibles actualisés"}, {"CmpcWacc", 9933, "Coût moyen pondéré du capital"},
+    {"CCEF", 9934, "Capitalisation des flux (CCEF)"}, {"SynthèseValorisations", 9935, "Synthèse des valorisations"},
+    {"TriRentabilitéProjet", 9936, "Rentabilité du projet (TRI)"}, {"APNNE", 9937, "Actifs hors exploitation"},
+    {"Sensibilité", 9938, "Sensibilité de la valeur"}, {"Hypothèses", 9871, "Hypothèses"}, {"Données", 9870, "Données"}};
 
 // A valuation sheet's name in the label language: the library's name for the model's sheet, else
 // its title (cell B1, the model's text), else its own.
@@ -391,7 +391,7 @@ QStringList RunExport(const TExportPlan& plan, const TExportChoices& choices, co
     for (int i = 0; i < sheet::kPaletteSize; ++i) out.SetPaletteEntry(i, palette->PaletteEntry(i));
   out.SetSheet(first);
   out.Write(plan.Target, sheet::TBookFileType::Xlsx);
-  const QString document = shared::LanguageText(9979, "Tableaux financiers");
+  const QString document = shared::LanguageText(9939, "Tableaux financiers");
   WriteDocumentProperties(plan.Target, {plan.Company.trimmed().isEmpty() ? document : plan.Company.simplified() + QStringLiteral(" – ") + document,
                                         plan.Period, plan.Firm.isEmpty() ? QStringLiteral("Zelvane") : plan.Firm, plan.Firm});
   QStringList names;
