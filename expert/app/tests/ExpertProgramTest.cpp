@@ -74,12 +74,14 @@ TEST_F(ExpertProgramTest, BatchRunWritesTheReportWithoutDisplay) {
   EXPECT_TRUE(log.readAll().contains("r.pdf"));
 
   // The shipped template asks for three factor charts (one beside its text, two in a row) and
-  // the profile: charts at twice their 550 x 360 size, the profile at 300 x 300.
+  // the score gauge of its "Notation" paragraph: charts at twice their 550 x 360 size, the gauge
+  // at its 110 x 24.
   QFile rtf(FOut.filePath("sub dir/r.doc"));
   ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
   const QByteArray doc = rtf.readAll();
   EXPECT_EQ(doc.count("\\picw1100\\pich720"), 3);
-  EXPECT_EQ(doc.count("\\picw300\\pich300"), 1);
+  EXPECT_EQ(doc.count("\\picw110\\pich24"), 1);
+  EXPECT_EQ(doc.count("\\picw300\\pich300"), 0);
   if (!QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) {
     QProcess p;
     p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), FOut.filePath("sub dir/r.pdf")});
