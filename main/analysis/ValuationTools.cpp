@@ -50,7 +50,7 @@ std::function<bool*()>& DefinitionsBusyMark() {
 
 void CreateSheetObjects(bool historyOnly) {
   if (sheet::TBook* history = WindowBook(shared::ckHistory);
-      history && shared::Modules().NormalHistory && dossier::LoadOptions().HistoryDropDowns && history->NumSheets() >= 1) {
+      history && shared::Modules().NormalHistory && dossier::ActiveLoadOptions().HistoryDropDowns && history->NumSheets() >= 1) {
     const int sheet = history->Sheet();
     const QString selection = history->Selection();
     try {

@@ -11,6 +11,7 @@
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/settings/StyleApplication.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/document/BlankCellList.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -163,6 +164,11 @@ bool IsTemplateName(const QString& fileName) {
 TLoadOptions& LoadOptions() {
   static TLoadOptions options;
   return options;
+}
+
+const TLoadOptions& ActiveLoadOptions() {
+  static const TLoadOptions whole;
+  return app::ShellFlags().MakerSite ? LoadOptions() : whole;
 }
 
 TXmlZelvane& DossierFile() {
@@ -334,7 +340,7 @@ void TXmlZelvane::LoadDossierDocument(const QString& fileName, pugi::xml_documen
   if (ReadBoolText(LeafText(params, "Histo")) && !root.child(kHistoSection)) throw missing(QStringLiteral("Historique"));
   if (ReadBoolText(LeafText(params, "Previs")) && !root.child(kForecastSection)) throw missing(QStringLiteral("Prévisionnel"));
   if (ReadBoolText(LeafText(params, "Tres")) && !root.child(kTreasurySection)) throw missing(QStringLiteral("Trésorerie"));
-  if (ReadBoolText(LeafText(params, "Eval")) && LoadOptions().Valuation == TLoadOptions::vaBookAndData &&
+  if (ReadBoolText(LeafText(params, "Eval")) && ActiveLoadOptions().Valuation == TLoadOptions::vaBookAndData &&
       !root.child(kValuationSection))
     throw missing(QStringLiteral("Evaluation"));
 }
@@ -537,8 +543,8 @@ void TXmlZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
     if (!code.isEmpty() && !rowOfCode.contains(code)) rowOfCode.insert(code, r);
   }
   int first = 1, last = lastRow - 1;
-  const TLoadOptions& options = LoadOptions();
-  if (DossierState().MakerSite && &book == BookAt(shared::biHistory) && options.LastRow >= 1) {
+  const TLoadOptions& options = ActiveLoadOptions();
+  if (app::ShellFlags().MakerSite && &book == BookAt(shared::biHistory) && options.LastRow >= 1) {
     first = options.FirstRow;
     last = std::min(options.LastRow, lastRow - 1);
   }
@@ -653,7 +659,7 @@ void TXmlZelvane::LoadEvaluation(bool recalculate) {
   params::ValuationMethods().Clear();
   params::LoadValuationMethods();
   CurrentBook = book;
-  if (LoadOptions().ResetBeforeLoad) DossierServices().RazPart(5);
+  if (ActiveLoadOptions().ResetBeforeLoad) DossierServices().RazPart(5);
   for (const TSheetColumns& s : ValuationSheets()) {
     const QString name = QString::fromUtf8(s.Sheet);
     LoadSheet(name, s.Codes, false);
@@ -698,7 +704,7 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
   if (column < 1 || column > 3) return;
   OpenDocument();
   RegisterBooks(true);
-  if (LoadOptions().ResetBeforeLoad) DossierServices().RazHistoColumn(targetCol - 2);
+  if (ActiveLoadOptions().ResetBeforeLoad) DossierServices().RazHistoColumn(targetCol - 2);
   DossierServices().ProgressAddStep(QStringLiteral("Chargement de l'historique..."));
   SectionNode = Root().child(kHistoSection);
   CurrentBook = BookAt(shared::biHistory);
@@ -707,7 +713,7 @@ void TXmlZelvane::LoadHistoColumn(int column, int targetCol) {
 
 void TXmlZelvane::LoadDossier() {
   // The options decide what is read: chosen first.
-  if (DossierState().MakerSite && LoadOptionsPrompt()) LoadOptionsPrompt()();
+  if (app::ShellFlags().MakerSite && LoadOptionsPrompt()) LoadOptionsPrompt()();
   // Read and check the whole file before anything of the open dossier changes.
   // What killed saves left beside it goes at the open, not only at the next save.
   text::RemoveStaleTempFiles(FileName);
@@ -717,7 +723,7 @@ void TXmlZelvane::LoadDossier() {
   LoadDossierDocument(FileName, document);
   TReportScope scope(FReport, [this] { FlushReport(); });
   TDossierState& state = DossierState();
-  const TLoadOptions& options = LoadOptions();
+  const TLoadOptions& options = ActiveLoadOptions();
   IDossierServices& services = DossierServices();
   shared::TModules& modules = shared::Modules();
   const QString name = QFileInfo(FileName).fileName();
@@ -731,7 +737,7 @@ void TXmlZelvane::LoadDossier() {
     QFile file(FileName);
     if (file.open(QIODevice::ReadOnly)) file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileAccessTime);
   }
-  const bool iteration = state.MakerSite ? options.Iteration : true;
+  const bool iteration = app::ShellFlags().MakerSite ? options.Iteration : true;
   for (int i : {int(shared::biParams), int(shared::biAnnual)})
     if (sheet::TBook* b = BookAt(i)) b->SetIterationEnabled(iteration);
   if (options.ResetBeforeLoad) {

@@ -36,6 +36,9 @@ struct TLoadOptions {
   bool IntermediateSteps = false;
 };
 TLoadOptions& LoadOptions();
+// What a load reads by: the maker's site's options while its switch is on, a whole load without it
+// (client mode included).
+const TLoadOptions& ActiveLoadOptions();
 
 // Raised by an outer operation that owns the progress window (the save): inner ones do not step it.
 bool& ProgressSilence();

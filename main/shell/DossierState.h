@@ -34,7 +34,6 @@ struct TDossierState {
   bool DossierHasFile = false;
   QString CurrentDossierFile;
   bool Modified = false;
-  bool MakerSite = false;
   // The dossier file as it was read or last written: a save over it first checks it is unchanged.
   TDiskStamp Stamp;
   // Opened read-only because another has it open: who (Save then means Save as).

@@ -239,7 +239,6 @@ void InitDossierContext() {
   f.NembraSite = shared::ReadIniBool(kAdministrateur, QStringLiteral("SiteNembra"), false) || f.MakerSite;
   f.Strict = shared::ReadIniBool(kAdministrateur, QStringLiteral("AlertesTraduction"), false);
   f.AdministratorMode = f.MakerSite;
-  dossier::DossierState().MakerSite = f.MakerSite;
   shared::TModules& m = shared::Modules();
   m.TrevixModule = shared::ReadIniBool(kAdministrateur, QStringLiteral("ChargerTrevix"), false);
   m.PersonnelModule = shared::ReadIniBool(kAdministrateur, QStringLiteral("ChargerPerso"), false);

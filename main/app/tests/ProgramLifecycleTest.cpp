@@ -8,6 +8,8 @@
 #include "main/dossier/forms/Demarr2.h"
 #include "main/dossier/RecentDossiers.h"
 #include "main/dossier/forms/SaveAsDlg.h"
+#include "main/dossier/LoadOptionsForm.h"
+#include "main/dossier/XmlZelvane.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/imports/TrevixMode.h"
 #include "main/shell/DossierServices.h"
@@ -58,6 +60,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <pugixml.hpp>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -640,6 +643,83 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
     for (auto& child : app::ChildForms()) delete child.data();
     app::SetShellDialogHook(nullptr);
   }
+}
+
+// The history cells a dossier file holds, its archived years left out.
+int HistoryCells(const QString& file) {
+  pugi::xml_document doc;
+  if (!doc.load_file(QFile::encodeName(file).constData())) return -1;
+  int cells = 0;
+  const std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node node) {
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element || std::string_view(child.name()) == "Archives") continue;
+      if (child.child("Valeur") || child.child("Formule")) ++cells;
+      else walk(child);
+    }
+  };
+  walk(doc.document_element().child("Historique"));
+  return cells;
+}
+
+// At the maker's site the load reads the rows its options name; "Mode Client" turns the switch
+// off for every load: the next open reads the whole history and its save keeps every cell.
+TEST_F(ProgramLifecycle, ClientModeLoadsAndSavesTheWholeHistory) {
+  if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
+  const QString own = FDir.filePath(kExample); // under its own name: the save renames nothing
+  ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, nullptr));
+  QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+  const int whole = HistoryCells(own);
+  ASSERT_GT(whole, 100);
+  shared::WriteIniBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  FreshDossierContext();
+  ASSERT_TRUE(app::ShellFlags().MakerSite);
+  app::TZelvaneHistPrev main;
+  auto forms = InstallDossierFiles();
+  ASSERT_NO_FATAL_FAILURE(ShowStarted(main));
+  WaitUntil([&] { return main.StartUpComplete(); });
+  // The rows 1 to 24 left from an earlier load; the options window answered at once.
+  const dossier::TLoadOptions kept = dossier::LoadOptions();
+  dossier::LoadOptions().FirstRow = 1;
+  dossier::LoadOptions().LastRow = 24;
+  int asked = 0;
+  const std::function<void()> prompt = dossier::LoadOptionsPrompt();
+  dossier::LoadOptionsPrompt() = [&] { ++asked; };
+  // A question answered by its first button; a window left open is named and closed.
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  QStringList windows;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      windows << modal->objectName();
+      modal->close();
+    }
+  });
+  watch.start(200);
+  app::Zelvane().SetModified(false);
+  ASSERT_TRUE(DossierServices().OpenDossier(own, true));
+  EXPECT_EQ(asked, 1);
+  QAction* client = main.Command(QStringLiteral("ModeClient1"));
+  ASSERT_TRUE(client);
+  ASSERT_FALSE(client->isChecked());
+  client->trigger();
+  EXPECT_FALSE(app::ShellFlags().MakerSite);
+  app::Zelvane().SetModified(false);
+  ASSERT_TRUE(DossierServices().OpenDossier(own, true));
+  EXPECT_EQ(asked, 1) << "no options asked in client mode";
+  // Saved under its file's name (the example's own name may differ): no rename asked.
+  app::Zelvane().SetDossierName(QFileInfo(own).completeBaseName());
+  app::Zelvane().SetModified(true);
+  sink.Requests.clear();
+  const bool saved = DossierServices().SaveCommand();
+  QStringList questions;
+  for (const ui::TMessageRequest& r : sink.Requests) questions << r.text;
+  ASSERT_TRUE(saved) << questions.join(u'\n').toStdString();
+  EXPECT_EQ(HistoryCells(own), whole);
+  EXPECT_TRUE(windows.isEmpty()) << windows.join(u' ').toStdString();
+  dossier::LoadOptionsPrompt() = prompt;
+  dossier::LoadOptions() = kept;
+  for (auto& child : app::ChildForms()) delete child.data();
 }
 
 // Every value of the dossier's books, sheet by sheet.

@@ -41,7 +41,7 @@ bool TProgramResetHost::HistoryModule() { return shared::Modules().HistoryModule
 bool TProgramResetHost::ForecastModule() { return shared::Modules().ForecastModule; }
 bool TProgramResetHost::TreasuryModule() { return shared::Modules().TreasuryModule; }
 bool TProgramResetHost::ValuationModule() { return shared::Modules().ValuationModule; }
-bool TProgramResetHost::MakerSite() { return DossierState().MakerSite; }
+bool TProgramResetHost::MakerSite() { return app::ShellFlags().MakerSite; }
 bool TProgramResetHost::HistoryWindow() { return !app::ChildForms()[shared::ckHistory].isNull(); }
 bool TProgramResetHost::ComponentsWindow() { return !app::ChildForms()[shared::ckComponents].isNull(); }
 bool TProgramResetHost::ForecastBook() { return Book(shared::biDecision) != nullptr; }

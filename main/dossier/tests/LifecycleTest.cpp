@@ -16,6 +16,7 @@
 #include "main/dossier/RecentDossiers.h"
 #include "main/dossier/StartWindowRules.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/shell/ShellFlags.h"
 #include "platform/ini/Folders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sheet/api/Book.h"
@@ -1156,12 +1157,12 @@ TEST_F(Lifecycle, LoadOptionsAreAskedBeforeEachLoadAtTheMakersSite) {
   for (const bool maker : {false, true, true}) {
     SCOPED_TRACE(maker);
     asked = 0;
-    DossierState().MakerSite = maker;
+    app::ShellFlags().MakerSite = maker;
     EXPECT_TRUE(OpenDossier(file, true));
     EXPECT_EQ(asked, maker ? 1 : 0);
   }
   LoadOptionsPrompt() = nullptr;
-  DossierState().MakerSite = false;
+  app::ShellFlags().MakerSite = false;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "main/params/ValuationMethods.h"
 #include "main/settings/StyleApplication.h"
 #include "main/shell/MainWindowLink.h"
+#include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/tests/NullMainWindow.h"
 #include "platform/sheet/view/BookView.h"
@@ -187,6 +188,7 @@ TEST_F(XmlZelvaneTest, EachHistoryColumnIsLoadedOnceWhateverTheOptions) {
   const QString path = SavedDossier(QStringLiteral("h.zt7"), {{"<Formule>S.A.</Formule>", "<Formule>=SUM(D2;D3</Formule>"},
                                                              {"        </_4000>", "<_21000><Valeur>7</Valeur><Formule>7</Formule></_21000></_4000>"}});
   const std::array<bool, 3> cases[] = {{true, true, true}, {true, false, true}, {false, true, false}, {false, false, false}};
+  app::ShellFlags().MakerSite = true; // the options are the maker's site's
   for (const std::array<bool, 3>& columns : cases) {
     const std::string name = std::to_string(columns[0]) + std::to_string(columns[1]) + std::to_string(columns[2]);
     for (int r = 1; r <= 4; ++r)
@@ -200,6 +202,7 @@ TEST_F(XmlZelvaneTest, EachHistoryColumnIsLoadedOnceWhateverTheOptions) {
     EXPECT_EQ(History->Number(1, 2, 4), 1234.5) << name;
     EXPECT_EQ(History->Formula(1, 2, 3), QStringLiteral("D2*2")) << name;
   }
+  app::ShellFlags().MakerSite = false;
 }
 
 TEST_F(XmlZelvaneTest, CellNotesTravelInTheFileAndUnknownOnesAreKept) {
