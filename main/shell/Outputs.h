@@ -36,7 +36,7 @@ struct IOutputs {
       UpdateReportComment;
   // The report window shown on its page of the main window.
   std::function<void(QWidget* page)> ShowReport;
-  // Every part of the report choice selected again (a dossier was opened).
+  // A dossier was opened: every part of the report choice selected again, the previous report gone.
   std::function<void()> SelectAllReportParts;
   // The notes report of the dossier, previewed with printing and PDF.
   std::function<void()> ShowNotesReport;

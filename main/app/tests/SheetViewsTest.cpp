@@ -16,6 +16,10 @@
 #include "main/output/print/tests/ImportedDossiers.h"
 #include "platform/chart/Chart.h"
 #include "main/output/reports/ExcelExport.h"
+#include "main/output/reports/forms/FrmReport.h"
+#include "main/output/reports/forms/ReportInstall.h"
+#include "main/shell/Outputs.h"
+#include "platform/richtext/RichTextDocument.h"
 #include "main/settings/forms/LabelLanguageHost.h"
 #include "main/shell/AnalysisTools.h"
 #include "main/shell/HintWindows.h"
@@ -59,6 +63,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QStatusBar>
 #include <QStyle>
@@ -553,6 +558,34 @@ TEST_F(SheetViews, TheExamplesInputsLeftEmptyShowTheirHistoryFigures) {
       EXPECT_TRUE(shown.Grey && !shown.Typed) << col;
     }
   }
+}
+
+// The report written for the normal example on the report page is gone once the next dossier is
+// open: the page shows nothing of the previous company.
+TEST_F(SheetViews, TheReportOfThePreviousDossierLeavesWithIt) {
+  const QString example = test::kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7");
+  if (!QFileInfo::exists(example)) GTEST_SKIP() << "no example dossier built";
+  const std::vector<print::test::TImported> imported = print::test::ImportedDossiers(test::kProgramDir, FDir.path());
+  ASSERT_FALSE(imported.empty());
+  ASSERT_FALSE(imported[0].File.isEmpty());
+  ASSERT_TRUE(Start());
+  reports::forms::InstallReport();
+  Settle();
+  QWidget* reportPage = FMain->PageControl1()->findChild<QWidget*>(QStringLiteral("tsRapport"));
+  ASSERT_TRUE(reportPage);
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  ASSERT_TRUE(DossierServices().OpenDossier(example, true));
+  Settle();
+  app::Outputs().ShowReport(reportPage);
+  reports::forms::TFrmReport* report = reports::forms::ReportWindow();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(report->GenerateAll());
+  ASSERT_FALSE(report->Document().Text().trimmed().isEmpty());
+  ASSERT_TRUE(DossierServices().OpenDossier(imported[0].File, true));
+  Settle();
+  ASSERT_EQ(reports::forms::ReportWindow(), report);
+  EXPECT_TRUE(report->Document().Text().trimmed().isEmpty()) << report->Document().Text().left(300).toStdString();
 }
 
 // The example opened: the first click on a tab goes to its page at once, and what the user aims

@@ -198,6 +198,12 @@ void TFrmReport::ArrangeChoices() {
   if (FChoix) FChoix->Arrange();
 }
 
+void TFrmReport::ClearReport() {
+  FTimer.stop();
+  Document().RichTextClear();
+  FTX->viewport()->update();
+}
+
 void TFrmReport::Generer() {
   ArrangeChoices();
   if (Choix().exec() == QDialog::Accepted) GenerateAll();

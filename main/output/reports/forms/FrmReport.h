@@ -47,6 +47,8 @@ public:
   void UpdateComment(const QString& code, const QString& sheet, const QString& book, const QString& rtf);
   // The dossier changed: the choices' check boxes again.
   void ArrangeChoices();
+  // Another dossier was opened: the report written for the previous one goes, its undo with it.
+  void ClearReport();
   // Captions and hints in the interface language; again when it changes.
   void Traduire();
 

@@ -39,7 +39,9 @@ void InstallReport() {
   };
   outputs.SelectAllReportParts = [] {
     ReportChoices().SelectAll();
-    if (Window()) Window()->ArrangeChoices();
+    if (!Window()) return;
+    Window()->ClearReport();
+    Window()->ArrangeChoices();
   };
   outputs.UpdateReportComment = [](const QString& code, const QString& sheet, const QString& book, const QString& rtf) {
     if (Window()) Window()->UpdateComment(code, sheet, book, rtf);
