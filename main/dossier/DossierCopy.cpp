@@ -281,12 +281,11 @@ void TDossierCopy::PlainCopy(TResult& result, const QString& file) {
   if (Canonical(source) == Canonical(target)) return;
   std::vector<TDossierLock> locks;
   if (!LockDossiers({target}, locks, result.Failures)) return;
+  // Refused: this file is skipped, the others are still copied.
   if (QFileInfo::exists(target) &&
       ui::MessageDlg(QStringLiteral("Le fichier %1 existe déjà. Confirmer l'écrasement ?").arg(target),
-                     ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk) {
-    result.Cancelled = true;
+                     ui::TMsgDlgType::mtConfirmation, ui::mbOKCancel) != ui::mrOk)
     return;
-  }
   if (OnProgress) OnProgress(QStringLiteral("Copie de ") + source);
   if (!QFileInfo::exists(source)) {
     const QString text = QStringLiteral("Le fichier %1 référencé dans le dossier est introuvable dans le répertoire "
@@ -304,8 +303,8 @@ QString TDossierCopy::ClosingMessage(const TResult& result) {
     // Names every file written.
     QStringList written;
     for (const QString& file : result.Copied) written << QDir::toNativeSeparators(file);
-    return written.isEmpty() ? QStringLiteral("Opération terminée")
-                             : QStringLiteral("Opération terminée : ") + written.join(QLatin1Char('\n'));
+    return written.isEmpty() ? QStringLiteral("Opération Terminée")
+                             : QStringLiteral("Opération Terminée : ") + written.join(QLatin1Char('\n'));
   }
   return QStringLiteral("L'opération ne s'est pas terminée normalement :\n") + result.Failures.join(QLatin1Char('\n'));
 }

@@ -54,7 +54,7 @@ public:
   TResult Run();
   // The copy alone: no remembered folders, no closing message.
   TResult Copy();
-  // "Opération terminée" naming the files written, or the failures listed.
+  // "Opération Terminée" naming the files written, or the failures listed.
   static QString ClosingMessage(const TResult& result);
 
   // Two paths naming the same folder (canonical when they exist).

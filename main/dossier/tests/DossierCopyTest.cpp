@@ -107,7 +107,7 @@ TEST_F(DossierCopyTest, ArchiveThenRestoreElsewhere) {
   auto r = Run(archive);
   EXPECT_TRUE(r.Failures.isEmpty()) << r.Failures.join("\n").toStdString();
   // The archive stays beside the dossier and its copy goes to the destination.
-  EXPECT_EQ(LastMessage(), QStringLiteral("Opération terminée : ") + QDir::toNativeSeparators(Src("Société.ztz")) + u'\n' +
+  EXPECT_EQ(LastMessage(), QStringLiteral("Opération Terminée : ") + QDir::toNativeSeparators(Src("Société.ztz")) + u'\n' +
                                QDir::toNativeSeparators(Dir.filePath("usb/Société.ztz")));
   ASSERT_TRUE(QFile::exists(Dir.filePath("usb/Société.ztz")));
   EXPECT_EQ(QDir(Src()).entryList(QDir::Files, QDir::Name), (QStringList{"Société.zt7", "Société.ztz"}));
@@ -226,7 +226,7 @@ TEST_F(DossierCopyTest, FailuresAreListedAndOldArchiveKept) {
   archive.SetDestinationText(Dir.filePath("usb"));
   const auto r = Run(archive);
   ASSERT_FALSE(r.Failures.isEmpty());
-  EXPECT_FALSE(LastMessage().startsWith("Opération terminée"));
+  EXPECT_FALSE(LastMessage().startsWith("Opération Terminée"));
   EXPECT_TRUE(LastMessage().contains("Perdu.zt7"));
   EXPECT_EQ(Read(Src("Perdu.ztz")), "ancienne archive");
 
@@ -253,17 +253,28 @@ TEST_F(DossierCopyTest, FailuresAreListedAndOldArchiveKept) {
   EXPECT_TRUE(LastMessage().contains("faux.ztz"));
 }
 
+// Refusing to replace one file of a plain copy skips that file alone: the others are copied.
 TEST_F(DossierCopyTest, PlainCopyAsksBeforeReplacing) {
   Write(Dir.filePath("usb/Société.zt7"), "autre");
+  Write(Src("Autre.zt7"), "<zelvane>autre</zelvane>");
+  Write(Src("Zeta.zt7"), "<zelvane>zeta</zelvane>");
+  Write(Dir.filePath("usb/Zeta.zt7"), "ancien");
   TDossierCopy copy(TDossierCopy::Archive);
   copy.SourceFolder = Src();
   copy.SelectedFile = "Société.zt7";
+  copy.AllFiles = QStringList{"Société.zt7", "Autre.zt7", "Zeta.zt7"};
   copy.Compress = false;
   copy.SetDestinationText(Dir.filePath("usb"));
-  Sink.Answer(ui::mrCancel);
+  Sink.Answer(ui::mrCancel); // Société: kept
+  Sink.Answer(ui::mrOk);     // Zeta: replaced
   auto r = Run(copy);
-  EXPECT_TRUE(r.Cancelled);
+  EXPECT_FALSE(r.Cancelled);
   EXPECT_EQ(Read(Dir.filePath("usb/Société.zt7")), "autre");
+  EXPECT_EQ(Read(Dir.filePath("usb/Autre.zt7")), Read(Src("Autre.zt7")));
+  EXPECT_EQ(Read(Dir.filePath("usb/Zeta.zt7")), Read(Src("Zeta.zt7")));
+  EXPECT_EQ(LastMessage(), QStringLiteral("Opération Terminée : ") + QDir::toNativeSeparators(Dir.filePath("usb/Autre.zt7")) + u'\n' +
+                               QDir::toNativeSeparators(Dir.filePath("usb/Zeta.zt7")));
+  copy.AllFiles.clear();
   Sink.Answer(ui::mrOk);
   r = Run(copy);
   EXPECT_EQ(Read(Dir.filePath("usb/Société.zt7")), Read(Src("Société.zt7")));
