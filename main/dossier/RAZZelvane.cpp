@@ -209,6 +209,7 @@ void TRAZZelvane::SaveSheet(const QString& sheetName, const QStringList& colCode
 void TRAZZelvane::LoadSheet(const QString& sheetName, const QStringList& colCodes, bool unprotect,
                             const std::function<bool(int)>& rowFilter) {
   if (!FBook || !FDict) return;
+  StepProgress();
   sheet::TBook& book = *FBook;
   const int index = SelectSheet(book, sheetName);
   shared::TProtectionGuard guard(book, unprotect);

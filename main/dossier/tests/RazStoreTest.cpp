@@ -160,6 +160,40 @@ TEST_F(RazStoreTest, HistoryColumnFormatPutsBackLockedCells) {
   EXPECT_EQ(styled, (std::vector<std::pair<int, int>>{{21, 3}}));
 }
 
+// Each restored sheet steps the progress window (a dossier load counts them), unless the operation
+// around it owns the window.
+TEST_F(RazStoreTest, EachRestoredSheetStepsTheProgressWindow) {
+  shared::Modules().HistoryModule = true;
+  shared::Modules().NormalHistory = true;
+  if (OpenDossierModels(kProgramDir, true).isEmpty()) GTEST_SKIP() << "no models built";
+  RazStore().LoadFiles();
+  struct TProgressProbe : IDossierServices {
+    int Steps = 0;
+    void ProgressStep() override { ++Steps; }
+  } probe;
+  SetDossierServices(&probe);
+  const struct {
+    const char* What;
+    std::function<void()> Run;
+    int Steps;
+  } cases[] = {
+      {"parameters", [] { RazStore().RazPart(0); }, 1},
+      {"history", [] { RazStore().RazPart(1); }, 1},
+      {"one history column", [] { RazHistoColumn(2); }, 1},
+      {"dossier parameters", [] { RazDossierParams(); }, 1},
+  };
+  for (const auto& c : cases) {
+    probe.Steps = 0;
+    c.Run();
+    EXPECT_EQ(probe.Steps, c.Steps) << c.What;
+    const TProgressSilence silence;
+    probe.Steps = 0;
+    c.Run();
+    EXPECT_EQ(probe.Steps, 0) << c.What << " inside a save";
+  }
+  SetDossierServices(nullptr);
+}
+
 TEST_F(RazStoreTest, ConsultantFromItsOwnKey) {
   if (OpenDossierModels(kProgramDir, true).isEmpty()) GTEST_SKIP() << "no models built";
   RazStore().LoadFiles();
