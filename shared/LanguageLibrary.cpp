@@ -174,6 +174,7 @@ TLanguageLibrary& MainLibrary() {
 }
 int gLanguageIndex = 1;
 int gLibraryIndex = 0;
+bool gLoadFailed = false; // the last load found no library
 } // namespace
 
 int LanguageIndex() { return gLanguageIndex; }
@@ -183,20 +184,28 @@ bool LoadLanguageLibrary(int languageIndex) {
   gLanguageIndex = gLibraryIndex = languageIndex;
   // The platform libraries' messages speak the library's language too.
   text::SetTextSource([](int id, const QString& french) { return LanguageText(id, french); });
-  return MainLibrary().LoadIndex(ini::ProgramFolder(), languageIndex);
+  const bool loaded = MainLibrary().LoadIndex(ini::ProgramFolder(), languageIndex);
+  // Without the French library the built-in texts, which are its own, stand in.
+  gLoadFailed = !loaded && languageIndex != 1;
+  return loaded;
 }
+
+bool LanguageLibraryMissing() { return gLoadFailed; }
 
 int LibraryLanguageIndex() { return gLibraryIndex ? gLibraryIndex : gLanguageIndex; }
 
 void FreeLanguageLibrary() {
   MainLibrary().Free();
   gLibraryIndex = 0;
+  gLoadFailed = false;
 }
 
 QString LoadLanguageString(int id) { return MainLibrary().Text(id, kNotTranslated); }
 
 QString LanguageText(int id, const QString& french) {
   const QString text = MainLibrary().Text(id, QString());
+  // The interface's library could not be loaded: every text says so.
+  if (text.isEmpty() && gLoadFailed) return kNotTranslated;
   return text.isEmpty() ? french : text;
 }
 

@@ -88,7 +88,15 @@ void FreeLanguageLibrary();
 int LibraryLanguageIndex();
 // The text of `id`, "Non Traduit" when it cannot be loaded.
 QString LoadLanguageString(int id);
-// The text of `id`, or `french` (the built-in text) when the library has none.
+// The last load found no library of its language, other than French (freeing it forgets that).
+bool LanguageLibraryMissing();
+// A text of LoadLanguageString that a caption does not take: "Non Traduit" for an identifier the
+// loaded library lacks, or before any library was loaded (the built-in text stays).
+inline bool KeepsBuiltInText(const QString& loaded) {
+  return loaded.isEmpty() || (loaded == kNotTranslated && !LanguageLibraryMissing());
+}
+// The text of `id`, or `french` (the built-in text) when the library has none; "Non Traduit" for
+// every text when the library of the interface's language (other than French) could not be loaded.
 QString LanguageText(int id, const QString& french);
 inline QString LanguageText(int id, const char* french) { return LanguageText(id, QString::fromUtf8(french)); }
 

@@ -111,10 +111,13 @@ bool SaveDossierFile() {
     if (choice == ui::mrOk) replaced = previous;
     else if (choice != ui::mrYes) return false;
   }
-  const QString folder = QFileInfo(previous).absolutePath();
+  // A dossier opened from a temporary folder goes into the dossiers folder, not back there.
+  const bool moved = !state.SaveFolder.isEmpty();
+  const QString folder = moved ? state.SaveFolder : QFileInfo(previous).absolutePath();
   const QString target = DossierFilePath(folder, state.Name);
-  // Under its new name the dossier would write over another dossier's file: only when asked.
-  if (renamed && QFileInfo::exists(target) &&
+  // Under its new name or in its new folder the dossier would write over another dossier's file:
+  // only when asked.
+  if ((renamed || moved) && QFileInfo::exists(target) &&
       services.Ask(DossierExistsText(), int(ui::TMsgDlgType::mtWarning), ui::mbYesNo) != ui::mrYes)
     return false;
   // One writer at a time: the target's lock is taken before it is written (the open dossier's own
@@ -184,6 +187,7 @@ bool SaveDossierFile() {
   }
   services.AddRecentFile(state.CurrentDossierFile);
   state.DossierHasFile = true;
+  state.SaveFolder.clear();
   // The lock follows the file written (Save as of a dossier opened read-only included).
   if (targetLock.Held()) OpenDossierLock() = std::move(targetLock);
   else if (!ownLock) OpenDossierLock().Acquire(state.CurrentDossierFile);
@@ -229,6 +233,7 @@ bool SaveAsTo(const QString& directory, const QString& dossierName, const QStrin
   params::SetParamTextAt(codes[1], 0, firm);
   if (state.DossierHasFile) DossierFile().CarryFrom = state.CurrentDossierFile;
   state.CurrentDossierFile = target;
+  state.SaveFolder.clear(); // the folder the user chose
   services.SetDossierName(dossierName);
   state.Name = dossierName;
   params::SetParamTextAt(codes[2], 0, dossierName);
@@ -238,6 +243,7 @@ bool SaveAsTo(const QString& directory, const QString& dossierName, const QStrin
   for (int i = 0; i < 3; ++i) params::SetParamTextAt(codes[i], 0, fields[i]);
   state.CurrentDossierFile = before.CurrentDossierFile;
   state.DossierHasFile = before.DossierHasFile;
+  state.SaveFolder = before.SaveFolder;
   state.Name = before.Name;
   services.SetDossierName(before.Name);
   services.SetModified(before.Modified);

@@ -161,6 +161,7 @@ bool CreateNewDossier(const TNewDossierChoices& c) {
   services.SetDossierName(c.Name);
   TDossierState& state = DossierState();
   state.CurrentDossierFile = NewDossierFile(c);
+  state.SaveFolder.clear();
   state.DossierHasFile = false;
   services.ProgressStart(QStringLiteral("Création d'un nouveau dossier"), 12);
   services.ProgressAddStep(QStringLiteral("Chargement des modules manquants..."));

@@ -847,6 +847,7 @@ void TXmlZelvane::LoadDossier() {
   services.AddRecentFile(FileName);
   state.CurrentDossierFile = FileName;
   state.DossierHasFile = true;
+  state.SaveFolder.clear();
 }
 
 // --- writing
@@ -906,10 +907,11 @@ void TXmlZelvane::SaveSheet(const QString& sheetName, const QStringList& colCode
       if (ui::MessageDlgCaption(QStringLiteral("Avertissement"), text, ui::TMsgDlgType::mtWarning, ui::mbOKCancel) ==
           ui::mrCancel) {
         SaveCancelled() = true;
-        // The cell in view: its document window in front, then its sheet and the cell.
-        if (app::TMDIChildForm* window = app::ChildFormOfBook(&book, nullptr)) window->ShowDocument(window->InMosaic());
+        // The cell in view: its document window in front, then its sheet and the cell, where the
+        // user's cursor goes.
         book.SetSheet(index);
         book.SetActiveCell(r, col);
+        if (app::TMDIChildForm* window = app::ChildFormOfBook(&book, nullptr)) window->ShowCell(index, r, col);
         return;
       }
     }

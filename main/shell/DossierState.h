@@ -33,6 +33,8 @@ struct TDossierState {
   // The dossier has a file of its own that Save writes to.
   bool DossierHasFile = false;
   QString CurrentDossierFile;
+  // Opened from a temporary folder (a mail program's): Save writes into this folder instead.
+  QString SaveFolder;
   bool Modified = false;
   // The dossier file as it was read or last written: a save over it first checks it is unchanged.
   TDiskStamp Stamp;

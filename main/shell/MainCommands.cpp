@@ -9,7 +9,7 @@ namespace zelvane::app {
 namespace {
 QString LanguageText(int id, const char* fallback) {
   const QString text = shared::LoadLanguageString(id).section(QLatin1Char('|'), 0, 0);
-  return text.isEmpty() || text == shared::kNotTranslated ? QString::fromUtf8(fallback) : text;
+  return shared::KeepsBuiltInText(text) ? QString::fromUtf8(fallback) : text;
 }
 } // namespace
 

@@ -305,7 +305,7 @@ void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& t
   for (const TMenuTranslation& t : table) {
     if (t.target == TTranslationTarget::Hint && t.textId != 0) {
       QString hint = shared::LoadLanguageString(t.textId);
-      if (hint.isEmpty() || hint == shared::kNotTranslated) continue;
+      if (shared::KeepsBuiltInText(hint)) continue;
       hint += QString::fromUtf8(t.suffix) == QLatin1String("@TITLE") ? ui::ApplicationTitle() : QString::fromUtf8(t.suffix);
       if (auto* action = root.findChild<QAction*>(QString::fromLatin1(t.objectName))) {
         action->setStatusTip(HintStatusText(hint));
@@ -317,7 +317,7 @@ void ApplyMenuTranslations(QWidget& root, const std::vector<TMenuTranslation>& t
     }
     if (t.textId == 0) continue;
     const QString loaded = shared::LoadLanguageString(t.textId);
-    if (loaded.isEmpty() || loaded == shared::kNotTranslated) continue;
+    if (shared::KeepsBuiltInText(loaded)) continue;
     const QString text = loaded.section(QLatin1Char('|'), 0, 0) + QString::fromUtf8(t.suffix);
     if (t.target == TTranslationTarget::TabCaption) {
       // The page sits in the tab widget's stack: its caption is the tab widget's.

@@ -63,7 +63,7 @@ namespace {
 // Every form's help button reads text 2 of the language library; without one it keeps its text.
 void TranslateHelpButton(QPushButton& button) {
   const QString text = shared::LoadLanguageString(2);
-  if (!text.isEmpty() && text != shared::kNotTranslated) button.setText(text);
+  if (!shared::KeepsBuiltInText(text)) button.setText(text);
 }
 } // namespace
 

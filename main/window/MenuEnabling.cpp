@@ -1,6 +1,7 @@
 #include "main/window/MenuEnabling.h"
 #include "shared/LanguageLibrary.h"
 
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/Outputs.h"
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/workbook/ParamCodes.h"
@@ -63,7 +64,8 @@ const TRow kRows[] = {
     {{"tsTresorerie"}, TProp::Visible, [](const TEnablingState& s) { return s.T && s.M != 2 && ShowTabs(s); }},
     {{"tsHistorique"}, TProp::Visible, [](const TEnablingState& s) { return s.H && s.M != 1 && ShowTabs(s); }},
     {{"tsComposantes", "tsFactGen"}, TProp::Visible, [](const TEnablingState& s) { return s.F && s.M != 2 && ShowTabs(s); }},
-    {{"tsTrevix"}, TProp::Visible, [](const TEnablingState& s) { return s.Trevix && ShowTabs(s); }},
+    // No empty tab: the module switched on at start ("ChargerTrevix") without the dossier's view.
+    {{"tsTrevix"}, TProp::Visible, [](const TEnablingState& s) { return s.Trevix && s.TrevixWindow && ShowTabs(s); }},
     {{"tsEvaluation"}, TProp::Visible, [](const TEnablingState& s) { return s.Valuation; }},
     {{"MenuEnregistrerDossierSous"}, TProp::Enabled, [](const TEnablingState& s) { return HorF(s) && (!s.ReadOnly || s.S); }},
     {{"acSave"}, TProp::Enabled, SaveAllowed},
@@ -130,6 +132,7 @@ TEnablingState CurrentEnablingState(bool hasCurrentDocument) {
   s.F = m.ForecastModule;
   s.T = m.TreasuryModule;
   s.Trevix = m.TrevixModule;
+  s.TrevixWindow = ChildForms()[shared::ckVendorView] != nullptr;
   s.Valuation = m.ValuationModule;
   s.N = m.NormalHistory;
   s.S = f.MakerSite;

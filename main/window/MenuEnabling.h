@@ -15,6 +15,7 @@ namespace zelvane::app {
 // What the enabling table reads.
 struct TEnablingState {
   bool H = false, F = false, T = false, Trevix = false, Valuation = false, N = true;
+  bool TrevixWindow = false; // the vendor-database window exists (the dossier has the view)
   bool S = false;      // maker site
   bool Nembra = false; // Nembra site
   int M = 0;           // display mode

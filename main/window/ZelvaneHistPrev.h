@@ -242,6 +242,13 @@ private:
   void SaveAsCommand(const QString& folder = QString()); // the dialog starts in `folder` (empty: the dossier's own)
   void HelpCommand(const QString& name);
   void IdleCommandBars();
+  // The history-format item of the dossier's layout checked; the layout (0 tax forms).
+  int MarkHistoryLayout();
+  void ShowMakerCommands(bool makerSite);
+  // The tab a loaded dossier opens on.
+  int StartingKind();
+  // The history-format items' captions in the dossier's label language.
+  void HistoryFormatCaptions();
   void RestoreCommandSettings();
   void IndexControls();
   void CellClipboardCommand(bool copy);

@@ -39,6 +39,7 @@
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <algorithm>
 #include <QApplication>
@@ -199,11 +200,14 @@ void TZelvaneHistPrev::FreeChild(int kind) {
 }
 
 void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
+  // The assistant bar left beside a cell of the previous dossier goes back to the top.
+  if (!FAssistantAtTop) ToggleAssistantPosition();
   if (FFirstFormatting) FFirstFormatting = false;
   // The steps below ask for recalculations (the user mode, the display mode) and read nothing
   // they compute: the one at the end serves them all.
   TRecalcHold hold(FRecalc);
   const int runsBefore = FRecalc.RunCount();
+  int startKind = -1;
   try {
     LockWindowUpdateNested(this);
     ui::TWaitCursor wait;
@@ -212,6 +216,7 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
       TLabelLanguageHost language;
       settings::ApplyLabelLanguage(language, settings::TLanguageScope::Labels);
     }
+    HistoryFormatCaptions();
     ReblankCells(); // the styles gave the listed cells their colours back
     Zelvane().UpdateIdentityPanels();
     UpdateCaption();
@@ -237,12 +242,8 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
       FreeChild(shared::ckGeneralFactors);
     }
     if (!m.TreasuryModule || !m.ForecastModule) FreeChild(shared::ckTreasury);
-    // The first tab with a window: history, components, then what start-up created.
-    for (int kind : {int(shared::ckHistory), int(shared::ckComponents), int(shared::ckAnnual), int(shared::ckParams)})
-      if (ChildForms()[std::size_t(kind)]) {
-        SelectKindTab(kind);
-        break;
-      }
+    startKind = StartingKind();
+    if (startKind >= 0) SelectKindTab(startKind);
     FPageControl1->show();
     if (!ShellFlags().Strict) AnalysisTools().ShowGoToWindow();
     StopStatusGauge();
@@ -258,6 +259,9 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     const QScopedValueRollback<bool> later(FHiddenFitsLater, !ShellFlags().StartingUp);
     Recalculate();
   }
+  // The starting window is the one the commands work on, whatever the fits of the others did.
+  if (TMDIChildForm* start = startKind >= 0 ? ChildForms()[std::size_t(startKind)].data() : nullptr; start && CurrentTabKind() == startKind)
+    SetCurrentDocument(start);
   const TShellFlags& flags = ShellFlags();
   if (FCurrent && (FRecalc.RunCount() == runsBefore || flags.LabelSwitchInProgress || flags.DeveloperMode)) FCurrent->FitColumns();
   ShowLoadedImbalances();
@@ -275,6 +279,33 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
     // Errors of the reset reach the application's handler, after the hourglass and the progress went.
     if (ValuationResetNeeded(dossier::DossierFile().FileVersion)) ValuationResetAdvice(ModuleHost());
   }
+}
+
+int TZelvaneHistPrev::StartingKind() {
+  const shared::TModules& m = shared::Modules();
+  const int mode = Zelvane().DisplayMode;
+  // The forecast's components come first where the dossier has them and shows them, else the history.
+  if (m.ForecastModule && mode != 2 && ChildForms()[shared::ckComponents]) return shared::ckComponents;
+  if (m.HistoryModule && mode != 1 && ChildForms()[shared::ckHistory]) return shared::ckHistory;
+  // Otherwise the first tab with a window: history, components, then what start-up created.
+  for (int kind : {int(shared::ckHistory), int(shared::ckComponents), int(shared::ckAnnual), int(shared::ckParams)})
+    if (ChildForms()[std::size_t(kind)]) return kind;
+  return -1;
+}
+
+void TZelvaneHistPrev::HistoryFormatCaptions() {
+  const shared::TModules& m = shared::Modules();
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  if (!m.HistoryModule || !m.NormalHistory || !history) return;
+  // The four layouts in the dossier's label language, from the history's language sheet.
+  const std::pair<const char*, const char*> items[] = {
+      {"FormatCERFA1", "28100"}, {"FormatRapportIFRS1", "28200"}, {"FormatBRISANT1", "28300"}, {"FormatULMEX1", "28400"}};
+  const int shown = history->Sheet();
+  for (const auto& [name, code] : items)
+    if (QAction* item = Command(QString::fromLatin1(name)))
+      if (const QString text = ReadCodedRowText(*history, QStringLiteral("Hist.Langues"), QString::fromLatin1(code)); !text.isEmpty())
+        item->setText(text);
+  history->SetSheet(shown);
 }
 
 void TZelvaneHistPrev::ClearBooksModified() {
@@ -388,9 +419,16 @@ ipc::LRESULT TZelvaneHistPrev::WndProc(const ipc::TMessage& message) {
     activateWindow();
     return 0;
   case shared::WM_TAX_FORM_ADVICE:
+    DebugTrace(QStringLiteral("Demarr6"));
     // While the dossier is still being built its loaded message, and the identity card, are to come.
-    if (FpnBlanc && FpnBlanc->isVisible()) FTaxFormAdvicePending = true;
-    else AnalysisTools().RunCommand(QStringLiteral("Seulessaisiesimpactantlesretraitements1"));
+    if (FpnBlanc && FpnBlanc->isVisible()) {
+      FTaxFormAdvicePending = true;
+      return 0;
+    }
+    // The input advice is for the tax-form layout alone.
+    if (shared::Modules().HistoryModule) MarkHistoryLayout();
+    if (const QAction* cerfa = Command(QStringLiteral("FormatCERFA1")); cerfa && cerfa->isChecked())
+      AnalysisTools().RunCommand(QStringLiteral("Seulessaisiesimpactantlesretraitements1"));
     return 0;
   case shared::WM_REOPEN_PRINT_DIALOG:
     if (!Outputs().RunCommand(QStringLiteral("PrintDialog"))) DebugTrace(QStringLiteral("not available yet: MenuImpression"));
@@ -427,8 +465,9 @@ void TZelvaneHistPrev::OpenArchive(const QString& archivePath) {
     if (ShellFlags().StartingUp) PostMessage(shared::WM_DOSSIER_LOADED, 0, 0);
     return;
   }
-  // The open dossier lives in the folder from now on.
+  // The open dossier lives in the folder from now on; its saves go into the dossiers folder.
   folder.setAutoRemove(false);
+  if (FRouter.SaveDossierAs) FRouter.SaveDossierAs(FRouter.DossierFolder + QLatin1Char('/') + QFileInfo(dossier).fileName());
   QCoreApplication::processEvents();
   // F12: the user stores the unpacked dossier, in the dossiers folder.
   QMetaObject::invokeMethod(this, [this] { SaveAsCommand(ini::DossiersFolder()); }, Qt::QueuedConnection);

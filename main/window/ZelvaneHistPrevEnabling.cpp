@@ -74,13 +74,11 @@ void TZelvaneHistPrev::IdleCommandBars() {
   setVisible("ToolButton17Holder", f.MakerSite);
   setVisible("FormatBRISANT1", f.MakerSite);
   setVisible("FormatULMEX1", f.MakerSite);
+  ShowMakerCommands(f.MakerSite);
   if (m.HistoryModule) {
     if (QAction* dependent = Command(QStringLiteral("mnColHistoDependantes")))
       dependent->setChecked(GetParamValue(QString::fromLatin1(param::kDependentHistoryColumns)).trimmed() == QLatin1String("1"));
-    const int layout = HistoryLayout();
-    const char* const layouts[] = {"FormatCERFA1", "FormatRapportIFRS1", "FormatBRISANT1"};
-    if (layout >= 0 && layout <= 2)
-      if (QAction* item = Command(QString::fromLatin1(layouts[layout]))) item->setChecked(true);
+    const int layout = MarkHistoryLayout();
     // The mark follows the column; the parameter is the command's alone.
     if (QAction* cerfa2 = Command(QStringLiteral("acCerfa2"))) {
       cerfa2->setChecked(CerfaCodesHidden(layout, GetParamValue(QString::fromLatin1(param::kCerfaCodesHidden))));
@@ -89,6 +87,20 @@ void TZelvaneHistPrev::IdleCommandBars() {
   }
   if (FToolbar && FToolbar->isVisible()) FToolbar->raise();
   if (auto* eval = qobject_cast<QToolButton*>(Control(QStringLiteral("RzToolbarButton4")))) eval->setChecked(shared::SharedTexts().ValuationRecalcOn);
+}
+
+// The maker's own commands: the vendor's history, the row's help topic, the cell's details.
+void TZelvaneHistPrev::ShowMakerCommands(bool makerSite) {
+  for (const char* name : {"menuOuvrirTrevix", "menuQuilloBank", "sbDetailsHolder"})
+    if (QAction* a = Command(QString::fromLatin1(name))) a->setVisible(makerSite);
+}
+
+int TZelvaneHistPrev::MarkHistoryLayout() {
+  const int layout = HistoryLayout();
+  const char* const layouts[] = {"FormatCERFA1", "FormatRapportIFRS1", "FormatBRISANT1"};
+  if (layout >= 0 && layout <= 2)
+    if (QAction* item = Command(QString::fromLatin1(layouts[layout]))) item->setChecked(true);
+  return layout;
 }
 
 void TZelvaneHistPrev::RestoreCommandSettings() {

@@ -2,6 +2,7 @@
 // idle pass bound to them, and the close. It stands above the window's other files and uses them all.
 #include "main/window/ZelvaneHistPrev.h"
 
+#include "main/shell/DossierState.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/MainCommands.h"
 #include "main/shell/Outputs.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -135,7 +137,9 @@ TZelvaneHistPrev::TZelvaneHistPrev(const QStringList& parameters, QWidget* paren
   };
   FRouter.DossierName = [] { return Zelvane().DossierName; };
   FRouter.DossierModified = [] { return Zelvane().Modified; };
-  FRouter.DossierFolder = ini::UserDataFolder() + QStringLiteral("/Dossiers ZELVANE");
+  // A dossier opened from a temporary folder is saved into the dossiers folder.
+  FRouter.DossierFolder = ini::DossiersFolderPath();
+  FRouter.SaveDossierAs = [](const QString& path) { dossier::DossierState().SaveFolder = QFileInfo(path).absolutePath(); };
   FRouter.TempFolder = ini::UserDataFolder() + QStringLiteral("/temp");
 
   Zelvane().StatusPanel = [this](int panel, const QString& text, const QString& hint) {
@@ -178,6 +182,7 @@ void TZelvaneHistPrev::FormCreate() {
   setWindowTitle(CaptionText(FInstanceSuffix));
   FPageControl1->setTabVisible(13, true); // the report, in every mode
   ShowDevelopmentControls(*this, f.MakerSite);
+  ShowMakerCommands(f.MakerSite);
   // Settings read at creation.
   if (shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("smPersonnel"), false))
     shared::Modules().PersonnelModule = true;

@@ -68,11 +68,13 @@ QString UserDataFolder() {
   return Ensure(dir);
 }
 
-QString DossiersFolder() {
+QString DossiersFolderPath() {
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty()) documents = QDir::homePath() + QStringLiteral("/Documents");
-  return Ensure(documents + QStringLiteral("/Zelvane"));
+  return documents + QStringLiteral("/Zelvane");
 }
+
+QString DossiersFolder() { return Ensure(DossiersFolderPath()); }
 
 bool InProgramFolder(const QString& path) {
   if (path.isEmpty()) return false;

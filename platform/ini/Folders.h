@@ -21,6 +21,8 @@ QString UserDataFolder();
 // "Zelvane" in the user's documents folder (the desktop's user folders, else ~/Documents): where
 // dossiers go unless the user chose another place. Created on first use.
 QString DossiersFolder();
+// The same folder, not created.
+QString DossiersFolderPath();
 // The path is the program folder or lies inside it (shipped models, templates and examples).
 bool InProgramFolder(const QString& path);
 

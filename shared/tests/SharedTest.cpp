@@ -86,9 +86,19 @@ TEST_F(SharedTest, LanguageStringsAndTheirFallback) {
   EXPECT_EQ(LoadLanguageString(21), "a\\qb\\c\t\\"); // unknown escapes and a last backslash kept
   EXPECT_EQ(LoadLanguageString(22), "Éé plain");
   EXPECT_EQ(LoadLanguageString(12345), "Non Traduit");
+  EXPECT_EQ(LanguageText(12345, "intégré"), "intégré"); // an identifier the library lacks: the built-in text
+  EXPECT_FALSE(LanguageLibraryMissing());
   EXPECT_FALSE(LoadLanguageLibrary(2)); // no LangEN here
   EXPECT_EQ(LoadLanguageString(0), "Non Traduit");
+  // English chosen without its library: every text says so, none reads French.
+  EXPECT_TRUE(LanguageLibraryMissing());
+  EXPECT_EQ(LanguageText(0, "O&k"), "Non Traduit");
+  EXPECT_FALSE(KeepsBuiltInText(LoadLanguageString(0)));
   EXPECT_FALSE(LoadLanguageLibrary(7));
+  FreeLanguageLibrary();
+  EXPECT_FALSE(LanguageLibraryMissing());
+  EXPECT_EQ(LanguageText(0, "O&k"), "O&k"); // no library asked for: the built-in texts
+  EXPECT_TRUE(KeepsBuiltInText(LoadLanguageString(0)));
   // Another program's library with its own fallback text.
   TLanguageLibrary own;
   EXPECT_FALSE(own.LoadIndex(FProgram.path(), 3));

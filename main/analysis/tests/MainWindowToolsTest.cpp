@@ -9,9 +9,13 @@
 #include "main/analysis/forms/MasquerAffDlg.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/document/MDIChildForm.h"
+#include "main/shell/workbook/DossierParams.h"
+#include "main/shell/workbook/ParamCodes.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
+#include "shared/BookLookups.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +215,112 @@ TEST_F(MainWindowTools, CtrlF12ShowsTheSearchWindowFromTheCells) {
   QApplication::processEvents();
   EXPECT_TRUE(TChercherValue::Instance()->isVisible());
   TChercherValue::Instance()->hide();
+}
+
+// A double click on a cell opens "Entrée entière" on it, as the Edition menu's item: no in-cell
+// editing; on a locked cell the item's refusal.
+TEST_F(MainWindowTools, DoubleClickOpensTheWholeEntry) {
+  Start();
+  QWidget* cells = FocusedHistoryView();
+  ASSERT_TRUE(cells);
+  app::TMDIChildForm* history = app::ChildForms()[shared::ckHistory];
+  sheet::view::TBookView* view = history->F1Book();
+  sheet::TBook& book = *history->Book();
+  view->SetSheet(1);
+  book.SetSheet(1);
+  // An input cell of the first history column, and a locked one (its label).
+  int input = 0;
+  for (int r = 20; r < book.LastRow() && !input; ++r)
+    if (!book.CellFormat(1, r, 3).Locked && !book.RowHidden(r) && book.RowHeight(r) > 0) input = r;
+  ASSERT_GT(input, 0);
+  book.SetEntry(1, input, 3, QStringLiteral("1234"));
+  QStringList dialogs;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != QLatin1String("EntreeEntiereDlg")) return;
+    auto* memo = modal->findChild<QLineEdit*>(QStringLiteral("Memo1"));
+    dialogs << (memo ? memo->text() : QStringLiteral("?"));
+    modal->close();
+  });
+  answer.start();
+  const struct {
+    int Row, Col;
+    const char* Dialog; // "" none
+    bool Refused;
+  } cases[] = {{input, 3, "1234", false}, {input, 1, "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Col);
+    dialogs.clear();
+    FSink.Requests.clear();
+    view->SetActiveCell(c.Row, c.Col);
+    view->ShowActiveCell();
+    QApplication::processEvents();
+    const QRect cell = view->RangeRect(c.Row, c.Col, c.Row, c.Col);
+    ASSERT_FALSE(cell.isEmpty());
+    QWidget* grid = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, grid->mapFrom(view, cell.center()));
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, *c.Dialog ? QStringList{QString::fromUtf8(c.Dialog)} : QStringList{});
+    EXPECT_EQ(!FSink.Requests.empty(), c.Refused);
+    EXPECT_FALSE(view->Editing()) << "no in-cell editing";
+  }
+}
+
+// The valuation window's zoom goes into the model's service cell, which the valuation reads.
+TEST_F(MainWindowTools, ValuationZoomInItsServiceCell) {
+  QFile::copy(QStringLiteral(ZELVANE_PROGRAM_DIR) + "/eval.ztw", FProgram.filePath("eval.ztw"));
+  Start();
+  shared::Modules().ValuationModule = true;
+  app::TMDIChildForm* valuation = FMain->CreateModelChild(shared::ckValuation);
+  ASSERT_TRUE(valuation) << "the valuation model is built";
+  sheet::TBook& book = *valuation->Book();
+  for (const int percent : {150, 90}) {
+    valuation->SetZoom(percent, true);
+    const int service = shared::FindSheetIndexNoCase(&book, QStringLiteral("Service"));
+    ASSERT_GT(service, 0);
+    const int shown = book.Sheet();
+    book.SetSheet(service);
+    const int row = shared::FindCodeRow(&book, QStringLiteral("28000")), col = shared::FindCodeColumn(&book, QStringLiteral("12000"));
+    book.SetSheet(shown);
+    ASSERT_GT(row, 0);
+    ASSERT_GT(col, 0);
+    EXPECT_DOUBLE_EQ(book.Number(service, row, col), double(valuation->Zoom())) << percent;
+  }
+  shared::Modules().ValuationModule = false;
+}
+
+// The input advice after a history reset is for the tax-form layout alone.
+TEST_F(MainWindowTools, TaxFormAdviceOnlyInTheTaxFormLayout) {
+  Start();
+  ASSERT_TRUE(FocusedHistoryView());
+  QTimer answer;
+  answer.setInterval(20);
+  int shown = 0;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* advice = qobject_cast<TConseilSaisieDlg*>(QApplication::activeModalWidget())) {
+      ++shown;
+      advice->Ok->click();
+    }
+  });
+  answer.start();
+  const struct {
+    const char* Layout;
+    int Shown;
+  } cases[] = {{"0", 1}, {"1", 0}, {"2", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    app::SetParamValue(QString::fromLatin1(app::param::kHistoryLayout), QString::fromLatin1(c.Layout));
+    shown = 0;
+    FMain->PostMessage(shared::WM_TAX_FORM_ADVICE, 0, 0);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(shown, c.Shown);
+    const QAction* cerfa = FMain->findChild<QAction*>(QStringLiteral("FormatCERFA1"));
+    ASSERT_TRUE(cerfa);
+    EXPECT_EQ(cerfa->isChecked(), c.Shown == 1) << "the item shows the layout";
+  }
 }
 
 // A new dossier's identity card and its tax-form advice come one after the other, never stacked:

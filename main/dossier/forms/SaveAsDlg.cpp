@@ -121,7 +121,11 @@ TSaveAsDlg::TSaveAsDlg(const QString& folder, QWidget* parent) : TOuvreDlg(paren
   const TBrowseFolders f = BrowseFolders(QStringLiteral("Path"));
   rztDirectory->setRootIndex(FModel->setRootPath(f.Root.isEmpty() ? QStringLiteral("/") : f.Root));
   const QString current = DossierState().CurrentDossierFile;
-  QString start = !folder.isEmpty() ? folder : !current.isEmpty() ? QFileInfo(current).absolutePath() : f.Start;
+  // Opened from a temporary folder: its save goes into the dossiers folder.
+  const QString own = !DossierState().SaveFolder.isEmpty() ? DossierState().SaveFolder
+                      : !current.isEmpty()                  ? QFileInfo(current).absolutePath()
+                                                            : QString();
+  QString start = !folder.isEmpty() ? folder : !own.isEmpty() ? own : f.Start;
   if (!QFileInfo(start).isDir() || ini::InProgramFolder(start)) start = f.Start;
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size().width() > 640)
     resize(std::max(640, int(std::lround(screen->size().width() * 0.66))), std::max(480, int(std::lround(screen->size().height() * 0.66))));

@@ -446,6 +446,62 @@ TEST_F(Lifecycle, SavingUnderANewNameKeepsTheArchivesOfTheFile) {
   }
 }
 
+// A dossier opened from a temporary folder (a mail program's) is saved into the dossiers folder,
+// its archives with it; the file it came from stays as it was. A dossier of that name there is
+// replaced only when the user says so.
+TEST_F(Lifecycle, ADossierOpenedFromATemporaryFolderIsSavedIntoTheDossiersFolder) {
+  const QString written = WriteDossier(QStringLiteral("Courrier"));
+  {
+    TXmlZelvane file;
+    file.FileName = written;
+    file.OpenDocument();
+    DossierState().CurrentDossierFile = written;
+    DossierState().DossierHasFile = true;
+    ASSERT_TRUE(file.ArchiveHistoColumn(QStringLiteral("3000"), QStringLiteral("N-1"), QStringLiteral("31/12/2022"), QString()));
+    QString error;
+    ASSERT_TRUE(file.WriteDocument(error)) << error.toStdString();
+  }
+  QDir(FDir.path()).mkpath(QStringLiteral("Temp"));
+  const QString mail = Path(QStringLiteral("Temp/Courrier.zt7"));
+  ASSERT_TRUE(QFile::rename(written, mail));
+  const QByteArray sent = test::ReadAll(mail);
+  const QString dossiers = Path(QStringLiteral("Dossiers"));
+  const QString target = dossiers + QStringLiteral("/Courrier.zt7");
+  for (const int answer : {0, int(ui::mrNo), int(ui::mrYes)}) { // 0: no file there yet
+    SCOPED_TRACE(answer);
+    DossierState().CurrentDossierFile = mail;
+    DossierState().DossierHasFile = true;
+    DossierState().Name = QStringLiteral("Courrier");
+    DossierState().SaveFolder = dossiers;
+    DossierState().Stamp = TDiskStamp::Of(mail); // as its open left it
+    if (answer) {
+      QFile::remove(target);
+      QDir().mkpath(dossiers);
+      QFile other(target);
+      ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+      other.write("autre");
+    }
+    Sink.Requests.clear();
+    if (answer) Sink.Answer(answer);
+    const bool saved = SaveDossierFile();
+    EXPECT_EQ(saved, answer != int(ui::mrNo));
+    EXPECT_EQ(Sink.Requests.size(), answer ? 1u : 0u);
+    EXPECT_EQ(test::ReadAll(mail), sent) << "the mail program's file is left as it was";
+    if (!saved) {
+      EXPECT_EQ(test::ReadAll(target), QByteArray("autre"));
+      EXPECT_EQ(DossierState().CurrentDossierFile, mail);
+      EXPECT_EQ(DossierState().SaveFolder, dossiers);
+      continue;
+    }
+    EXPECT_EQ(DossierState().CurrentDossierFile, target);
+    EXPECT_TRUE(DossierState().SaveFolder.isEmpty()) << "the next save writes the file it has";
+    TXmlZelvane file;
+    file.FileName = target;
+    file.OpenDocument();
+    EXPECT_TRUE(file.Root().child("Historique").child("Archives").child("Archive")) << "the archives come along";
+  }
+}
+
 TEST_F(Lifecycle, FreeSpaceAtTheLimitSavesAndOneByteLessAsks) {
   for (const qint64 free : {kMinFreeSpace, kMinFreeSpace - 1}) {
     FreeSpaceProbe() = [free](const QString&) { return TFreeSpace{free, QStringLiteral("/media/cle")}; };

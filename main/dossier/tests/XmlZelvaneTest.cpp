@@ -519,6 +519,8 @@ TEST_F(XmlZelvaneTest, CancelAtACellInErrorBringsItsWindowForward) {
   History->SetFormula(1, 1, 4, QStringLiteral("1/0+#REF!"));
   History->Recalc();
   History->SetActiveCell(2, 3);
+  // The user's cursor elsewhere than the cell the warning names.
+  history.F1Book()->SetActiveCell(2, 3);
   ASSERT_FALSE(history.isVisible());
   FSink.Answer(ui::mrCancel);
   EXPECT_FALSE(Save(FDir.filePath(QStringLiteral("c.zt7"))));
@@ -527,6 +529,10 @@ TEST_F(XmlZelvaneTest, CancelAtACellInErrorBringsItsWindowForward) {
   EXPECT_TRUE(history.isVisible());
   EXPECT_EQ(History->Row(), 1);
   EXPECT_EQ(History->Col(), 4);
+  // What the window shows: the sheet and the cell the warning named, under the cursor.
+  EXPECT_EQ(history.F1Book()->Sheet(), 1);
+  EXPECT_EQ(history.F1Book()->Row(), 1);
+  EXPECT_EQ(history.F1Book()->Col(), 4);
   // OK goes on: the window stays where it was.
   history.hide();
   main = TWatchedMainWindow{};

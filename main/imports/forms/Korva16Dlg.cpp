@@ -14,11 +14,15 @@
 #include "main/shell/messages/DebugTrace.h"
 #include "main/shell/messages/ExceptionLog.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/view/BookView.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -46,7 +50,18 @@ bool TShellImportExtras::VendorMode() { return app::ChildForms()[shared::ckVendo
 void TShellImportExtras::ResetDossierParams() { dossier::DossierServices().RazDossierParams(); }
 void TShellImportExtras::SetBulkUpdate(bool on) { app::ShellFlags().BulkOperation = on; }
 void TShellImportExtras::ShowVendorWindow() {
-  if (app::TMDIChildForm* child = app::ChildForms()[shared::ckVendorView]) child->show();
+  app::TMDIChildForm* child = app::ChildForms()[shared::ckVendorView];
+  if (!child) return;
+  // "Présentation" in front, in the window shown.
+  if (sheet::TBook* book = child->Book())
+    if (const int presentation = shared::FindSheetIndexNoCase(book, QStringLiteral("Présentation")); presentation >= 1) {
+      book->SetSheet(presentation);
+      child->F1Book()->SetSheet(presentation);
+    }
+  child->ShowDocument(false);
+  child->repaint();
+  // Its "&France": the rows without a figure masked again, the vendor styles, F3.
+  if (QAction* france = child->findChild<QAction*>(QStringLiteral("Pays1"))) france->trigger();
 }
 void TShellImportExtras::CheckMultiCompany() {
   if (shared::Modules().HistoryModule) dossier::OfferMultiCompanyDetection();

@@ -14,6 +14,8 @@
 #include "main/imports/forms/CGAForm.h"
 #include "main/imports/forms/UlmexForm.h"
 #include "main/imports/forms/TrevixForms.h"
+#include "main/imports/forms/Korva16Dlg.h"
+#include "main/imports/TrevixMode.h"
 #include "main/imports/forms/CompanyLoadHost.h"
 #include "main/imports/forms/NembraForm.h"
 #include "main/imports/forms/KorvaNembraForms.h"
@@ -38,7 +40,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QListWidget>
@@ -354,6 +358,74 @@ TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
   dialog.ApercuClick();
   const int choices = shared::FindSheetIndexNoCase(book.get(), "Choix et menus");
   EXPECT_EQ(book->Number(choices, 1, 2), 5);
+}
+
+// A file imported while the dossier has the vendor view: the view comes forward on "Présentation"
+// and its "&France" runs again, the rows without a figure masked, its columns fitted.
+TEST_F(CompanyLoadWindow, AFileImportInTheVendorViewMasksItsPresentationAgain) {
+  app::TZelvaneHistPrev main;
+  Start(main, 0);
+  main.CreateModelChild(shared::ckVendorView);
+  auto* view = dynamic_cast<app::TMDIChildForm*>(app::ChildForms()[shared::ckVendorView].data());
+  ASSERT_TRUE(view && view->F1Book());
+  main.SelectKindTab(shared::ckHistory);
+  const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
+  const int presentation = shared::FindSheetIndexNoCase(book.get(), QStringLiteral("Présentation"));
+  ASSERT_GT(presentation, 0);
+  const auto hidden = [&] {
+    const int keep = book->Sheet();
+    book->SetSheet(presentation);
+    int n = 0;
+    for (int r = 5; r <= book->LastRow(); ++r) n += book->RowHidden(r) ? 1 : 0;
+    book->SetSheet(keep);
+    return n;
+  };
+  imports::TTrevixMode::ShowPresentationRows(*book);
+  ASSERT_EQ(hidden(), 0);
+  struct TKeys : QObject {
+    int F3 = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) ++F3;
+      return false;
+    }
+  } keys;
+  QWidget* target = view->F1Book()->focusProxy() ? view->F1Book()->focusProxy() : view->F1Book();
+  target->installEventFilter(&keys);
+  QDir().mkpath(FDir.filePath("export"));
+  const QString path = FDir.filePath("export/societe.asc");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"NOM\",\"ATELIERS VELLORIN\"\n\"DATECLOT\",\"31/12/2023\",\"31/12/2022\"\n\"MOIS\",\"12\",\"12\"\n\"AA\",\"300\",\"200\"\n");
+  }
+  FSink.Answer(ui::mrOk); // the replacement confirmed
+  bool imported = false;
+  QTimer drive;
+  drive.setInterval(20);
+  QObject::connect(&drive, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TKorva16Dlg*>(QApplication::activeModalWidget());
+    if (!dialog || imported) return;
+    dialog->SelectFolder(FDir.filePath("export"));
+    dialog->SelectFile(path);
+    if (!dialog->Button1->isEnabled()) return;
+    imported = true;
+    dialog->Button1->click();
+  });
+  drive.start();
+  QAction* internet = view->findChild<QAction*>("ChargeruneentrepriseparInternet1");
+  ASSERT_TRUE(internet);
+  internet->trigger();
+  drive.stop();
+  target->removeEventFilter(&keys);
+  ASSERT_TRUE(imported) << Shown().join("\n").toStdString();
+  EXPECT_EQ(main.CurrentTabKind(), int(shared::ckVendorView));
+  EXPECT_EQ(main.CurrentDocument(), view);
+  EXPECT_EQ(view->F1Book()->Sheet(), presentation) << "the view shows the presentation";
+  QAction* france = view->findChild<QAction*>("Pays1");
+  ASSERT_TRUE(france);
+  EXPECT_TRUE(france->isChecked());
+  EXPECT_GT(hidden(), 0) << "the rows without a figure masked again";
+  EXPECT_GE(keys.F3, 1);
 }
 
 // A load from the vendor database into its view: the view then speaks and formats as the country

@@ -17,15 +17,18 @@
 #include "platform/text/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/Books.h"
 #include "shared/WindowMessages.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -119,6 +122,14 @@ TMDIChildForm::TMDIChildForm(QWidget* parent, bool inMainWindow, int kind) : TZe
   FF2Book->setMinimumHeight(1);
   FSplitter2->setCollapsible(0, false);
   FSplitter2->handle(1)->installEventFilter(this);
+  // The divider's pop-up menu; its items run nothing.
+  FpmMenu1 = new QMenu(this);
+  FpmMenu1->setObjectName(QStringLiteral("pmMenu1"));
+  FpmMenu1->addAction(shared::LanguageText(9981, "&Séparer verticalement"));
+  FpmMenu1->addAction(shared::LanguageText(9982, "&Séparer horizontalement"));
+  FSplitter2->handle(1)->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FSplitter2->handle(1), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { FpmMenu1->popup(FSplitter2->handle(1)->mapToGlobal(at)); });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -231,8 +242,17 @@ void TMDIChildForm::BindView(sheet::view::TBookView* view, bool main) {
     }
     view->SetShowSelections(sheet::view::smAuto);
   };
-  e.DblClick = [](int, int) {
-    if (!ShellFlags().StartingUp) DebugTrace(QStringLiteral("MenuEntreeEntiereClick"));
+  // A double click opens "Entrée entière" on the cell, as the Edition menu's item.
+  e.DblClick = [this](int, int) {
+    if (ShellFlags().StartingUp) return false;
+    if (IMainWindow* main = MainWindow()) {
+      main->SetCurrentDocument(this);
+      if (QAction* whole = main->Command(QStringLiteral("MenuEntreeEntiere"))) {
+        whole->trigger();
+        return true;
+      }
+    }
+    return false;
   };
   if (main) {
     e.CancelEdit = [this](int row, int col) { F1BookCancelEdit(row, col); };
@@ -390,7 +410,31 @@ void TMDIChildForm::SetZoom(int percent, bool keep) {
   }
   FF1Book->SetViewScale(current == 1 ? fitted : z);
   FF2Book->SetViewScale(z);
+  if (FKind == shared::ckValuation) ValuationZoom(z);
   if (MainWindow() && MainWindow()->FitColumnsOnZoom()) FitColumns();
+}
+
+void TMDIChildForm::ValuationZoom(int zoom) {
+  sheet::TBook* book = Book();
+  if (!book) return;
+  try {
+    const int shown = book->Sheet();
+    const auto back = qScopeGuard([book, shown] { book->SetSheet(shown); });
+    const int service = shared::FindSheetIndexNoCase(book, QStringLiteral("Service"));
+    if (service < 1) return;
+    book->SetSheet(service);
+    const int row = shared::FindCodeRow(book, QStringLiteral("28000")), col = shared::FindCodeColumn(book, QStringLiteral("12000"));
+    if (row > 0 && col > 0 && !(book->Value(row, col).IsNumber() && book->Number(row, col) == zoom)) {
+      book->SetNumber(row, col, zoom);
+      // The model reads the zoom; its sheet objects are not the user's changes meanwhile.
+      const bool armed = std::exchange(FObjectRecalcArmed, false);
+      const auto rearm = qScopeGuard([this, armed] { FObjectRecalcArmed = armed; });
+      shared::RecalcValuationBook();
+    }
+  } catch (const std::exception& e) {
+    DebugTrace(QStringLiteral("valuation zoom: %1").arg(QString::fromUtf8(e.what())));
+  }
+  if (AnalysisTools().ApplyEvaluationRowHeights) AnalysisTools().ApplyEvaluationRowHeights();
 }
 
 void TMDIChildForm::F1BookObjValueChanged(int id, const QString& name) {
@@ -456,6 +500,13 @@ void TMDIChildForm::ShowDocument(bool mosaic) {
   if (main) main->SetCurrentDocument(this);
   show();
   FF1Book->setFocus();
+}
+
+void TMDIChildForm::ShowCell(int sheet, int row, int col) {
+  ShowDocument(FInMosaic);
+  FF1Book->SetSheet(sheet);
+  FF1Book->SetActiveCell(row, col);
+  FF1Book->ShowActiveCell();
 }
 
 bool TMDIChildForm::IsShown() {

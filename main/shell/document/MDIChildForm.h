@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QMenu;
 class QSplitter;
 class QToolButton;
 
@@ -39,6 +40,7 @@ public:
   QWidget* Panel1() const { return FPanel1; }
   QToolButton* SpeedButton1() const { return FSpeedButton1; }
   QSplitter* Splitter2() const { return FSplitter2; }
+  QMenu* pmMenu1() const { return FpmMenu1; }
   TViewPosition& ViewPosition() { return FViewPosition; }
   bool InMosaic() const { return FInMosaic; }
   void SetInMosaic(bool on) { FInMosaic = on; }
@@ -58,6 +60,8 @@ public:
   }
   // Virtual: the save reaches it without linking the window code into a program with no window.
   virtual void ShowDocument(bool mosaic);
+  // The window in front, its main view on the cell (virtual for the same reason).
+  virtual void ShowCell(int sheet, int row, int col);
   bool IsShown();
   // The divider's double click: collapse the lower view, or give it back its height.
   void Splitter2DblClick();
@@ -102,6 +106,8 @@ protected:
 
 private:
   void BindView(sheet::view::TBookView* view, bool main);
+  // The valuation zoom into its service cell, the valuation recalculated, its row heights applied.
+  void ValuationZoom(int zoom);
 
   int FKind;
   int FBookIndex = 0;
@@ -124,6 +130,7 @@ private:
   QWidget* FPanel1;
   QToolButton* FSpeedButton1;
   QSplitter* FSplitter2;
+  QMenu* FpmMenu1;
   sheet::view::TBookView* FF1Book;
   sheet::view::TBookView* FF2Book;
 };

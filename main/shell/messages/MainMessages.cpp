@@ -74,16 +74,20 @@ void TOpenRouter::ExecuteMacro(const QString& macro) {
   const std::optional<QString> path = MacroPath(macro);
   if (!path) return;
   if (BringToFront) BringToFront();
+  bool opened = false;
   switch (DossierFileKind(*path)) {
   case TDossierFileKind::Archive:
     if (OpenArchive) OpenArchive(*path);
     break;
   case TDossierFileKind::Dossier:
-    if (OpenDossier) OpenDossier(*path);
+    opened = OpenDossier && OpenDossier(*path);
     break;
   case TDossierFileKind::None: break;
   }
-  if (IsInTempFolder(*path, TempFolder)) NewDossierPath = DossierFolder + QLatin1Char('/') + QFileInfo(*path).fileName();
+  if (!IsInTempFolder(*path, TempFolder)) return;
+  NewDossierPath = DossierFolder + QLatin1Char('/') + QFileInfo(*path).fileName();
+  // Not saved back into a folder that its program empties.
+  if (opened && SaveDossierAs) SaveDossierAs(NewDossierPath);
 }
 
 void TOpenRouter::ExecuteMacroLines(const QStringList& lines) {

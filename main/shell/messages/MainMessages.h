@@ -45,6 +45,8 @@ public:
   // After an open from a temporary folder: where the dossier will be saved.
   QString DossierFolder;
   QString NewDossierPath;
+  // A dossier opened from a temporary folder is saved as this path (DossierFolder + its name).
+  std::function<void(const QString& path)> SaveDossierAs;
 
   bool DdeReady = true;
   // The open macro "[Open("path")]".

@@ -109,6 +109,25 @@ TEST_F(Messages, OpenRoutingWithAFakeOpener) {
   temp.DossierFolder = "/home/u/Dossiers ZELVANE";
   temp.OpenFromCommandLine("/home/u/temp/a.zt7");
   EXPECT_EQ(temp.NewDossierPath, "/home/u/Dossiers ZELVANE/a.zt7");
+  // A dossier opened from a folder named temp is saved into the dossiers folder, not back there.
+  struct TempCase { const char* path; bool opens; const char* savedAs; };
+  const TempCase temps[] = {
+      {"/home/u/.thunderbird/Temp/a.zt7", true, "/home/u/Dossiers ZELVANE/a.zt7"},
+      {"/home/u/TEMP/b.ZT7", true, "/home/u/Dossiers ZELVANE/b.ZT7"},
+      {"/home/u/temporaire/c.zt7", true, ""},     // not a folder named temp
+      {"/home/u/temp/d.zt7", false, ""},          // refused: the dossier open stays as it was
+      {"/home/u/temp/e.ztz", true, ""},           // an archive: its own restore decides
+  };
+  for (const TempCase& c : temps) {
+    QString savedAs;
+    TOpenRouter router;
+    router.DossierFolder = "/home/u/Dossiers ZELVANE";
+    router.OpenDossier = [&](const QString&) { return c.opens; };
+    router.OpenArchive = [](const QString&) {};
+    router.SaveDossierAs = [&](const QString& p) { savedAs = p; };
+    router.OpenFromCommandLine(c.path);
+    EXPECT_EQ(savedAs, c.savedAs) << c.path;
+  }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "main/shell/ShellFlags.h"
 #include "platform/ini/Folders.h"
+#include "platform/text/FormatSettings.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
@@ -32,6 +33,7 @@ void TShellTest::SetUp() {
   // French, whatever language an earlier test left: what is typed reads as in French.
   shared::FreeLanguageLibrary();
   shared::SetLanguageIndex(1);
+  text::SetFormatSettings(text::FrenchFormatSettings());
 }
 
 void TShellTest::TearDown() {

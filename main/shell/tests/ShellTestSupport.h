@@ -1,6 +1,6 @@
 #pragma once
 // A clean shell for each test: its own configuration folder, answered message boxes, no dossier
-// books, the default mode flags.
+// books, the default mode flags, French without a language library.
 #include "platform/ui/Dialogs.h"
 
 #include <QString>

@@ -1291,7 +1291,7 @@ void TBookView::MouseDouble(QMouseEvent* event) {
   if (hit.Row <= 0 || hit.Col <= 0) return;
   int id = 0;
   if (ObjectAt(event->position().toPoint(), id)) return;
-  if (Events.DblClick) Events.DblClick(hit.Row, hit.Col);
+  if (Events.DblClick && Events.DblClick(hit.Row, hit.Col)) return;
   StartEdit();
 }
 

@@ -198,7 +198,7 @@ public:
     std::function<void()> SelChange;
     std::function<void()> TopLeftChanged;
     std::function<void(int row, int col)> Click;    // 0 for a heading
-    std::function<void(int row, int col)> DblClick;
+    std::function<bool(int row, int col)> DblClick; // true: taken by the owner, no in-cell editing
     std::function<bool(int row, int col)> StartEdit; // false refuses
     // The text may be changed; false refuses and keeps the editor open.
     std::function<bool(int row, int col, QString& text)> EndEdit;

@@ -26,10 +26,7 @@ namespace zelvane::reports::forms {
 
 namespace {
 
-QString Lang(int id, const char* fallback) {
-  const QString text = shared::LoadLanguageString(id);
-  return text.isEmpty() || text == QLatin1String("Non Traduit") ? QString::fromUtf8(fallback) : text;
-}
+QString Lang(int id, const char* fallback) { return shared::LanguageText(id, fallback); }
 
 richtext::TMiseEnPage Defaults() {
   richtext::TMiseEnPage d;

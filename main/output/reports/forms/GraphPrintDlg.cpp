@@ -18,10 +18,7 @@ namespace zelvane::reports::forms {
 
 namespace {
 
-QString LanguageText(int id, const char* fallback) {
-  const QString loaded = shared::LoadLanguageString(id);
-  return loaded.isEmpty() || loaded == QLatin1String("Non Traduit") ? QString::fromUtf8(fallback) : loaded;
-}
+QString LanguageText(int id, const char* fallback) { return shared::LanguageText(id, fallback); }
 
 } // namespace
 

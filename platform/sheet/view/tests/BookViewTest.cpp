@@ -491,13 +491,21 @@ TEST_F(ViewFixture, MouseHitsAndHeadings) {
   EXPECT_EQ(th.Row, 7);
   EXPECT_EQ(th.Col, 4);
   EXPECT_NEAR(t.width(), View->RangeRect(7, 4, 7, 4).width() * 1440.0 / Grid()->logicalDpiX(), 1);
-  // A double click edits the cell.
+  // A double click edits the cell, unless its owner takes it.
   int doubles = 0;
-  View->Events.DblClick = [&](int, int) { ++doubles; };
+  bool taken = false;
+  View->Events.DblClick = [&](int, int) {
+    ++doubles;
+    return taken;
+  };
   Click(3, 3, Qt::NoModifier, true);
   EXPECT_EQ(doubles, 1);
   EXPECT_TRUE(View->Editing());
   View->CancelEdit();
+  taken = true;
+  Click(3, 3, Qt::NoModifier, true);
+  EXPECT_EQ(doubles, 2);
+  EXPECT_FALSE(View->Editing());
 }
 
 TEST_F(ViewFixture, CheckBoxTogglesWithVeto) {
