@@ -7,6 +7,7 @@
 #include "launcher/core/LauncherSettings.h"
 #include "platform/ini/Folders.h"
 #include "platform/ipc/Messaging.h"
+#include "platform/ipc/tests/EndProcesses.h"
 #include "platform/ipc/tests/WaitFor.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
@@ -73,6 +74,8 @@ protected:
         WaitFor([&] { return !ipc::IsWindow(w); }, 5000);
         if (ipc::IsWindow(w)) break;
       }
+    // Nothing the test started outlives it: a launcher, a stand-in that did not hear its close.
+    ipc::testing::EndOtherProcessesWithWindows();
     ini::SetProgramFolder(QString());
     qunsetenv("ZELVANE_IPC_DIR");
   }

@@ -24,6 +24,7 @@
 #include "main/window/ZelvaneHistPrev.h"
 #include "main/window/WindowPlacement.h"
 #include "main/settings/forms/PreferencesDlg.h"
+#include "platform/ipc/tests/EndProcesses.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -198,6 +199,9 @@ protected:
   void TearDown() override {
     for (auto& child : app::ChildForms()) delete child.data();
     app::SetShellDialogHook(nullptr);
+    // A program the test started (an open request that ran on as a program, the launcher it
+    // started) ends with the test.
+    ipc::testing::EndOtherProcessesWithWindows();
     test::EndMainWindowRun();
     qputenv("HOME", FHome);
   }
