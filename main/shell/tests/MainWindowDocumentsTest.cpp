@@ -469,7 +469,10 @@ TEST_F(MainWindow, MakersCommandsFollowTheMakerSite) {
     EXPECT_EQ(shown.contains(trevix->text()), maker);
     auto* details = w.Main.findChild<QWidget*>(QStringLiteral("sbDetails"));
     ASSERT_TRUE(details);
-    EXPECT_EQ(details->isVisibleTo(w.Main.Toolbar()), maker);
+    w.Main.show();
+    w.Main.Toolbar()->show();
+    QApplication::processEvents(); // the bar lays its buttons out
+    EXPECT_EQ(details->isVisible(), maker);
     window.reset();
     shared::ReleaseBooks();
   }

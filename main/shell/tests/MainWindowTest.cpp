@@ -252,14 +252,19 @@ TEST_F(MainWindow, KeysWorkWhileTheMenuBarHoldsTheFocus) {
   UseProgramFolderWithLanguages();
   TZelvaneHistPrev main;
   ASSERT_TRUE(StartWithHistory(main));
+  // The start's own loaded message has run (before the history came it left "Copier" disabled),
+  // and the commands follow the dossier with its history, as the idle pass makes them.
+  WaitFor([&] { return !ShellFlags().StartingUp; });
+  main.EnableMenuItems();
+  QAction* copy = main.findChild<QAction*>(QStringLiteral("acCopy"));
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(copy->isEnabled());
   main.show();
   main.activateWindow();
   // A shortcut reaches only the active window: the key waits until it is.
   ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
   main.menuBar()->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), main.menuBar());
-  QAction* copy = main.findChild<QAction*>(QStringLiteral("acCopy"));
-  ASSERT_TRUE(copy);
   int runs = 0;
   QObject::connect(copy, &QAction::triggered, &main, [&] { ++runs; });
   QTest::keyClick(main.menuBar(), Qt::Key_C, Qt::ControlModifier);
