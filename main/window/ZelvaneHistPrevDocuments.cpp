@@ -284,9 +284,9 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
 int TZelvaneHistPrev::StartingKind() {
   const shared::TModules& m = shared::Modules();
   const int mode = Zelvane().DisplayMode;
-  // The forecast's components come first where the dossier has them and shows them, else the history.
-  if (m.ForecastModule && mode != 2 && ChildForms()[shared::ckComponents]) return shared::ckComponents;
+  // The history first where the dossier shows it, else the forecast's components.
   if (m.HistoryModule && mode != 1 && ChildForms()[shared::ckHistory]) return shared::ckHistory;
+  if (m.ForecastModule && mode != 2 && ChildForms()[shared::ckComponents]) return shared::ckComponents;
   // Otherwise the first tab with a window: history, components, then what start-up created.
   for (int kind : {int(shared::ckHistory), int(shared::ckComponents), int(shared::ckAnnual), int(shared::ckParams)})
     if (ChildForms()[std::size_t(kind)]) return kind;

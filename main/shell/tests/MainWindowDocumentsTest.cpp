@@ -386,7 +386,7 @@ TEST_F(MainWindow, ALoadedDossierOpensOnItsStartingWindow) {
     bool Forecast;
     int Mode;
     int Tab;
-  } cases[] = {{true, 0, shared::ckComponents}, {true, 2, shared::ckHistory}, {false, 0, shared::ckHistory}};
+  } cases[] = {{true, 0, shared::ckHistory}, {true, 1, shared::ckComponents}, {true, 2, shared::ckHistory}, {false, 0, shared::ckHistory}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Forecast << " mode " << c.Mode);
     shared::Modules().HistoryModule = true;
