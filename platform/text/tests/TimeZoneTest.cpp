@@ -42,10 +42,10 @@ struct TLocalView {
   bool operator==(const TLocalView&) const = default;
 };
 
-TLocalView LocalView() {
+TLocalView LocalView(std::time_t now) {
   TLocalView view;
-  // Winter and summer instants of several years, and now.
-  const std::time_t instants[] = {631152000, 646790400, 1705312800, 1721037600, 1767225599, std::time(nullptr)};
+  // Winter and summer instants of several years, and now (one instant for both views compared).
+  const std::time_t instants[] = {631152000, 646790400, 1705312800, 1721037600, 1767225599, now};
   for (std::time_t t : instants) {
     std::tm local{};
     localtime_r(&t, &local);
@@ -61,7 +61,8 @@ TLocalView LocalView() {
 TEST_F(TimeZoneTest, UnsetZoneNamesTheLocalTimeFileAndKeepsEveryLocalTime) {
   unsetenv("TZ");
   tzset();
-  const TLocalView before = LocalView();
+  const std::time_t now = std::time(nullptr);
+  const TLocalView before = LocalView(now);
   ReadLocalTimeZoneOnce();
   const char* tz = std::getenv("TZ");
   if (QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
@@ -70,7 +71,7 @@ TEST_F(TimeZoneTest, UnsetZoneNamesTheLocalTimeFileAndKeepsEveryLocalTime) {
   } else {
     EXPECT_EQ(tz, nullptr);
   }
-  const TLocalView after = LocalView();
+  const TLocalView after = LocalView(now);
   EXPECT_EQ(after.Clock, before.Clock);
   EXPECT_EQ(after.Text, before.Text);
   EXPECT_EQ(after.Zone, before.Zone);
@@ -81,11 +82,12 @@ TEST_F(TimeZoneTest, ZoneTheUserSetStays) {
     SCOPED_TRACE(zone);
     setenv("TZ", zone, 1);
     tzset();
-    const TLocalView before = LocalView();
+    const std::time_t now = std::time(nullptr);
+    const TLocalView before = LocalView(now);
     ReadLocalTimeZoneOnce();
     ASSERT_NE(std::getenv("TZ"), nullptr);
     EXPECT_STREQ(std::getenv("TZ"), zone);
-    EXPECT_EQ(LocalView(), before);
+    EXPECT_EQ(LocalView(now), before);
   }
 }
 
