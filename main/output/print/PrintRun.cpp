@@ -1,10 +1,14 @@
 #include "main/output/print/PrintRun.h"
 
 #include "main/output/print/CoverPage.h"
+#include "main/output/print/FittedPages.h"
+#include "main/output/print/LabelFitting.h"
 #include "main/output/print/LeftOut.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/PageStacking.h"
+#include "main/output/print/RowsLeftOut.h"
+#include "main/output/print/RunColumnWidths.h"
 #include "main/output/print/ValuationPages.h"
 #include "main/output/print/WrappedLabels.h"
 #include "main/dossier/MultiCompany.h"
@@ -16,18 +20,13 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/CellAddress.h"
 #include "platform/sheet/core/SheetError.h"
-#include "platform/sheet/view/PagePrinter.h"
-#include "platform/sheet/view/QtFontMetrics.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
-#include "platform/ini/Folders.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <utility>
 #include <cmath>
@@ -35,68 +34,6 @@
 namespace zelvane::print {
 
 using namespace shared;
-
-// The columns of every loaded book as its model file gives them, for the run: the page cutting and
-// fitting then measure the same columns whatever widths the windows gave them on screen (their
-// recalculations fit them again during the run). The windows' widths come back after the run.
-class TModelColumnWidths {
-public:
-  TModelColumnWidths() {
-    for (int index = 0; index < shared::kBookCount; ++index) {
-      const TBookRef book = GetBookByIndex(index);
-      const QString name = shared::ModelFileName(index, Modules().NormalHistory);
-      const QString path = ini::ProgramFolder() + u'/' + name;
-      if (!book || name.isEmpty() || !QFileInfo(path).isFile()) continue;
-      try {
-        sheet::TBook model(std::make_shared<sheet::TWorkspace>(), name);
-        model.Read(path);
-        FUnits.push_back({book, model.ColWidthUnits(), book->ColWidthUnits()});
-        for (int s = 1; s <= std::min(book->NumSheets(), model.NumSheets()); ++s) {
-          model.SetSheet(s);
-          for (int c = 1; c <= model.LastCol(); ++c) FColumns.push_back({book, s, c, model.ColWidthTwips(c), -1});
-        }
-      } catch (const std::exception&) { // a model that does not read keeps the widths on screen
-      }
-    }
-  }
-  void Apply() {
-    for (const TUnits& u : FUnits) u.Book->SetColWidthUnits(u.Model);
-    for (TColumn& col : FColumns) {
-      const int current = col.Book->Sheet();
-      if (current != col.Sheet) col.Book->SetSheet(col.Sheet);
-      const int width = col.Book->ColWidthTwips(col.Col);
-      if (width != col.Model) {
-        if (col.Screen < 0) col.Screen = width;
-        col.Book->SetColWidthTwips(col.Col, col.Col, col.Model);
-      }
-      if (current != col.Sheet) col.Book->SetSheet(current);
-    }
-  }
-  ~TModelColumnWidths() {
-    for (auto it = FColumns.rbegin(); it != FColumns.rend(); ++it)
-      if (it->Screen >= 0) try {
-          const int current = it->Book->Sheet();
-          it->Book->SetSheet(it->Sheet);
-          it->Book->SetColWidthTwips(it->Col, it->Col, it->Screen);
-          it->Book->SetSheet(current);
-        } catch (...) {
-        }
-    for (const TUnits& u : FUnits) u.Book->SetColWidthUnits(u.Screen);
-  }
-
-private:
-  // Widths given in characters or in twips, as the model reads and as the windows left them.
-  struct TUnits {
-    TBookRef Book;
-    sheet::TColWidthUnits Model, Screen;
-  };
-  std::vector<TUnits> FUnits;
-  struct TColumn {
-    TBookRef Book;
-    int Sheet, Col, Model, Screen;
-  };
-  std::vector<TColumn> FColumns;
-};
 
 namespace {
 
@@ -140,328 +77,6 @@ public:
 private:
   IPrintHost& FHost;
   bool FParamSet = false;
-};
-
-// Every printed number fits its column in the print font (no "#" on paper): the columns of the
-// print area grow to their widest number for the output and get their widths back after it.
-class TPrintedWidths {
-public:
-  explicit TPrintedWidths(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {
-    book.SetFontMetrics(std::make_shared<sheet::view::TQtFontMetrics>());
-    for (const sheet::TArea& a : sheet::view::TPagePrinter(book, FSheet).PrintAreas()) {
-      for (int c = a.Col1; c <= a.Col2; ++c)
-        if (std::none_of(FSaved.begin(), FSaved.end(), [c](const auto& s) { return s.first == c; }))
-          FSaved.emplace_back(c, book.ColWidthTwips(c));
-      book.AutoFitCols(a.Row1, a.Col1, a.Row2, a.Col2, true, true);
-    }
-  }
-  ~TPrintedWidths() {
-    try {
-      FBook.SetSheet(FSheet);
-      for (const auto& [col, twips] : FSaved)
-        if (FBook.ColWidthTwips(col) != twips) FBook.SetColWidthTwips(col, col, twips);
-    } catch (...) {
-    }
-  }
-
-private:
-  sheet::TBook& FBook;
-  int FSheet;
-  std::vector<std::pair<int, int>> FSaved;
-};
-
-// The areas of the print area just set and the first row under their titles.
-TTable PrintedTable(const sheet::TBook& book, int kind) {
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  int tr1, tr2, tc1, tc2;
-  printer.Titles(tr1, tr2, tc1, tc2);
-  return TTable{kind, printer.PrintAreas(), tr2 >= tr1 && tr1 >= 1 ? tr2 + 1 : 1};
-}
-
-// The areas of the print area that show no figure under their titles (labels alone) are left out
-// of it; the number of areas left out. The treasury's months print whatever they hold.
-int DropEmptyAreas(sheet::TBook& book, int kind) {
-  const TTable table = PrintedTable(book, 0);
-  QStringList kept;
-  int dropped = 0;
-  // A valuation sheet with no value beside its labels is left out whole.
-  const bool labelsOnly = kind == ckValuation && std::none_of(table.Areas.begin(), table.Areas.end(), [&](const sheet::TArea& a) {
-                            return ShowsValuationValue(book, a, table.BodyRow1);
-                          });
-  for (const sheet::TArea& a : table.Areas) {
-    // A figure: a number other than zero, or a text right of the area's first column of texts.
-    int label = 0;
-    bool empty = true;
-    for (int r = std::max(a.Row1, table.BodyRow1); r <= a.Row2 && empty; ++r) {
-      if (book.RowHidden(r)) continue;
-      for (int c = a.Col1; c <= a.Col2 && empty; ++c) {
-        if (book.ColHidden(c)) continue;
-        const sheet::TValue v = book.Value(r, c);
-        if (v.IsNumber()) empty = v.AsNumber() == 0 && kind != ckTreasury;
-        else if (!v.IsEmpty() && !(v.IsText() && v.AsText().trimmed().isEmpty())) {
-          if (!label) label = c;
-          empty = c <= label && kind != ckTreasury;
-        }
-      }
-    }
-    if (empty || labelsOnly) ++dropped;
-    else kept << sheet::AreaName(a);
-  }
-  if (dropped && !kept.isEmpty()) book.SetPrintArea(kept.join(Sep()));
-  return dropped;
-}
-
-
-// Rows a reader of the page does without, hidden for the output or its count: what `LeftOutOf`
-// leaves out of every table. In the annual accounts: the balance sheet in the presentation the dossier
-// does not use, whose rows the model leaves at zero. In the treasury and valuation pages: the runs
-// of blank rows down to their first row, so that the few rows of a block are drawn under their
-// title, not a page of white below it, and short blocks stack on one page.
-class TRowsLeftOut {
-public:
-  TRowsLeftOut(sheet::TBook& book, int kind) : TRowsLeftOut(book, PrintedTable(book, kind)) {}
-  TRowsLeftOut(sheet::TBook& book, const TTable& table) : FRows(book) {
-    const int kind = table.Kind;
-    if (kind == ckAnnual) {
-      const int european = FindCodeRow(&book, QStringLiteral("500000"));
-      const int angloSaxon = FindCodeRow(&book, QStringLiteral("530000"));
-      const int after = FindCodeRow(&book, QStringLiteral("600000"));
-      const bool angloSaxonUsed = params::BalanceSheetPresentation() == 1;
-      const int first = angloSaxonUsed ? european : angloSaxon, last = (angloSaxonUsed ? angloSaxon : after) - 1;
-      if (european > 0 && european < angloSaxon && angloSaxon < after)
-        for (int row = first; row <= last; ++row) FRows.Hide(row);
-    } else if (kind == ckValuation || kind == ckTreasury) {
-      HideBlankRuns(book);
-    }
-    if (kind == ckParams) ShowIdentity(book);
-    // Empty periods, zero rows, unused blocks and the model's own notes.
-    FRows.LeaveOut(table);
-    if (kind == ckAnnual || kind == ckHistory || kind == ckComponents || kind == ckGeneralFactors) CloseUpHeadings(book, table);
-  }
-
-  ~TRowsLeftOut() {
-    try {
-      if (FTexts.empty()) return;
-      TProtectionGuard unprotected(*FBook);
-      for (const TText& t : FTexts) FBook->SetEntry(t.Sheet, t.Row, t.Col, t.Entry);
-      FBook->RecalcAll();
-    } catch (...) {
-    }
-  }
-
-private:
-  // The heading rows above a table keep one blank row of each run, those of the annual tables none:
-  // no band of white between the chapter's bar and its table.
-  void CloseUpHeadings(sheet::TBook& book, const TTable& table) {
-    if (table.Areas.empty() || table.BodyRow1 <= 2) return;
-    int col1 = table.Areas.front().Col1, col2 = table.Areas.front().Col2;
-    for (const sheet::TArea& a : table.Areas) {
-      col1 = std::min(col1, a.Col1);
-      col2 = std::max(col2, a.Col2);
-    }
-    bool above = false;
-    for (int r = 1; r < table.BodyRow1; ++r) {
-      if (book.RowHidden(r)) continue;
-      bool blank = true;
-      for (int c = col1; c <= col2 && blank; ++c) {
-        if (book.ColHidden(c)) continue;
-        const sheet::TValue v = book.Value(r, c);
-        blank = v.IsEmpty() || (v.IsText() && v.AsText().trimmed().isEmpty());
-      }
-      if (blank && (above || table.Kind == ckAnnual)) FRows.Hide(r);
-      above = blank;
-    }
-  }
-
-  // The identity page names its number by its length and prints the capital with its thousands and
-  // currency; the cells get their entries back after the output.
-  void ShowIdentity(sheet::TBook& book) {
-    const int number = FindCodeRow(&book, QStringLiteral("2200")), capital = FindCodeRow(&book, QStringLiteral("4000"));
-    if (number <= 0 || capital <= 0 || book.SheetName(book.Sheet()).compare(QStringLiteral("Identité"), Qt::CaseInsensitive) != 0) return;
-    FBook = &book;
-    auto show = [&](int row, int col, const QString& text) {
-      if (text == book.Text(row, col)) return;
-      FTexts.push_back({book.Sheet(), row, col, book.Entry(row, col)});
-      TProtectionGuard unprotected(book);
-      book.SetText(row, col, text);
-    };
-    show(number, 1, IdentityNumberLabel(book.Text(number, 1), book.Text(number, 2)));
-    show(capital, 2, CapitalText(book.Text(capital, 2)));
-  }
-  struct TText {
-    int Sheet, Row, Col;
-    QString Entry;
-  };
-  sheet::TBook* FBook = nullptr;
-  std::vector<TText> FTexts;
-
-  void HideBlankRuns(sheet::TBook& book) {
-    const sheet::view::TPagePrinter printer(book, book.Sheet());
-    int tr1, tr2, tc1, tc2;
-    printer.Titles(tr1, tr2, tc1, tc2);
-    // A row shows nothing in the area's columns nor in the title columns printed beside them.
-    auto blank = [&](const sheet::TArea& a, int row) {
-      auto empty = [&](int c1, int c2) {
-        for (int c = c1; c <= c2; ++c)
-          if (!book.ColHidden(c) && !book.Text(row, c).trimmed().isEmpty()) return false;
-        return true;
-      };
-      return empty(a.Col1, a.Col2) && (tc1 < 1 || tc2 < tc1 || empty(tc1, tc2));
-    };
-    std::vector<sheet::TArea> areas = printer.PrintAreas();
-    if (tr1 >= 1 && tr2 >= tr1 && !areas.empty()) {
-      sheet::TArea titles{tr1, areas.front().Col1, tr2, areas.front().Col2};
-      for (const sheet::TArea& a : areas) titles.Col2 = std::max(titles.Col2, a.Col2);
-      areas.push_back(titles);
-    }
-    // Each row blank in every area that holds it, top to bottom.
-    std::map<int, bool> rows;
-    for (const sheet::TArea& a : areas)
-      for (int r = a.Row1; r <= a.Row2; ++r)
-        if (!book.RowHidden(r)) {
-          const auto [at, added] = rows.emplace(r, true);
-          at->second = at->second && blank(a, r);
-        }
-    bool above = false;
-    for (const auto& [row, empty] : rows) {
-      if (empty && above) FRows.Hide(row);
-      above = empty;
-    }
-  }
-
-  THiddenCells FRows;
-};
-
-// The pages of the print area as the output's paper takes them: each area drawn as large as the
-// page allows with body text of at least eight points, the areas too large for that cut into
-// groups of columns (with the row labels) or of rows, on the paper's side that needs fewer pages.
-// The pages with few rows then go under the page before where they fit (all the pages that fit with
-// `stackAll`). The run counts the pages added; the print area, titles and orientation come back
-// after the output.
-class TFittedPages {
-public:
-  TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll,
-               bool followOn = false)
-      : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape) {
-    Fit(output, counter);
-    Stack(output, counter, stacker, stackAll, followOn);
-  }
-  // Each area's top on its page (twips), -1 for an area that starts a page.
-  const std::vector<double>& Tops() const { return FTops; }
-  ~TFittedPages() {
-    FBook.SetPrintArea(FArea);
-    FBook.SetPrintTitles(FTitles);
-    FBook.SetPrintLandscape(FLandscape);
-    if (FLabel > 0) FBook.SetColWidthTwips(FLabel, FLabel, FLabelWidth);
-  }
-
-private:
-  void Fit(const IPageOutput& output, TPageCounter& counter) {
-    sheet::TBook& book = FBook;
-    sheet::view::TPagePrinter printer(book, book.Sheet());
-    const std::vector<sheet::TArea> areas = printer.PrintAreas();
-    int tr1, tr2, tc1, tc2;
-    printer.Titles(tr1, tr2, tc1, tc2);
-    const TPageFitter fitter(book, book.Sheet());
-    // A label column wider than its labels of figures gives its room to the figures when the
-    // areas are too wide for their page.
-    {
-      QSizeF printable;
-      const TPageFitter& measure = fitter;
-      if (!areas.empty() && output.PrintableTwips(book, printable)) {
-        const int label = tc2 >= tc1 ? tc1 : measure.LabelColumn(areas.front());
-        bool wide = false;
-        for (const sheet::TArea& area : areas) {
-          const sheet::view::TPrintBlock block{area, tr1, tr2, tc1, tc2};
-          const double points = measure.SmallestFont(block);
-          wide = wide || (points > 0 && measure.BlockTwips(block).width() * kSmallestPrintedPoints / points > printable.width());
-          if (wide) break;
-        }
-        int width = 0;
-        if (wide)
-          for (const sheet::TArea& area : areas) width = std::max(width, measure.LabelWidth(area, label));
-        if (wide && width > 0 && width < book.ColWidthTwips(label)) {
-          FLabel = label;
-          FLabelWidth = book.ColWidthTwips(label);
-          book.SetColWidthTwips(label, label, width);
-        }
-      }
-    }
-    struct TFit {
-      QStringList Pages;
-      int Labels1 = 0, Labels2 = -1;
-      bool Cut = false; // an area cut into groups of columns
-    };
-    auto fit = [&](bool landscape, TFit& out) {
-      book.SetPrintLandscape(landscape);
-      QSizeF printable;
-      if (!output.PrintableTwips(book, printable)) return false;
-      for (const sheet::TArea& area : areas) {
-        const std::vector<sheet::view::TPrintPage> pages = fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable);
-        for (const sheet::view::TPrintPage& page : pages) {
-          out.Pages << sheet::AreaName(page.Block.Range);
-          if (page.Block.Range.Col2 != fitter.Trimmed(area).Col2 || page.Block.Range.Col1 != area.Col1) out.Cut = true;
-          if (tc2 < tc1 && page.Block.HasTitleCols()) {
-            out.Labels1 = page.Block.TitleCol1;
-            out.Labels2 = page.Block.TitleCol2;
-          }
-        }
-      }
-      return !out.Pages.isEmpty();
-    };
-    TFit chosen;
-    if (!fit(FLandscape, chosen)) {
-      book.SetPrintLandscape(FLandscape);
-      return;
-    }
-    bool landscape = FLandscape;
-    if (chosen.Cut) {
-      TFit other;
-      if (fit(!FLandscape, other) && other.Pages.size() < chosen.Pages.size()) {
-        chosen = other;
-        landscape = !FLandscape;
-      }
-    }
-    book.SetPrintLandscape(landscape);
-    book.SetPrintArea(chosen.Pages.join(Sep()));
-    if (chosen.Labels2 >= chosen.Labels1 && chosen.Labels1 >= 1) {
-      QStringList titles;
-      titles << QStringLiteral("%1:%2").arg(sheet::ColumnLetters(chosen.Labels1), sheet::ColumnLetters(chosen.Labels2));
-      if (tr2 >= tr1 && tr1 >= 1) titles << QStringLiteral("%1:%2").arg(tr1).arg(tr2);
-      book.SetPrintTitles(titles.join(Sep()));
-    }
-    counter.AddRangePages(int(chosen.Pages.size()) - int(areas.size()));
-  }
-  // With `followOn` the first page goes under the stacker's page wherever it fits whole.
-  void Stack(const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll, bool followOn) {
-    QSizeF printable;
-    if (!output.PrintableTwips(FBook, printable)) {
-      stacker.Break();
-      return;
-    }
-    const sheet::view::TPagePrinter printer(FBook, FBook.Sheet());
-    int tr1, tr2, tc1, tc2;
-    printer.Titles(tr1, tr2, tc1, tc2);
-    const TPageFitter fitter(FBook, FBook.Sheet());
-    int stacked = 0;
-    std::vector<sheet::view::TPrintBlock> blocks;
-    for (const sheet::TArea& area : printer.PrintAreas()) blocks.push_back(PageBlock(area, tr1, tr2, tc1, tc2));
-    const std::vector<double> scales = fitter.ElementScales(blocks, printable);
-    for (size_t i = 0; i < blocks.size(); ++i) {
-      const sheet::view::TPrintBlock& block = blocks[i];
-      const double top = stacker.Place(fitter.BlockTwips(block).height() * scales[i], fitter.FilledRows(block, kShortPageRows),
-                                       printable.height(), FBook.Print().Landscape, stackAll || (followOn && i == 0));
-      FTops.push_back(top);
-      stacked += top >= 0 ? 1 : 0;
-    }
-    counter.AddRangePages(-stacked);
-  }
-
-  sheet::TBook& FBook;
-  QString FArea, FTitles;
-  bool FLandscape;
-  int FLabel = 0, FLabelWidth = 0;
-  std::vector<double> FTops;
 };
 
 } // namespace
@@ -907,40 +522,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
   if (!keepOrientation) book.SetPrintLandscape(forceLandscape || landscape);
   if (extra) extra(book);
   InitBook(book, FOptions, FCounter);
-  if (code == ecIdentity) FitIdentityPage(book);
-}
-
-void TPrintRun::FitIdentityPage(sheet::TBook& book) {
-  QSizeF printable;
-  if (!FOutput.PrintableTwips(book, printable)) return;
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  const std::vector<sheet::TArea> areas = printer.PrintAreas();
-  if (areas.size() != 1) return;
-  const sheet::TArea& area = areas.front();
-  const TPageFitter fitter(book, book.Sheet());
-  const int label = fitter.LabelColumn(area);
-  // The page is drawn as wide as its paper: the columns' widths at the smallest size fill it.
-  const double points = fitter.SmallestFont(sheet::view::TPrintBlock{area, -1, -1, -1, -1});
-  const int room = int(printable.width() * (points > 0 ? points / kSmallestPrintedPoints : 1));
-  FWrapped = std::make_unique<TWrappedLabels>(book);
-  int used = 0;
-  bool capped = false;
-  for (int c = area.Col1; c <= area.Col2; ++c) {
-    if (book.ColHidden(c)) continue;
-    int width = fitter.TextWidth(area, c);
-    if (c < label || width == 0) {
-      used += book.ColWidthTwips(c);
-      continue;
-    }
-    // The last column takes what is left; its longer texts wrap.
-    if (c == area.Col2 && width > room - used) {
-      width = std::max(room - used, kNarrowestWrappedColumn);
-      capped = true;
-    }
-    FWrapped->SetColumnWidth(c, width);
-    used += width;
-  }
-  if (capped) FWrapped->Wrap(area.Row1, area.Row2, area.Col2, area.Col2);
+  if (code == ecIdentity) TLabelFitter(FOutput, FWrapped).FitIdentityPage(book);
 }
 
 void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
@@ -987,7 +569,7 @@ void TPrintRun::CountFittedPages(int kind) {
       book.SetSheet(sheet);
       return;
     }
-    WrapLabels(book);
+    TLabelFitter(FOutput, FWrapped).WrapLabels(book);
     const bool followOn = std::exchange(FFollowOn, false);
     if (!followOn) FStacker.Break();
     const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, followOn);
@@ -1022,7 +604,7 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     if ((!valuation && !followOn) || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
-      WrapLabels(book);
+      TLabelFitter(FOutput, FWrapped).WrapLabels(book);
       fitted.emplace(book, FOutput, FCounter, FStacker, valuation, followOn);
       FOutput.SetStacking(fitted->Tops());
     }
@@ -1049,138 +631,6 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
   if (withBottomLines) MarkPageBottoms(book, kind, false);
   FWrapped.reset();
   book.SetSheet(sheet);
-}
-
-void TPrintRun::WrapLabels(sheet::TBook& book) {
-  if (FWrapped) { // wrapped when the element's pages were cut
-    FWrapped->Reapply();
-  } else {
-    auto wrap = [&](bool beforeFigures, int extra = 0) {
-      FWrapped.reset();
-      FWrapped = std::make_unique<TWrappedLabels>(book);
-      WidenLabels(book);
-      if (const int label = extra > 0 ? LabelColumnOfAreas(book) : 0; label >= 1)
-        FWrapped->SetColumnWidth(label, book.ColWidthTwips(label) + extra);
-      FWrapped->SetStopAtFigures(beforeFigures);
-      FWrapped->WrapPrintAreas();
-    };
-    wrap(true);
-    // Labels kept out of the columns of figures where that costs no page; else they run over the
-    // empty cells of their row as the sheet shows them.
-    bool beforeFigures = true;
-    if (FWrapped->WrappedBeforeFigures()) {
-      const int pages = PrintedPages(book);
-      wrap(false);
-      beforeFigures = PrintedPages(book) >= pages;
-      if (beforeFigures) wrap(true);
-    }
-    // Headings wrapped in their cells make their rows taller: the label column takes the room the
-    // pages leave across at the element's size, where its labels then need fewer lines.
-    if (FWrapped->WrappedHeadings()) WidenForLines(book, [&](int extra) { wrap(beforeFigures, extra); });
-  }
-  FWrapped->FitNarrowColumns();
-  FWrapped->FitHeadings();
-}
-
-int TPrintRun::LabelColumnOfAreas(const sheet::TBook& book) const {
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  int tr1, tr2, tc1, tc2;
-  printer.Titles(tr1, tr2, tc1, tc2);
-  const std::vector<sheet::TArea> areas = printer.PrintAreas();
-  if (areas.empty()) return 0;
-  return tc2 >= tc1 && tc1 >= 1 ? tc1 : TPageFitter(book, book.Sheet()).LabelColumn(areas.front());
-}
-
-TPrintRun::TLayout TPrintRun::Layout(const sheet::TBook& book) const {
-  TLayout layout;
-  QSizeF printable;
-  if (!FOutput.PrintableTwips(book, printable)) return layout;
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  int tr1, tr2, tc1, tc2;
-  printer.Titles(tr1, tr2, tc1, tc2);
-  const TPageFitter fitter(book, book.Sheet());
-  std::vector<sheet::view::TPrintBlock> blocks;
-  for (const sheet::TArea& area : printer.PrintAreas())
-    for (const sheet::view::TPrintPage& page : fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable)) {
-      const sheet::view::TPrintBlock& b = page.Block;
-      blocks.push_back(PageBlock(b.Range, b.TitleRow1, b.TitleRow2, b.TitleCol1, b.TitleCol2));
-      layout.Tall = layout.Tall || b.Range.Row1 != area.Row1 || b.Range.Row2 != area.Row2;
-    }
-  const std::vector<double> scales = fitter.ElementScales(blocks, printable);
-  // The short blocks stacked as the output stacks them.
-  TPageStacker stacker;
-  for (size_t i = 0; i < blocks.size(); ++i)
-    layout.Pages += stacker.Place(fitter.BlockTwips(blocks[i]).height() * scales[i], fitter.FilledRows(blocks[i], kShortPageRows),
-                                  printable.height(), book.Print().Landscape, false) < 0;
-  layout.Points = 0;
-  layout.Room = printable.width();
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    const double points = fitter.SmallestFont(blocks[i]);
-    if (points <= 0) continue;
-    const double size = scales[i] * points;
-    layout.Points = layout.Points > 0 ? std::min(layout.Points, size) : size;
-    // The width the page leaves at the smallest size.
-    layout.Room = std::min(layout.Room, printable.width() * points / kSmallestPrintedPoints - fitter.BlockTwips(blocks[i]).width());
-  }
-  return layout;
-}
-
-void TPrintRun::WidenForLines(sheet::TBook& book, const std::function<void(int extra)>& wrap) {
-  const TLayout base = Layout(book);
-  if (base.Pages == 0 || !base.Tall || base.Room < 100) return;
-  // A few widths up to the room (short of the whole room: the widest pages stay above the smallest
-  // size): the one with the fewest pages, then the largest text.
-  int best = 0;
-  TLayout chosen = base;
-  for (const double share : {0.5, 0.75, 0.97}) {
-    const int extra = int(base.Room * share);
-    wrap(extra);
-    const TLayout layout = Layout(book);
-    if (layout.Pages < chosen.Pages || (layout.Pages == chosen.Pages && layout.Points > chosen.Points * 1.005)) {
-      best = extra;
-      chosen = layout;
-    }
-  }
-  if (best != int(base.Room * 0.97)) wrap(best);
-}
-
-int TPrintRun::PrintedPages(const sheet::TBook& book) const {
-  QSizeF printable;
-  if (!FOutput.PrintableTwips(book, printable)) return 0;
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  int tr1, tr2, tc1, tc2;
-  printer.Titles(tr1, tr2, tc1, tc2);
-  const TPageFitter fitter(book, book.Sheet());
-  int pages = 0;
-  for (const sheet::TArea& area : printer.PrintAreas()) pages += int(fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable).size());
-  return pages;
-}
-
-void TPrintRun::WidenLabels(sheet::TBook& book) {
-  QSizeF printable;
-  if (!FOutput.PrintableTwips(book, printable)) return;
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  int tr1, tr2, tc1, tc2;
-  printer.Titles(tr1, tr2, tc1, tc2);
-  const std::vector<sheet::TArea> areas = printer.PrintAreas();
-  if (areas.empty()) return;
-  const TPageFitter fitter(book, book.Sheet());
-  const int label = tc2 >= tc1 && tc1 >= 1 ? tc1 : fitter.LabelColumn(areas.front());
-  // The room every page leaves beside its table at the size it prints at.
-  double room = printable.width();
-  int needed = 0;
-  for (const sheet::TArea& area : areas) {
-    if (tc2 < tc1 && fitter.LabelColumn(area) != label) return;
-    for (const sheet::view::TPrintPage& page : fitter.Pages(PageBlock(area, tr1, tr2, tc1, tc2), printable)) {
-      const QSizeF size = fitter.BlockTwips(page.Block);
-      const double points = fitter.SmallestFont(page.Block), scale = PageScale(size, printable);
-      if (points <= 0 || size.width() <= 0 || scale * points < kSmallestPrintedPoints) return;
-      room = std::min(room, printable.width() / scale - size.width());
-    }
-    needed = std::max(needed, FWrapped->OneLineWidth(area.Row1, area.Row2, label));
-  }
-  const int width = book.ColWidthTwips(label);
-  if (needed > width && room > 0) FWrapped->SetColumnWidth(label, width + int(std::min<double>(needed - width, room)));
 }
 
 } // namespace zelvane::print

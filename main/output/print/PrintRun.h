@@ -3,6 +3,7 @@
 // page counting, the set-up of covers and elements in their workbooks, the output of each document
 // window's book, the page-bottom lines, the valuation chapter, and the clean-up on every way out.
 #include "main/output/print/ElementList.h"
+#include "main/output/print/PageOutput.h"
 #include "main/output/print/PageStacking.h"
 #include "main/output/print/PageSetup.h"
 #include "main/output/print/PrintOptions.h"
@@ -21,30 +22,8 @@ class TBook;
 
 namespace zelvane::print {
 
-struct TCoverText;
 class TWrappedLabels;
 class TModelColumnWidths;
-
-// Where the pages go: a printer, the engine's preview, or one PDF document.
-class IPageOutput {
-public:
-  virtual ~IPageOutput() = default;
-  // The prepared print area of the book's current sheet. May throw ESheetError ("Nothing to print").
-  virtual void Output(sheet::TBook& book, int kind) = 0;
-  virtual bool IsPdf() const { return false; }
-  // The printable size (twips) of a page of the book as its page set-up stands; false when the
-  // output has no paper of its own.
-  virtual bool PrintableTwips(const sheet::TBook& /*book*/, QSizeF& /*size*/) const { return false; }
-  // The next output is a cover: its texts are drawn in place of the model's (an output without
-  // pages of its own draws the model).
-  virtual void SetCover(const TCoverText& /*cover*/) {}
-  // The run has counted its last page (the pages' "&N").
-  virtual void RunEnded(int /*lastPage*/) {}
-  // The next output's areas stacked down the pages: each area's top below the printable top
-  // (twips), negative for an area that starts a page. A first area with a top goes on the page the
-  // output before ended on. Without it every area is a page.
-  virtual void SetStacking(const std::vector<double>& /*tops*/) {}
-};
 
 // What the run asks of the program around it; the defaults serve a run without windows.
 class IPrintHost {
@@ -165,31 +144,6 @@ private:
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
-  // The identity page as wide as the printable width: its label and value columns as wide as
-  // their texts in the print font, the values wrapped within their column where the whole page
-  // would print under the smallest size.
-  void FitIdentityPage(sheet::TBook& book);
-  // The labels of the print areas wrapped where they do not fit, unless the cut did it; the
-  // headings the model wraps as tall as their lines.
-  void WrapLabels(sheet::TBook& book);
-  // The label column of the print areas as wide as its labels on one line where every page has
-  // that room beside its figures at the size it prints at: they need not wrap.
-  void WidenLabels(sheet::TBook& book);
-  // The pages of the book's print area on the output's paper as it stands.
-  int PrintedPages(const sheet::TBook& book) const;
-  // The column of the print areas' row labels (the first title column when they repeat some).
-  int LabelColumnOfAreas(const sheet::TBook& book) const;
-  // The pages of the print area as they stand, their smallest text at the element's one scale
-  // (points), and the width (twips) every page leaves beside its table at the smallest size.
-  struct TLayout {
-    int Pages = 0;
-    double Points = 0, Room = 0;
-    bool Tall = false; // an area cut into groups of rows
-  };
-  TLayout Layout(const sheet::TBook& book) const;
-  // The labels wrapped again (`wrap` with the twips added to the label column) at a few widths up to
-  // the room the pages leave across; the one with the fewest pages, then the largest text, is kept.
-  void WidenForLines(sheet::TBook& book, const std::function<void(int extra)>& wrap);
 
   IPrintHost& FHost;
   TPrintOptions FOptions;
