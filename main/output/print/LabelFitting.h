@@ -25,6 +25,8 @@ public:
   // The labels of the print areas wrapped where they do not fit, unless the cut did it; the
   // headings the model wraps as tall as their lines.
   void WrapLabels(sheet::TBook& book);
+  // The smallest text of the print area's pages at the element's one scale, in points; 0 when none.
+  double ElementPoints(const sheet::TBook& book) const { return Layout(book).Points; }
 
 private:
   // The label column of the print areas as wide as its labels on one line where every page has

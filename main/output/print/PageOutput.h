@@ -25,6 +25,9 @@ public:
   // The next output is a cover: its texts are drawn in place of the model's (an output without
   // pages of its own draws the model).
   virtual void SetCover(const TCoverText& /*cover*/) {}
+  // The outputs after it make a chapter: its pages print their text at one size. With `asBody`
+  // (the dossier's cover and identity) at the size of the dossier's body.
+  virtual void StartChapter(bool /*asBody*/) {}
   // The run has counted its last page (the pages' "&N").
   virtual void RunEnded(int /*lastPage*/) {}
   // The next output's areas stacked down the pages: each area's top below the printable top

@@ -12,13 +12,17 @@ double PageScale(QSizeF block, QSizeF printable) {
 }
 
 std::vector<QRectF> AtOneScale(const std::vector<QRectF>& drawn, const std::vector<double>& scales) {
-  std::vector<QRectF> placed;
   if (drawn.empty() || scales.size() != drawn.size()) return drawn;
-  const double scale = *std::min_element(scales.begin(), scales.end());
+  return AtScales(drawn, scales, std::vector<double>(scales.size(), *std::min_element(scales.begin(), scales.end())));
+}
+
+std::vector<QRectF> AtScales(const std::vector<QRectF>& drawn, const std::vector<double>& scales, const std::vector<double>& targets) {
+  std::vector<QRectF> placed;
+  if (drawn.empty() || scales.size() != drawn.size() || targets.size() != drawn.size()) return drawn;
   double y = drawn.front().top();
   for (size_t i = 0; i < drawn.size(); ++i) {
     const QRectF& d = drawn[i];
-    const double ratio = scales[i] > 0 ? std::min(1.0, scale / scales[i]) : 1;
+    const double ratio = scales[i] > 0 && targets[i] > 0 ? std::min(1.0, targets[i] / scales[i]) : 1;
     if (i > 0) y += d.top() - drawn[i - 1].bottom();
     placed.emplace_back(d.center().x() - d.width() * ratio / 2, y, d.width() * ratio, d.height() * ratio);
     y = placed.back().bottom();

@@ -22,6 +22,8 @@ double PageScale(QSizeF block, QSizeF printable);
 // smallest of the scales, the first at its top, each next one the same gap under the one before,
 // each keeping its centre across. A block that fits at its own scale fits at a smaller one.
 std::vector<QRectF> AtOneScale(const std::vector<QRectF>& drawn, const std::vector<double>& scales);
+// The same with each block at a scale of its own (`targets`, never above its drawn scale).
+std::vector<QRectF> AtScales(const std::vector<QRectF>& drawn, const std::vector<double>& scales, const std::vector<double>& targets);
 
 class TPageStacker {
 public:

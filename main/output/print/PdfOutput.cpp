@@ -1,5 +1,6 @@
 #include "main/output/print/PdfOutput.h"
 
+#include "main/output/print/ChapterSizes.h"
 #include "main/output/print/CoverPage.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/PageStacking.h"
@@ -99,11 +100,12 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   const std::vector<double> tops = std::exchange(FTops, {});
   // The element's pages at one scale.
   std::vector<double> scales;
+  const TPageFitter fitter(book, book.Sheet());
   if (!cover) {
     std::vector<sheet::view::TPrintBlock> blocks;
     for (const sheet::TArea& area : areas) blocks.push_back(PageBlock(area, tr1, tr2, tc1, tc2));
     QSizeF room;
-    if (PrintableTwips(book, room)) scales = TPageFitter(book, book.Sheet()).ElementScales(blocks, room);
+    if (PrintableTwips(book, room)) scales = fitter.ElementScales(blocks, room);
   }
   int index = 0;
   for (int n = 0; n < count; ++n) {
@@ -140,6 +142,8 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
       drawn.Scale = printer.BlockScale(page.Block, QSizeF(target.size()) * (1440 / g.Dpi));
       const QSizeF size = twips * (drawn.Scale * g.Dpi / 1440);
       drawn.Drawn = QRectF(QPointF(target.left() + std::max(0.0, (target.width() - size.width()) / 2), target.top()), size);
+      drawn.Points = DrawnPoints(fitter.SmallestFont(page.Block), drawn.Scale, g.Dpi);
+      drawn.Chapter = int(FChapters.size()) - 1;
     }
     body.end();
     if (top < 0 && OnPage) OnPage();
@@ -150,6 +154,12 @@ void TPagedOutput::SetCover(const TCoverText& cover) { FCover = cover.Empty() ? 
 
 bool TPagedOutput::EndDocument() {
   const int last = FLastPage > 0 ? FLastPage : int(FPages.size());
+  // The scale of each block: its chapter's one size of text.
+  std::vector<TDrawnBlock> blocks;
+  for (size_t p = 0; p < FPages.size(); ++p)
+    for (const TPage::TBody& body : FPages[p]->Bodies) blocks.push_back({body.Chapter, int(p), body.Scale, body.Points});
+  const std::vector<double> chapterScales = ChapterScales(blocks, FChapters);
+  size_t block = 0;
   for (const std::unique_ptr<TPage>& page : FPages) {
     Device().setPageLayout(page->Layout);
     if (!FPainter) {
@@ -161,14 +171,20 @@ bool TPagedOutput::EndDocument() {
     const double factor = double(Resolution()) / page->Dpi;
     FPainter->save();
     FPainter->scale(factor, factor);
-    // Stacked blocks at one scale: each moved and shrunk to its place.
+    // Stacked blocks at one scale, blocks of a chapter at its scale: each moved and shrunk to its place.
     std::vector<QRectF> drawn, placed;
-    std::vector<double> scales;
+    std::vector<double> scales, targets;
     for (const TPage::TBody& body : page->Bodies) {
       drawn.push_back(body.Drawn);
       scales.push_back(body.Scale);
+      targets.push_back(chapterScales[block++]);
     }
-    if (page->Bodies.size() > 1 && std::all_of(scales.begin(), scales.end(), [](double s) { return s > 0; })) placed = AtOneScale(drawn, scales);
+    if (std::all_of(scales.begin(), scales.end(), [](double s) { return s > 0; })) {
+      if (page->Bodies.size() > 1 && std::all_of(page->Bodies.begin(), page->Bodies.end(), [](const TPage::TBody& b) { return b.Chapter < 0; }))
+        placed = AtOneScale(drawn, scales);
+      else if (targets != scales)
+        placed = AtScales(drawn, scales, targets);
+    }
     // The recordings' coordinates are device pixels here.
     for (size_t i = 0; i < page->Bodies.size(); ++i) {
       FPainter->save();
@@ -184,6 +200,7 @@ bool TPagedOutput::EndDocument() {
     FPainter->restore();
   }
   FPages.clear();
+  FChapters.clear();
   // Nothing drawn: an empty first page keeps the document valid.
   if (!FPainter) FPainter = std::make_unique<QPainter>(&Device());
   const bool ok = FPainter->isActive();

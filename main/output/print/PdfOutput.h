@@ -33,6 +33,7 @@ public:
   bool PrintableTwips(const sheet::TBook& book, QSizeF& size) const override;
   void SetCover(const TCoverText& cover) override;
   void SetStacking(const std::vector<double>& tops) override { FTops = tops; }
+  void StartChapter(bool asBody) override { FChapters.push_back(asBody); }
   // The number the footers give as the run's last page ("&N"); without it, the pages drawn.
   void RunEnded(int lastPage) override { FLastPage = lastPage; }
   // Draws the kept pages and ends the document; false when it could not be drawn.
@@ -69,6 +70,8 @@ private:
       std::unique_ptr<TPageRecording> Picture = std::make_unique<TPageRecording>();
       QRectF Drawn;
       double Scale = 0;
+      double Points = 0; // its smallest text at scale 1
+      int Chapter = -1;
     };
     std::vector<TBody> Bodies;
     sheet::TPrintSettings Settings;
@@ -78,6 +81,7 @@ private:
   std::vector<std::unique_ptr<TPage>> FPages;
   std::unique_ptr<TCoverText> FCover;
   std::vector<double> FTops;
+  std::vector<bool> FChapters; // whether each chapter started prints at the body's size
   std::unique_ptr<QPainter> FPainter;
   int FLastPage = 0;
   int FPageCount = 0;

@@ -267,7 +267,11 @@ void TPrintRun::Run() {
       const bool counted = !print && !FOptions.Continuous && line.Code != ecIdentity;
       // The annexes go on under the history's last page, printed just before.
       FFollowOn = line.Code == ecAnnexes && historyPrinted;
+      // The history's pages hold the rows of its chapter's size, which the annexes printed after it
+      // may make smaller.
+      FChapterPoints = line.Code == ecHistory && (print || counted) && Ticked(ecAnnexes) ? ElementPoints(ecAnnexes, ckHistory) : 0;
       PrepareElement(line.Code, print || counted);
+      FChapterPoints = 0;
       if (counted) CountFittedPages(line.Kind);
     }
     if (print) LanceImpression(line.Kind, true);
@@ -295,6 +299,8 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   ModelWidths();
   FWrapped.reset();
   sheet::TBook& book = BookOfKind(ckParams);
+  // The dossier's cover opens its identity; each chapter's cover, printed or not, its pages.
+  FOutput.StartChapter(!chapter);
   FCounter.CountCover(print, chapter, 1);
   if (!print) return;
   FAsLaidOut = true;
@@ -361,8 +367,11 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
         printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
         const double least = kSmallestPrintedPoints / points;
         if (width * least <= printable.width()) {
-          // The element's scale: the table as wide as the paper, never under the smallest size.
-          room = printable.height() / std::max(least, PageScale(QSizeF(width, 0), printable));
+          // The element's scale: the table as wide as the paper, never under the smallest size, nor
+          // its text above the chapter's size.
+          double scale = std::max(least, PageScale(QSizeF(width, 0), printable));
+          if (FChapterPoints > 0) scale = std::min(scale, std::max(FChapterPoints, kSmallestPrintedPoints) / points);
+          room = printable.height() / scale;
           break;
         }
       }
@@ -553,6 +562,38 @@ void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
     book.SetSelection(row, 1, row, a.Col2);
     book.ModifySelectionFormat([](sheet::TCellFormat& cf) { cf.Borders[sheet::beBottom].Style = 1; });
   }
+}
+
+double TPrintRun::ElementPoints(int code, int kind) {
+  const TPageCounter counter = FCounter;
+  const TPageStacker stacker = FStacker;
+  double points = 0;
+  try {
+    PrepareElement(code, true);
+    if (FHost.WindowOpen(kind)) {
+      sheet::TBook& book = BookOfKind(kind);
+      const int sheet = book.Sheet();
+      {
+        const TPrintedWidths widths(book);
+        const TRowsLeftOut leftOut(book, kind);
+        const int areas = CountAreas(book.PrintArea());
+        if (DropEmptyAreas(book, kind) < areas) {
+          TLabelFitter labels(FOutput, FWrapped);
+          labels.WrapLabels(book);
+          TPageCounter pages = FCounter;
+          TPageStacker stacked;
+          const TFittedPages fitted(book, FOutput, pages, stacked, false);
+          points = labels.ElementPoints(book);
+        }
+      }
+      book.SetSheet(sheet);
+    }
+  } catch (const sheet::ESheetError&) { // measured when printed
+  }
+  FWrapped.reset();
+  FCounter = counter;
+  FStacker = stacker;
+  return points;
 }
 
 void TPrintRun::CountFittedPages(int kind) {

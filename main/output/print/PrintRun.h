@@ -123,6 +123,9 @@ public:
   // The pages added by the fitting of what is prepared in the book of that kind, counted without
   // printing them.
   void CountFittedPages(int kind);
+  // The size (points) of the smallest text of an element's pages as it would print, measured
+  // without printing it or counting its pages; 0 when it prints nothing.
+  double ElementPoints(int code, int kind);
   void ValuationChapter();
   void PrepareValuationBlock(TEvalRec& rec, bool print);
 
@@ -170,6 +173,7 @@ private:
   // there whole (the history's annexes after the history).
   bool FFollowOn = false;
   bool FElementLandscape = false; // the side of the paper of the element being prepared
+  double FChapterPoints = 0;       // the size of text the element's chapter allows at most, when known
 };
 
 } // namespace zelvane::print

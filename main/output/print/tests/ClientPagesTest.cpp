@@ -298,9 +298,9 @@ TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
   }
 }
 
-// The history prints at the size its widest page allows on the paper's width, and its pages hold
-// as many rows as that size takes: a page that a next page of the same form follows reaches the
-// page's foot.
+// The history prints at the size its widest page allows on the paper's width (its chapter's size
+// when the annexes printed with it need a little less), and its pages hold as many rows as that
+// size takes: a page that a next page of the same form follows reaches the page's foot.
 TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
@@ -329,7 +329,7 @@ TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
       const test::TPdfPage& page = pages[history[h].first];
       SCOPED_TRACE(history[h].first + 1);
       const test::TPageBody body = test::MeasureBody(page);
-      EXPECT_GE(body.WidthShare, 0.9) << "the table as wide as the paper";
+      EXPECT_GE(body.WidthShare, 0.88) << "the table as wide as the paper";
       if (h + 1 < history.size() && !history[h + 1].second && history[h + 1].first == history[h].first + 1) {
         ++followed;
         EXPECT_GE(body.HeightShare, 0.9) << "rows down to the page's foot";
@@ -630,4 +630,43 @@ TEST(ClientPages, AnnexesFollowTheHistoryWhereTheyFit) {
     }
   }
   EXPECT_GT(following, 0) << "the annexes follow the history in one dossier at least";
+}
+
+// Each chapter prints its text at one size, never under eight points (the footer's): the smallest
+// and the most common word of every page's body have the chapter's height. The identity, which the
+// dossier's cover opens, has the body's: the size most pages of the other chapters print at.
+TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_EQ(printed.size(), 5u);
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // Each chapter's pages after its cover (the first: the identity) with their body's height.
+    std::vector<std::vector<std::pair<size_t, double>>> chapters;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (pages[i].Text.contains(QStringLiteral("Imprimé le"))) {
+        chapters.emplace_back();
+        continue;
+      }
+      SCOPED_TRACE(i + 1);
+      ASSERT_FALSE(chapters.empty()) << "a page before the dossier's cover";
+      const test::TPageBody body = test::MeasureBody(pages[i]);
+      if (body.Words == 0) continue;
+      EXPECT_NEAR(body.SmallestHeight, body.CommonHeight, 0.01) << "a word smaller than the page's text";
+      EXPECT_GE(body.CommonHeight, body.FooterHeight - 0.01) << "under eight points";
+      chapters.back().emplace_back(i, body.CommonHeight);
+    }
+    ASSERT_GE(chapters.size(), 4u);
+    ASSERT_FALSE(chapters.front().empty()) << "no identity";
+    std::map<long, int> pagesBySize; // hundredths of a point
+    for (size_t c = 0; c < chapters.size(); ++c) {
+      if (chapters[c].empty()) continue;
+      const double size = chapters[c].front().second;
+      for (const auto& [page, height] : chapters[c]) EXPECT_NEAR(height, size, 0.01) << "page " << page + 1 << " of chapter " << c;
+      if (c > 0) pagesBySize[std::lround(size * 100)] += int(chapters[c].size());
+    }
+    const auto body = std::max_element(pagesBySize.begin(), pagesBySize.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(body, pagesBySize.end());
+    EXPECT_NEAR(chapters.front().front().second, body->first / 100.0, 0.01) << "the identity at the body's size";
+  }
 }

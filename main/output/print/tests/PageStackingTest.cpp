@@ -1,4 +1,5 @@
 // Short pages stacked down one sheet at the scale each has alone on a page.
+#include "main/output/print/ChapterSizes.h"
 #include "main/output/print/PageStacking.h"
 
 #include <gtest/gtest.h>
@@ -70,4 +71,36 @@ TEST(PageStacking, OneSheetOneScale) {
     ASSERT_EQ(placed.size(), c.Placed.size());
     for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i], c.Placed[i]) << "block " << i + 1;
   }
+}
+
+// The size each chapter's text prints at: the smallest fit of its blocks, never under eight points;
+// a chapter at the body's size takes the size of the most pages of the others. A block keeps its own
+// fit where that is smaller, and outside the chapters.
+TEST(PageStacking, OneSizePerChapter) {
+  struct TCase {
+    const char* Name;
+    std::vector<TDrawnBlock> Blocks; // chapter, page, scale, points
+    std::vector<bool> AsBody;
+    std::vector<double> Points, Scales;
+  } cases[] = {
+      {"the smallest fit of two elements", {{0, 0, 1.2, 8}, {0, 1, 1, 9}, {0, 2, 1, 10}}, {false}, {9}, {1.125, 1, 0.9}},
+      {"never under eight points", {{0, 0, 0.9, 8}, {0, 1, 1, 10}}, {false}, {8}, {0.9, 0.8}},
+      {"a block without text keeps its scale", {{0, 0, 2, 0}, {0, 1, 1, 9}}, {false}, {9}, {2, 1}},
+      {"outside the chapters", {{-1, 0, 1.5, 8}, {0, 1, 1, 9}}, {false}, {9}, {1.5, 1}},
+      {"the identity at the body's size", {{0, 0, 2, 8}, {1, 1, 1, 9}, {2, 2, 1, 10}, {2, 3, 1, 10}}, {true, false, false}, {10, 9, 10}, {1.25, 1, 1, 1}},
+      {"a tie of pages: the smaller size", {{0, 0, 2, 8}, {1, 1, 1, 9}, {2, 2, 1, 10}}, {true, false, false}, {9, 9, 10}, {1.125, 1, 1}},
+      {"stacked blocks count their page once", {{0, 0, 2, 8}, {1, 1, 1, 9}, {1, 1, 1, 9}, {2, 2, 1, 10}}, {true, false, false}, {9, 9, 10}, {1.125, 1, 1, 1}},
+      {"an identity that does not fit the body's size", {{0, 0, 1, 8}, {1, 1, 1, 12}}, {true, false}, {12, 12}, {1, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<double> points = ChapterPoints(c.Blocks, c.AsBody), scales = ChapterScales(c.Blocks, c.AsBody);
+    ASSERT_EQ(points.size(), c.Points.size());
+    for (size_t i = 0; i < points.size(); ++i) EXPECT_DOUBLE_EQ(points[i], c.Points[i]) << "chapter " << i;
+    ASSERT_EQ(scales.size(), c.Scales.size());
+    for (size_t i = 0; i < scales.size(); ++i) EXPECT_DOUBLE_EQ(scales[i], c.Scales[i]) << "block " << i + 1;
+  }
+  // Fonts take whole pixels: 8 points at 600 pixels an inch and a scale of 1.01 take 67 pixels.
+  EXPECT_NEAR(DrawnPoints(8, 1.01, 600), 67 / (600 / 1440.0 * 1.01) / 20, 1e-9);
+  EXPECT_DOUBLE_EQ(DrawnPoints(9, 1, 720), 9); // 90 pixels exactly
 }

@@ -346,11 +346,11 @@ int Overlaps(const test::TPdfPage& page, const QString& one, const QString& othe
 }
 
 
-// The first line of a page under its header (the company and its year): the element's title.
-QString BodyTitle(const test::TPdfPage& page) {
-  for (const QString& line : page.Text.split(QLatin1Char('\n')))
-    if (!line.trimmed().isEmpty() && !line.contains(QStringLiteral("Ateliers Vellorin"), Qt::CaseInsensitive)) return line.trimmed();
-  return QString();
+// The number of covers up to the page: the pages of one chapter share it.
+int ChapterOf(const std::vector<test::TPdfPage>& pages, int page) {
+  int covers = 0;
+  for (int i = 0; i <= page && i < int(pages.size()); ++i) covers += IsCover(pages[size_t(i)]) ? 1 : 0;
+  return covers;
 }
 
 } // namespace
@@ -399,21 +399,23 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           continue;
         }
         // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
-        // printable part of its page, or at the one size of its element (a page of the same title
-        // and figures that fills its page).
+        // printable part of its page, or at the one size of its chapter (a page of the same chapter
+        // and figures that fills its page); the identity at the body's size.
         // Labels wrap within their column: none runs under the figures.
         EXPECT_EQ(test::CutLabels(page).join(" | ").toStdString(), "");
         if (pages == &tool) EXPECT_EQ(undrawn[size_t(i)].join(" | ").toStdString(), "");
         const test::TPageBody body = test::MeasureBody(page);
         EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
-        if (std::max(body.WidthShare, body.HeightShare) < 0.85) {
+        const bool identity = page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"));
+        if (std::max(body.WidthShare, body.HeightShare) < 0.85 && !identity) {
           bool sized = false;
-          for (const test::TPdfPage& other : *pages) {
+          for (int o = 0; o < count; ++o) {
+            const test::TPdfPage& other = (*pages)[size_t(o)];
             const test::TPageBody filled = test::MeasureBody(other);
-            sized = sized || (std::max(filled.WidthShare, filled.HeightShare) >= 0.85 && BodyTitle(other) == BodyTitle(page) &&
-                              std::abs(filled.SmallestFigure - body.SmallestFigure) <= body.SmallestFigure * 0.02);
+            sized = sized || (std::max(filled.WidthShare, filled.HeightShare) >= 0.85 && ChapterOf(*pages, o) == ChapterOf(*pages, i) &&
+                              std::abs(filled.CommonHeight - body.CommonHeight) <= body.CommonHeight * 0.02);
           }
-          EXPECT_TRUE(sized) << body.WidthShare << " x " << body.HeightShare << ", figures of " << body.SmallestFigure;
+          EXPECT_TRUE(sized) << body.WidthShare << " x " << body.HeightShare << ", text of " << body.CommonHeight;
         }
         // The history's first page holds rows down to its foot.
         if (page.Text.contains(QStringLiteral("Proportion appliquée"))) EXPECT_GE(body.HeightShare, 0.85);
@@ -428,10 +430,8 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           const QString row = it.next().captured();
           EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\d")))) << row.toStdString();
         }
-        // The identity page as wide as the printable part, each label beside its value; the fields
-        // left empty are not printed.
-        if (page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"))) {
-          EXPECT_GE(body.WidthShare, 0.85);
+        // The identity page: each label beside its value; the fields left empty are not printed.
+        if (identity) {
           for (const char* line : {"Raison sociale +Ateliers Vellorin SAS", "Numéro SIRET +51827439000017", "Ville +58000 Nevers",
                                    "Code APE 2008 +2511Z Fabrication"})
             EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(line)))) << line;

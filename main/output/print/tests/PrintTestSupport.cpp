@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace zelvane::print::test {
@@ -228,6 +229,7 @@ TPageBody MeasureBody(const TPdfPage& page) {
   const double left = p.Left, right = p.Right, top = p.Top, bottom = p.Bottom;
   TPageBody body;
   double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
+  std::map<long, int> heights; // hundredths of a point
   for (const TPdfPage::TWord& w : page.Words) {
     const double height = w.Y2 - w.Y1;
     if (w.Y1 > bottom) {
@@ -237,11 +239,18 @@ TPageBody MeasureBody(const TPdfPage& page) {
     if (w.Y2 < top) continue; // header
     ++body.Words;
     body.SmallestHeight = body.Words == 1 ? height : std::min(body.SmallestHeight, height);
+    ++heights[std::lround(height * 100)];
     x1 = std::min(x1, w.X1);
     x2 = std::max(x2, w.X2);
     y1 = std::min(y1, w.Y1);
     y2 = std::max(y2, w.Y2);
   }
+  int most = 0;
+  for (const auto& [height, words] : heights)
+    if (words > most) {
+      most = words;
+      body.CommonHeight = height / 100.0;
+    }
   if (body.Words > 0) {
     body.WidthShare = (x2 - x1) / (right - left);
     body.HeightShare = (y2 - y1) / (bottom - top);

@@ -40,6 +40,7 @@ QString PdfTitle(const QString& file);
 struct TPageBody {
   int Words = 0;
   double SmallestHeight = 0; // points, of the body's smallest word
+  double CommonHeight = 0;   // points, the height most of the body's words have
   double FooterHeight = 0;   // points, of the smallest footer word (8 points of text)
   double WidthShare = 0, HeightShare = 0; // the body's span over the printable width and height
   // Points, of the smallest and the largest last figure of the table rows (lines of two figures or
