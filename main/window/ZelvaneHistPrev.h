@@ -263,6 +263,7 @@ private:
   void SaveCommandSettings();
   void TranslateMenus() override;
   void ExpertPictures(qint64 wParam, qint64 lParam);
+  // Frees the document window of a module the dossier lacks, and the book it shows.
   void FreeChild(int kind);
   void BindRecalculation();
   void BuildSidePanes(QSplitter* pagesAndPanes);

@@ -197,6 +197,9 @@ void TZelvaneHistPrev::FreeChild(int kind) {
     if (QWidget* page = KindTab(kind)) FPageControl1->setTabVisible(FPageControl1->indexOf(page), false);
     delete w;
   }
+  // Its book goes too, as at a fresh start: the books that read it by its table name (the annual
+  // tables read the history and the forecast) find nothing of the previous dossier.
+  if (const int index = shared::ChildKindToBookIndex(kind, -1); index >= 0) shared::Books()[std::size_t(index)].reset();
 }
 
 void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {

@@ -1,7 +1,9 @@
 #include "main/dossier/tests/DossierTestSupport.h"
 
 #include "main/dossier/DossierLock.h"
+#include "main/shell/MainWindowLink.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/workbook/DossierServices.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/ini/Folders.h"
@@ -80,6 +82,21 @@ void EndMainWindowRun() {
   app::SetTerminateHandler(nullptr);
   shared::ReleaseBooks();
   ini::SetProgramFolder(QString());
+}
+
+QByteArray BeginProgramTest(const QString& folder) {
+  EnsureApplication();
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QDir(folder).filePath(QStringLiteral("home")).toLocal8Bit());
+  StartMainWindowRun(folder);
+  shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupDialog"), false);
+  return home;
+}
+
+void EndProgramTest(const QByteArray& home) {
+  for (auto& child : app::ChildForms()) delete child.data();
+  EndMainWindowRun();
+  qputenv("HOME", home);
 }
 
 bool WriteLockOfAnother(const QString& dossier, const QString& user, qint64 pid) {

@@ -35,6 +35,11 @@ void EnsureApplication();
 // books, default modules and flags, no identity card on load. EndMainWindowRun puts things back.
 void StartMainWindowRun(const QString& folder);
 void EndMainWindowRun();
+// A test of the running program in `folder`: the application object, HOME inside the folder, the
+// main window's run there without the start window. Gives the HOME that EndProgramTest puts back.
+QByteArray BeginProgramTest(const QString& folder);
+// Its end: the document windows deleted, the run ended, HOME put back.
+void EndProgramTest(const QByteArray& home);
 // Writes the lock of `dossier` as held by `user` in process `pid` of this machine since
 // 14/12/2026 08:30; false when it cannot be written.
 bool WriteLockOfAnother(const QString& dossier, const QString& user, qint64 pid);
