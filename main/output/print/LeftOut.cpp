@@ -131,6 +131,13 @@ int LevelOf(const sheet::TBook& book, int levelCol, int row) {
   return v.IsNumber() ? int(v.AsNumber()) : 0;
 }
 
+// The column of the rows' levels (a heading above its rows) in the tables that drop their headings
+// left without rows; 0 for the others.
+int RowLevelColumn(const sheet::TBook& book, int kind) {
+  const char* code = kind == shared::ckTreasury ? "51000" : kind == shared::ckComponents || kind == shared::ckGeneralFactors ? "28000" : nullptr;
+  return code ? shared::FindCodeColumn(&book, QString::fromLatin1(code)) : 0;
+}
+
 // The valuation's rows that speak to the model's maker: a check that passes (its mark, a cell
 // formatted to show nothing for zero, left empty) and the summary mode's code, which the rule
 // below it says in words.
@@ -310,6 +317,18 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
         if (history && level >= 1 && level <= 2 && !zero && !coded) headings.insert(r);
         else if (zero || input || coded || (history && level >= 3) || (!valuedBelow && table.Kind != shared::ckValuation)) rowsOut.insert(r);
       }
+      // A heading whose rows are all left out goes with them: the rows right under it (of a deeper
+      // level) are left out down to a row above their level (a total, a heading) or the area's end.
+      if (const int rowLevels = history ? 0 : RowLevelColumn(book, table.Kind); rowLevels > 0)
+        for (int r = a.Row2; r >= std::max(a.Row1, table.BodyRow1); --r) {
+          if (!rows.count(r) || rowsOut.count(r) || valued.count(r) || Shown(book, r, labelCol) != shText) continue;
+          const int level = LevelOf(book, rowLevels, r);
+          auto next = rows.upper_bound(r);
+          if (next == rows.end() || *next > a.Row2 || !rowsOut.count(*next) || LevelOf(book, rowLevels, *next) <= level) continue;
+          const int under = LevelOf(book, rowLevels, *next);
+          while (next != rows.end() && *next <= a.Row2 && rowsOut.count(*next)) ++next;
+          if (next == rows.end() || *next > a.Row2 || LevelOf(book, rowLevels, *next) < under) rowsOut.insert(r);
+        }
       // Each heading with the rows under it down to the next heading of its level or above.
       for (int h : headings) {
         bool content = false;

@@ -670,3 +670,21 @@ TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
     EXPECT_NEAR(chapters.front().front().second, body->first / 100.0, 0.01) << "the identity at the body's size";
   }
 }
+
+// A treasury heading whose rows are all left out (no typed payment) is left out too: each heading
+// of the typed flows that prints has a figure under it before the flows' balance.
+TEST(ClientPages, NoHeadingWithoutItsRows) {
+  const std::vector<std::pair<QString, std::vector<test::TPdfPage>>> printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int headings = 0;
+  EachPage(printed, QStringLiteral("PLAN DE TRÉSORERIE"), [&](const test::TPdfPage& page) {
+    for (const QString& heading : {QStringLiteral("Encaissements hors"), QStringLiteral("Décaissements hors")})
+      for (qsizetype at = page.Text.indexOf(heading); at >= 0; at = page.Text.indexOf(heading, at + 1)) {
+        ++headings;
+        const qsizetype end = page.Text.indexOf(QStringLiteral("SOLDE DES FLUX HORS"), at);
+        const QString under = page.Text.mid(at, end < 0 ? -1 : end - at);
+        EXPECT_TRUE(under.contains(QRegularExpression(QStringLiteral("\\s\\d[\\d\\x{00a0}\\x{202f} ]*\\d(\\s|$)")))) << under.toStdString();
+      }
+  });
+  EXPECT_GT(headings, 0) << "the normal example types non-operating receipts";
+}
