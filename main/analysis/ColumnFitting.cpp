@@ -530,14 +530,27 @@ void FitLabelColumn(sheet::TBook& book, const sheet::view::TBookView& view, int 
                     int minimum, int scrollBar) {
   if (lastCol < 1 || book.ColHidden(1)) return;
   const int heading = view.ShowRowHeading() ? view.Geometry().HeadingWidth : 0; // pixels, at the view's scale
+  std::vector<std::pair<int, long long>> tried; // label width, span in pixels
   for (int round = 0; round < kMaxRounds; ++round) {
     const long long wp = view.RangeWidthPixels(1, lastCol);
     const long long wt = book.RangeRect(1, 1, 1, lastCol).Width;
     if (wp <= 0 || wt <= 0) return; // a span of hidden columns: nothing to share
     const int current = book.ColWidthTwips(1);
+    tried.emplace_back(current, wp);
     const long long room = (available - wp - scrollBar - heading) * wt / wp;
     const int width = int(std::max<long long>(room + current + adjust - 15, minimum));
     if (width == current) return;
+    // The pixels' rounding may leave no width that gives itself again: the widths then come round.
+    // The widest of that round among those of the narrowest span, whatever width the fit started from.
+    if (const auto again = std::find_if(tried.begin(), tried.end(), [width](const auto& t) { return t.first == width; });
+        again != tried.end()) {
+      const long long narrowest = std::min_element(again, tried.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->second;
+      int best = -1;
+      for (auto t = again; t != tried.end(); ++t)
+        if (t->second == narrowest) best = std::max(best, t->first);
+      if (best != current) book.SetColWidthTwips(1, 1, std::max(best, 0));
+      return;
+    }
     book.SetColWidthTwips(1, 1, std::max(width, 0));
     if (std::max(width, 0) == current) return;
   }

@@ -247,6 +247,7 @@ private:
   void ShowMakerCommands(bool makerSite);
   // The tab a loaded dossier opens on.
   int StartingKind();
+  void BringForwardOnLoad(int kind);
   // The history-format items' captions in the dossier's label language.
   void HistoryFormatCaptions();
   void RestoreCommandSettings();
@@ -322,6 +323,7 @@ private:
   bool FKeyPreview = true;
   bool FParamValuesWritten = false;
   bool FLoadedRecalc = false; // the recalculation of the dossier-loaded message runs
+  bool FShowingOnLoad = false; // the loaded message brings a window forward
   bool FHiddenFitsLater = false; // the windows not shown are told of the recalculation after the repaint
   // A dossier is loaded or made behind the blank panel, its loaded message's recalculation to come.
   bool LoadingBehindPanel() const override;

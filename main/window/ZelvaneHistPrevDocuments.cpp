@@ -245,8 +245,10 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
       FreeChild(shared::ckGeneralFactors);
     }
     if (!m.TreasuryModule || !m.ForecastModule) FreeChild(shared::ckTreasury);
+    // The history's page first, then the window the dossier starts on.
+    if (m.HistoryModule && Zelvane().DisplayMode != 1) BringForwardOnLoad(shared::ckHistory);
     startKind = StartingKind();
-    if (startKind >= 0) SelectKindTab(startKind);
+    if (startKind >= 0) BringForwardOnLoad(startKind);
     FPageControl1->show();
     if (!ShellFlags().Strict) AnalysisTools().ShowGoToWindow();
     StopStatusGauge();
@@ -266,7 +268,12 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
   if (TMDIChildForm* start = startKind >= 0 ? ChildForms()[std::size_t(startKind)].data() : nullptr; start && CurrentTabKind() == startKind)
     SetCurrentDocument(start);
   const TShellFlags& flags = ShellFlags();
-  if (FCurrent && (FRecalc.RunCount() == runsBefore || flags.LabelSwitchInProgress || flags.DeveloperMode)) FCurrent->FitColumns();
+  if (FCurrent && (FRecalc.RunCount() == runsBefore || flags.LabelSwitchInProgress || flags.DeveloperMode || flags.StartingUp)) {
+    // The first dossier since the start: the recalculation fitted its window as if none was shown
+    // (on the screen's width); it is shown now.
+    const QScopedValueRollback<bool> shown(ShellFlags().StartingUp, false);
+    FCurrent->FitColumns();
+  }
   ShowLoadedImbalances();
   FpnBlanc->hide();
   LockWindowUpdateNested(nullptr, true);
@@ -287,13 +294,27 @@ void TZelvaneHistPrev::WMDossierLoaded(qint64 wParam, qint64 lParam) {
 int TZelvaneHistPrev::StartingKind() {
   const shared::TModules& m = shared::Modules();
   const int mode = Zelvane().DisplayMode;
-  // The history first where the dossier shows it, else the forecast's components.
-  if (m.HistoryModule && mode != 1 && ChildForms()[shared::ckHistory]) return shared::ckHistory;
+  // The forecast's components come first where the dossier has them and shows them, else the history.
   if (m.ForecastModule && mode != 2 && ChildForms()[shared::ckComponents]) return shared::ckComponents;
+  if (m.HistoryModule && mode != 1 && ChildForms()[shared::ckHistory]) return shared::ckHistory;
   // Otherwise the first tab with a window: history, components, then what start-up created.
   for (int kind : {int(shared::ckHistory), int(shared::ckComponents), int(shared::ckAnnual), int(shared::ckParams)})
     if (ChildForms()[std::size_t(kind)]) return kind;
   return -1;
+}
+
+// A window of the loaded dossier in front and current: the loaded message's recalculation, to come,
+// is the one its first show asks for. Its tab may be the current one already (the display mode
+// chose it during the load), so that no page change shows it.
+void TZelvaneHistPrev::BringForwardOnLoad(int kind) {
+  TMDIChildForm* window = ChildForms()[std::size_t(kind)];
+  if (!window) return;
+  const QScopedValueRollback<bool> loading(FShowingOnLoad, true);
+  if (CurrentTabKind() != kind) SelectKindTab(kind);
+  else window->ShowDocument(false);
+  if (CurrentTabKind() != kind) return;
+  window->setProperty("shown", true);
+  SetCurrentDocument(window);
 }
 
 void TZelvaneHistPrev::HistoryFormatCaptions() {

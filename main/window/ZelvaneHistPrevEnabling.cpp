@@ -212,7 +212,7 @@ void TZelvaneHistPrev::tsComposantesShow(int index) {
     // loaded message's recalculation is that one.
     if (!window->property("shown").toBool()) {
       window->setProperty("shown", true);
-      if (!ShellFlags().StartingUp && !LoadingBehindPanel()) {
+      if (!ShellFlags().StartingUp && !LoadingBehindPanel() && !FShowingOnLoad) {
         firstShowRecalc = true;
         QMetaObject::invokeMethod(this, [this] { btCalcClick(true); }, Qt::QueuedConnection);
       }

@@ -839,6 +839,44 @@ TEST_F(SheetViews, TheValuationTabsFirstShowRecalculatesOnceAndOffersTheMethodUp
   EXPECT_EQ(offers, 1);
 }
 
+// The example, which has a forecast, opens on its components: the first dossier since the start (the
+// start window's) as a later one. They are the current document from the load's recalculation on,
+// which offers no method update of the valuation behind them, and their columns are what an F3 gives.
+TEST_F(SheetViews, AForecastDossierOpensOnItsComponents) {
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    const QString own = CopyExample();
+    if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+    ASSERT_TRUE(Start());
+    Settle();
+    int offers = 0;
+    const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
+    app::AnalysisTools().ShowMethodUpdate = [&] { ++offers; };
+    const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
+    app::ShellFlags().StartingUp = first;
+    ASSERT_TRUE(DossierServices().OpenDossier(own, true));
+    Settle();
+    app::TMDIChildForm* components = app::ChildForms()[shared::ckComponents];
+    ASSERT_TRUE(components);
+    EXPECT_EQ(FMain->CurrentTabKind(), shared::ckComponents);
+    EXPECT_EQ(FMain->CurrentDocument(), components);
+    EXPECT_TRUE(components->isVisible());
+    EXPECT_EQ(offers, 0);
+    sheet::TBook& book = *components->Book();
+    ASSERT_EQ(components->F1Book()->Sheet(), 1);
+    book.SetSheet(1);
+    const int label = book.ColWidthTwips(1);
+    components->FitColumns();
+    Settle();
+    book.SetSheet(1);
+    EXPECT_EQ(book.ColWidthTwips(1), label);
+    for (auto& child : app::ChildForms()) delete child.data();
+    FMain.reset();
+    FForms.clear();
+    QFile::remove(own);
+  }
+}
+
 // Whether a row of the sheet a view shows holds something to see: a text or a cell open to typing in
 // a column the view shows, or a sheet object.
 bool RowHoldsSomething(sheet::view::TBookView& view, int row) {

@@ -369,10 +369,33 @@ struct TLoadedWindow {
   TZelvaneHistPrev Main;
 };
 
+// The main window's current document when a window is first told, after a load, that the model
+// was recalculated.
+class TCurrentAtRecalculation : public QObject {
+public:
+  TCurrentAtRecalculation(const TZelvaneHistPrev& main, QObject* window) : FMain(main) { window->installEventFilter(this); }
+  bool Told = false;
+  QPointer<TMDIChildForm> Current;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!Told && event->type() == TWindowMessageEvent::EventType() &&
+        static_cast<TWindowMessageEvent*>(event)->Message == shared::WM_RECALCULATED) {
+      Told = true;
+      Current = FMain.CurrentDocument();
+    }
+    return false;
+  }
+
+private:
+  const TZelvaneHistPrev& FMain;
+};
+
 } // namespace
 
 // The end of a load opens on the forecast's components where the dossier has them and shows them,
-// else on the history; the assistant bar left beside a cell goes back to the top.
+// else on the history: that window is the current document from the load's one recalculation on
+// (its first show asks for no other); the assistant bar left beside a cell goes back to the top.
 TEST_F(MainWindow, ALoadedDossierOpensOnItsStartingWindow) {
   UseProgramFolderWithAnnual();
   QFile::copy(shelltest::BuiltProgramFolder() + "/decis.ztw", FProgram.filePath("decis.ztw"));
@@ -386,7 +409,7 @@ TEST_F(MainWindow, ALoadedDossierOpensOnItsStartingWindow) {
     bool Forecast;
     int Mode;
     int Tab;
-  } cases[] = {{true, 0, shared::ckHistory}, {true, 1, shared::ckComponents}, {true, 2, shared::ckHistory}, {false, 0, shared::ckHistory}};
+  } cases[] = {{true, 0, shared::ckComponents}, {true, 1, shared::ckComponents}, {true, 2, shared::ckHistory}, {false, 0, shared::ckHistory}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Forecast << " mode " << c.Mode);
     shared::Modules().HistoryModule = true;
@@ -395,7 +418,14 @@ TEST_F(MainWindow, ALoadedDossierOpensOnItsStartingWindow) {
     main.SelectKindTab(shared::ckAnnual);
     if (main.AssistantAtTop()) main.ToggleAssistantPosition();
     ASSERT_FALSE(main.AssistantAtTop());
+    QApplication::processEvents(); // the display mode's change
+    const int runs = main.Recalculation().RunCount();
+    const TCurrentAtRecalculation told(main, ChildForms()[c.Tab]);
     w.Loaded();
+    QApplication::processEvents(); // what the load queued
+    EXPECT_EQ(main.Recalculation().RunCount() - runs, 1);
+    ASSERT_TRUE(told.Told);
+    EXPECT_EQ(told.Current, ChildForms()[c.Tab]);
     EXPECT_EQ(main.CurrentTabKind(), c.Tab);
     ASSERT_TRUE(main.CurrentDocument());
     EXPECT_EQ(main.CurrentDocument()->Kind(), c.Tab);
