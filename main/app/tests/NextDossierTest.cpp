@@ -3,7 +3,7 @@
 // when it is the first dossier of the run, and holds nothing of the dossier opened before it.
 #include "main/dossier/NewDossier.h"
 #include "main/dossier/forms/DossierFileServices.h"
-#include "main/dossier/tests/DossierTestSupport.h"
+#include "main/app/tests/ProgramRun.h"
 #include "main/imports/forms/Korva16Dlg.h"
 #include "main/output/print/forms/ImprimerDlg.h"
 #include "main/output/print/tests/ImportedDossiers.h"
@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,7 +47,7 @@ using namespace zelvane::dossier;
 
 namespace {
 
-const QString kExample = test::kProgramDir + QStringLiteral("/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7");
+const QString kNormalExample = QDir(test::kExampleFolder).filePath(test::kExample);
 
 // Every filled cell of every sheet, hidden rows and columns included: "sheet!A1=value".
 const char* const kCells = R"(
@@ -80,17 +81,11 @@ struct TReceived {
   QString Report;       // the report written for it
 };
 
-class NextDossier : public ::testing::Test {
+class NextDossier : public test::ProgramLifecycle {
 protected:
-  void SetUp() override { FHome = test::BeginProgramTest(FDir.path()); }
-  void TearDown() override { End(); }
-  // The run's windows and books gone, HOME put back.
-  void End() {
+  void TearDown() override {
     Settle();
-    for (auto& child : app::ChildForms()) delete child.data();
-    FMain.reset();
-    FForms.clear();
-    test::EndProgramTest(FHome);
+    ProgramLifecycle::TearDown();
   }
   bool Start() {
     DossierState() = TDossierState{};
@@ -179,13 +174,6 @@ protected:
     Settle();
     return r;
   }
-
-  QTemporaryDir FDir;
-  QByteArray FHome;
-  ui::TScriptedMessageSink FSink;
-  ui::TMessageSinkScope FScope{FSink};
-  std::unique_ptr<app::TZelvaneHistPrev> FMain;
-  std::vector<std::unique_ptr<QWidget>> FForms;
 };
 
 // The lines of `after` that `alone` lacks, at most a few: what came from elsewhere.
@@ -201,7 +189,7 @@ std::string Added(const QStringList& alone, const QStringList& after) {
 // opened after another: the second receives what it receives as the first of the run, and neither
 // the name nor the forecast of the dossier before it.
 TEST_F(NextDossier, ReceivesNothingOfTheDossierBefore) {
-  if (!QFileInfo::exists(kExample)) GTEST_SKIP() << "no example dossier built";
+  if (!QFileInfo::exists(kNormalExample)) GTEST_SKIP() << "no example dossier built";
   if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
     GTEST_SKIP() << "openpyxl absent";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
@@ -213,7 +201,7 @@ TEST_F(NextDossier, ReceivesNothingOfTheDossierBefore) {
   // Its two returns, as the import tests' writer made them.
   const QStringList returns{FDir.filePath(QStringLiteral("liasse-1.edi")), FDir.filePath(QStringLiteral("liasse-2.edi"))};
   const QString example = FDir.filePath(QStringLiteral("Vellorin.zt7"));
-  ASSERT_TRUE(QFile::copy(kExample, example));
+  ASSERT_TRUE(QFile::copy(kNormalExample, example));
   QFile::setPermissions(example, QFile::ReadOwner | QFile::WriteOwner);
   int made = 0;
   const auto open = [this](const QString& file) { return [this, file] { return Open(file); }; };
@@ -245,8 +233,9 @@ TEST_F(NextDossier, ReceivesNothingOfTheDossierBefore) {
     EXPECT_EQ(after.Report, alone.Report);
     // The first's forecast book went with it where the second has none.
     EXPECT_EQ(app::DossierWorkspace()->FindBook(QStringLiteral("decis.ztw")) != nullptr, shared::Modules().ForecastModule);
-    End(); // the next case starts a run of its own
-    FHome = test::BeginProgramTest(FDir.path());
+    // The next case starts a run of its own.
+    TearDown();
+    SetUp();
   }
 }
 

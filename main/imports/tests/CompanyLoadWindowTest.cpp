@@ -119,6 +119,16 @@ protected:
       if (history->Text(r, 55) == code) return {history->Number(r, 3), history->Number(r, 4), history->Number(r, 5)};
     return {};
   }
+  // Start, then the vendor view (kind 7) made; the F3 presses its sheet receives counted in FKeys.
+  app::TMDIChildForm* StartWithVendorView(app::TZelvaneHistPrev& main) {
+    Start(main, 0);
+    main.CreateModelChild(shared::ckVendorView);
+    auto* view = dynamic_cast<app::TMDIChildForm*>(app::ChildForms()[shared::ckVendorView].data());
+    if (!view || !view->F1Book()) return nullptr;
+    QWidget* target = view->F1Book()->focusProxy() ? view->F1Book()->focusProxy() : view->F1Book();
+    target->installEventFilter(&FKeys);
+    return view;
+  }
   QStringList Shown() const {
     QStringList texts;
     for (const ui::TMessageRequest& r : FSink.Requests) texts << r.text;
@@ -132,6 +142,13 @@ protected:
   dossier::TResetServices FServices;
   QList<bool> Searches;
   QStringList Selections;
+  struct TKeys : QObject {
+    int F3 = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) ++F3;
+      return false;
+    }
+  } FKeys;
 };
 
 TEST_F(CompanyLoadWindow, CtrlDLoadsThreeYearsIntoTheHistory) {
@@ -364,10 +381,8 @@ TEST_F(CompanyLoadWindow, TrevixWindowMenuAndParameters) {
 // and its "&France" runs again, the rows without a figure masked, its columns fitted.
 TEST_F(CompanyLoadWindow, AFileImportInTheVendorViewMasksItsPresentationAgain) {
   app::TZelvaneHistPrev main;
-  Start(main, 0);
-  main.CreateModelChild(shared::ckVendorView);
-  auto* view = dynamic_cast<app::TMDIChildForm*>(app::ChildForms()[shared::ckVendorView].data());
-  ASSERT_TRUE(view && view->F1Book());
+  app::TMDIChildForm* view = StartWithVendorView(main);
+  ASSERT_TRUE(view);
   main.SelectKindTab(shared::ckHistory);
   const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
   const int presentation = shared::FindSheetIndexNoCase(book.get(), QStringLiteral("Présentation"));
@@ -382,15 +397,7 @@ TEST_F(CompanyLoadWindow, AFileImportInTheVendorViewMasksItsPresentationAgain) {
   };
   imports::TTrevixMode::ShowPresentationRows(*book);
   ASSERT_EQ(hidden(), 0);
-  struct TKeys : QObject {
-    int F3 = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) ++F3;
-      return false;
-    }
-  } keys;
-  QWidget* target = view->F1Book()->focusProxy() ? view->F1Book()->focusProxy() : view->F1Book();
-  target->installEventFilter(&keys);
+  FKeys.F3 = 0; // the import's presses only
   QDir().mkpath(FDir.filePath("export"));
   const QString path = FDir.filePath("export/societe.asc");
   {
@@ -416,7 +423,7 @@ TEST_F(CompanyLoadWindow, AFileImportInTheVendorViewMasksItsPresentationAgain) {
   ASSERT_TRUE(internet);
   internet->trigger();
   drive.stop();
-  target->removeEventFilter(&keys);
+  const int f3 = FKeys.F3;
   ASSERT_TRUE(imported) << Shown().join("\n").toStdString();
   EXPECT_EQ(main.CurrentTabKind(), int(shared::ckVendorView));
   EXPECT_EQ(main.CurrentDocument(), view);
@@ -425,7 +432,7 @@ TEST_F(CompanyLoadWindow, AFileImportInTheVendorViewMasksItsPresentationAgain) {
   ASSERT_TRUE(france);
   EXPECT_TRUE(france->isChecked());
   EXPECT_GT(hidden(), 0) << "the rows without a figure masked again";
-  EXPECT_GE(keys.F3, 1);
+  EXPECT_GE(f3, 1);
 }
 
 // A load from the vendor database into its view: the view then speaks and formats as the country
@@ -433,25 +440,15 @@ TEST_F(CompanyLoadWindow, AFileImportInTheVendorViewMasksItsPresentationAgain) {
 // the parameters dialog and the menu read the language library (German here).
 TEST_F(CompanyLoadWindow, TrevixViewFollowsTheLoadedCountryAndTheLanguage) {
   app::TZelvaneHistPrev main;
-  Start(main, 0);
-  main.CreateModelChild(shared::ckVendorView);
-  auto* view = dynamic_cast<app::TMDIChildForm*>(app::ChildForms()[shared::ckVendorView].data());
-  ASSERT_TRUE(view && view->F1Book());
+  app::TMDIChildForm* view = StartWithVendorView(main);
+  ASSERT_TRUE(view);
   const shared::TBookRef book = shared::GetBookByIndex(shared::biVendorView);
   ASSERT_TRUE(book);
   const int choices = shared::FindSheetIndexNoCase(book.get(), "Choix et menus");
   ASSERT_GT(choices, 0);
   book->SetNumber(choices, 1, 2, 3); // "Royaume Uni" and "Anglais" before the load
   book->SetNumber(choices, 2, 2, 3);
-  struct TKeys : QObject {
-    int F3 = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3) ++F3;
-      return false;
-    }
-  } keys;
-  QWidget* target = view->F1Book()->focusProxy() ? view->F1Book()->focusProxy() : view->F1Book();
-  target->installEventFilter(&keys);
+  FKeys.F3 = 0; // the load's presses only
   VendorViewCompanyLoadHost().ChooseCountryHook = [] { return 0; }; // "France"
   VendorViewCompanyLoadHost().SelectYearsHook = [](imports::TYearSelection&) { return true; };
   ASSERT_TRUE(LoadVendorCompanies(*view)) << Shown().join("\n").toStdString();
@@ -462,10 +459,9 @@ TEST_F(CompanyLoadWindow, TrevixViewFollowsTheLoadedCountryAndTheLanguage) {
     ASSERT_TRUE(a) << item;
     EXPECT_TRUE(a->isChecked()) << item;
   }
-  EXPECT_EQ(keys.F3, 1) << "the country format's, the load's is posted";
+  EXPECT_EQ(FKeys.F3, 1) << "the country format's, the load's is posted";
   QApplication::processEvents();
-  EXPECT_EQ(keys.F3, 2);
-  target->removeEventFilter(&keys);
+  EXPECT_EQ(FKeys.F3, 2);
   VendorViewCompanyLoadHost().ChooseCountryHook = nullptr;
   VendorViewCompanyLoadHost().SelectYearsHook = nullptr;
 
