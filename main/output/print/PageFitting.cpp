@@ -174,6 +174,26 @@ bool TPageFitter::Heading(const TPrintBlock& block, int row) const {
   return filled == 1;
 }
 
+int TPageFitter::NotesRow(const TArea& area) const {
+  const sheet::TSheetLayout& layout = FRenderer.Layout();
+  const sheet::TSheet& sheet = FBook.SheetObject(FSheet);
+  const int label = LabelColumn(area);
+  int notes = 0;
+  for (int r = area.Row2; r > area.Row1; --r) {
+    if (layout.RowHidden(r)) continue;
+    bool figure = false, text = false;
+    for (int c = area.Col1; c <= area.Col2 && !figure; ++c) {
+      if (layout.ColHidden(c)) continue;
+      const sheet::TValue v = sheet.Value(r, c);
+      figure = v.IsNumber() || (c != label && v.IsText() && !v.AsText().trimmed().isEmpty());
+      text = text || (c == label && v.IsText() && !v.AsText().trimmed().isEmpty());
+    }
+    if (figure) break;
+    if (text) notes = r;
+  }
+  return notes;
+}
+
 bool TPageFitter::EndsBlock(const TArea& area, int row) const {
   const sheet::TSheetLayout& layout = FRenderer.Layout();
   if (layout.RowHidden(row)) return true;
@@ -255,11 +275,16 @@ std::vector<TPrintPage> TPageFitter::Pages(const TPrintBlock& whole, QSizeF prin
       }
     }
   }
+  // The notes under the table (its last rows, texts without a figure) print once, under its last
+  // group of columns.
+  const int notes = columns.size() > 1 ? NotesRow(a) : 0;
   std::vector<TPrintPage> pages;
   for (const auto& c : columns)
     for (const auto& r : rows) {
       const TPrintBlock& base = columns.size() > 1 ? labelled : block;
-      const TPrintPage page{PageBlock(TArea{r.first, c.first, r.second, c.second}, base.TitleRow1, base.TitleRow2, base.TitleCol1, base.TitleCol2)};
+      const int last = notes > 0 && c != columns.back() && r.second >= notes ? notes - 1 : r.second;
+      if (last < r.first) continue;
+      const TPrintPage page{PageBlock(TArea{r.first, c.first, last, c.second}, base.TitleRow1, base.TitleRow2, base.TitleCol1, base.TitleCol2)};
       if (FPrinter.HasContent(page.Block.Range)) pages.push_back(page);
     }
   return pages;

@@ -76,6 +76,9 @@ private:
   // The row shows one text alone in the block's columns and its title columns, no figure: the
   // heading of a block of rows.
   bool Heading(const sheet::view::TPrintBlock& block, int row) const;
+  // The first of the area's last rows that show a label alone (the notes under a table, which a
+  // row with a figure or another text ends); 0 when none.
+  int NotesRow(const sheet::TArea& area) const;
   // The row is hidden, blank or a heading (one text alone): no group of rows ends on it.
   bool EndsBlock(const sheet::TArea& area, int row) const;
   // First..Last cut into as few runs as fit Room twips, then evened out so that no run is much

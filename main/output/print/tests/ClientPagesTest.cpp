@@ -688,3 +688,29 @@ TEST(ClientPages, NoHeadingWithoutItsRows) {
   });
   EXPECT_GT(headings, 0) << "the normal example types non-operating receipts";
 }
+
+// The notes under the funding and cash-flow tables (figures derived for want of a form) print once,
+// under the table's last page, when the table is cut into its past and its forecast years: a dossier
+// with its forecast whose history comes from a return without those forms.
+TEST(ClientPages, TableNotesPrintOnceUnderItsLastPage) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  test::TConfigFolder config;
+  QTemporaryDir dir;
+  const std::vector<test::TImported> imported = test::ImportedDossiers(test::kProgramDir, dir.path(), test::ExampleDossier());
+  ASSERT_FALSE(imported.empty());
+  ASSERT_FALSE(imported.front().File.isEmpty());
+  const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+  ASSERT_EQ(test::PrintWithTool(imported.front().File, pdf), QString());
+  int notes = 0, tables = 0;
+  for (const test::TPdfPage& page : test::ReadPdf(pdf)) {
+    const bool table = page.Text.contains(QStringLiteral("TABLEAU DE FINANCEMENT")) || page.Text.contains(QStringLiteral("TABLEAU DES FLUX DE TRÉSORERIE"));
+    tables += table ? 1 : 0;
+    if (!page.Text.contains(QStringLiteral("(1) Acquisitions calculées"))) continue;
+    ++notes;
+    EXPECT_TRUE(table);
+    EXPECT_TRUE(page.Text.contains(QStringLiteral("Année N+3"))) << "notes under the forecast's page, the table's last";
+  }
+  EXPECT_GE(tables, 4) << "each table on two pages";
+  EXPECT_EQ(notes, 2) << "once under each table";
+}

@@ -33,8 +33,8 @@ inline QString RunZvdossier(const QString& programDir, const QStringList& argume
 
 // A normal return of two years (one interchange a year), a simplified return of one year and one
 // of two years (balanced), with a SIREN or a SIRET and no legal name; empty File when an import
-// failed.
-inline std::vector<TImported> ImportedDossiers(const QString& programDir, const QString& folder) {
+// failed. With `base`, each dossier is that dossier (its forecast) with the returns imported.
+inline std::vector<TImported> ImportedDossiers(const QString& programDir, const QString& folder, const QString& base = QString()) {
   using imports::testing::TEdiAmount;
   using imports::testing::TEdiReturn;
   using imports::testing::TEdiWriter;
@@ -64,6 +64,7 @@ inline std::vector<TImported> ImportedDossiers(const QString& programDir, const 
   // A dossier from one return a closing date (the amounts scaled for each year), imported one by one.
   int returns = 0;
   auto import = [&](TImported d, const QString& siret, const std::vector<std::pair<const char*, double>>& closings, auto boxes) {
+    if (!base.isEmpty() && !QFile::copy(base, d.File)) d.File.clear();
     for (const auto& [closing, scale] : closings) {
       TEdiReturn r;
       r.Name = d.Company;

@@ -33,6 +33,7 @@ struct TFitCase {
   int Rows, Figures;
   QStringList Pages; // each page's range, "+A" when column A repeats on its left
   int Heading = 0;   // a row with its label alone
+  int Notes = 0;     // the first of the last rows, each with its label alone (the table's notes)
 };
 
 } // namespace
@@ -46,12 +47,16 @@ TEST(PageFitting, Cases) {
       {"empty trailing columns left out", 10, 4, {"A1:E10"}},
       {"too tall: a heading at a group's foot goes with its rows", 60, 4, {"A1:E29", "A30:E60"}, 30},
       {"too tall: a block under its heading goes whole to the next group", 60, 4, {"A1:E25", "A26:E60"}, 26},
+      {"too wide: the notes under the table once, under its last group", 10, 20, {"B1:F8+A", "G1:K8+A", "L1:P8+A", "Q1:U10+A"}, 0, 9},
+      {"fits: the notes on its one page", 10, 4, {"A1:E10"}, 0, 9},
   };
   for (const TFitCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto book = MakeTable(c.Rows, c.Figures);
     if (c.Heading > 0)
       for (int col = 2; col <= 1 + c.Figures; ++col) book->SetText(c.Heading, col, QString());
+    for (int row = c.Notes; c.Notes > 0 && row <= c.Rows; ++row)
+      for (int col = 2; col <= 1 + c.Figures; ++col) book->SetText(row, col, QString());
     const int lastColumn = QLatin1String(c.Name).startsWith(QLatin1String("empty")) ? 1 + c.Figures + 5 : 1 + c.Figures;
     const TPageFitter fitter(*book, 1);
     EXPECT_DOUBLE_EQ(fitter.SmallestFont(sheet::view::TPrintBlock{sheet::TArea{1, 1, c.Rows, lastColumn}}), 10);
