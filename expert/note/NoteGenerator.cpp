@@ -2,6 +2,7 @@
 // Fields and tables are written by NoteGeneratorFields.cpp, pictures by NoteGeneratorPictures.cpp.
 #include "expert/note/NoteGenerator.h"
 
+#include "expert/engine/ExpertDefs.h"
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/conditions/ExpertConditions.h"
 #include "expert/engine/model/Appreciation.h"
@@ -451,6 +452,7 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
     const bool tab = type == QLatin1String("Tab");
     int t = -1;
     if (tab && FOptions.Graphiques) {
+      PlacePourGraphique();
       // Text in the left cell, the chart in the right one.
       t = FTx.RichTextInsertTable(1, 2, -1);
       if (t != -1) {
@@ -559,11 +561,14 @@ void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
         }
       } else {
         const int close = t.indexOf(QLatin1Char('}'));
+        const QString numero = close > 0 ? t.mid(1, close - 1) : t.mid(1);
         bool ok = false;
-        const int n = close > 0 ? t.mid(1, close - 1).toInt(&ok) : 0;
+        const int n = close > 0 ? numero.toInt(&ok) : 0;
+        // No whole number in braces: an error of the paragraph, not an undefined field.
+        if (!ok) throw EExpertError(QStringLiteral("\"%1\" n'est pas un nombre entier").arg(numero));
         pugi::xml_node field;
         for (pugi::xml_node chp : a.children("chp"))
-          if (ok && chp.attribute("id").as_int() == n) {
+          if (chp.attribute("id").as_int() == n) {
             field = chp;
             break;
           }

@@ -96,6 +96,8 @@ class TNoteGenerator {
 public:
   // The screen resolution the room tests of the charts count with.
   static constexpr int kPixelsParPouce = 96;
+  // The reference height of a factor chart, in pixels at that resolution.
+  static constexpr int kHauteurGraphique = 360;
   // A table of this many rows or fewer is kept on one page.
   static constexpr int kLignesInseparables = 15;
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
@@ -167,6 +169,9 @@ private:
   void InsertAnnualPictures();
   void InsertHistoryPictures();
   void InsertMainPicture(int k, const QString& title, const QString& file);
+  // Before the table of a text beside its chart: a page break when the rest of the page is
+  // shorter than the chart at the chosen size.
+  void PlacePourGraphique();
   // The factor's chart in cell (1, 2) of the "Tab" table `t`, at the chosen size.
   void InsertTabChart(int t, const QString& code);
   // The charts of a "Bottom" list of codes separated by ";", side by side in a table of one row.

@@ -34,6 +34,15 @@ int TNoteGenerator::ScaleFor(const QImage& image, int widthTwips) {
   return std::max(1, int(widthTwips * 100 / std::max(1.0, richtext::ImageSizeTwips(image).width())));
 }
 
+void TNoteGenerator::PlacePourGraphique() {
+  ToEnd();
+  // The input position within its page, and what is left of the page below it less a centimetre.
+  const int y = FTx.RichTextInputPosition().y() - 567 - (FTx.CurrentPages() - 1) * (FTx.PageHeight() + 567);
+  const int reste = FTx.PageHeight() - FTx.PageMarginB() - y - 567;
+  const int besoin = int(std::lround(std::clamp(FOptions.TailleGraphique, 1, 100) / 100.0 * 1440 / kPixelsParPouce * kHauteurGraphique));
+  if (besoin >= reste) Insert(QStringLiteral("\f\r\n"));
+}
+
 void TNoteGenerator::InsertTabChart(int t, const QString& code) {
   if (!FPictures || Defs().PeriodesSelectionnees.empty()) return;
   const QImage chart = FPictures->FactorChart(code, QStringLiteral("Tab"));

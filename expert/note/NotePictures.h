@@ -21,7 +21,7 @@ namespace zelvane::expert::note {
 class TNotePictures : public INotePictures {
 public:
   static constexpr int kLargeur = 2 * 550;
-  static constexpr int kHauteur = 2 * 360;
+  static constexpr int kHauteur = 2 * TNoteGenerator::kHauteurGraphique;
   static constexpr double kAgrandissementTextes = 1.5;
 
   // `choix` is the program's period table: the chart shows its analysed and visualised periods.

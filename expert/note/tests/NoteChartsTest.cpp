@@ -1,10 +1,12 @@
-// The pictures a paragraph lays out: the chart beside a "Tab" text at the chosen size, the charts
-// of a "Bottom" list side by side, the score gauge of a "Notation" paragraph and the legend icons.
+// The pictures a paragraph lays out: the chart beside a "Tab" text at the chosen size, on a page
+// with room for it, the charts of a "Bottom" list side by side, the score gauge of a "Notation"
+// paragraph and the legend icons.
 #include "NoteGeneratorFixture.h"
 
 #include "expert/note/NoteSaver.h"
 
 #include <QImage>
+#include <cmath>
 #include <stdexcept>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,11 +43,12 @@ public:
 
 class NoteChartsTest : public NoteTest {
 protected:
-  QString Ecrit(const QByteArray& concepts, int taille = 50) {
+  QString Ecrit(const QByteArray& concepts, int taille = 50, bool graphiques = true) {
     TNoteGenerator gen(FTx, FConditions, *FBuilder);
     gen.SetPictures(&FImages);
     TNoteOptions options;
     options.TailleGraphique = taille;
+    options.Graphiques = graphiques;
     gen.SetOptions(options);
     return Generate("<concept>" + concepts + "</concept>", &gen);
   }
@@ -89,6 +92,85 @@ QList<double> LargeursPdf(const QString& pdf) {
     largeurs << c[3].toDouble() / c[12].toDouble();
   }
   return largeurs;
+}
+
+// The words of a PDF as pdftotext places them: page (from 1), top and bottom in points, text.
+struct TMotPdf {
+  int Page;
+  double Haut, Bas;
+  QString Texte;
+};
+QList<TMotPdf> MotsPdf(const QString& pdf, double* hauteurPage) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+  static const QRegularExpression page(QStringLiteral("<page width=\"[\\d.]+\" height=\"([\\d.]+)\">"));
+  static const QRegularExpression mot(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  QList<TMotPdf> mots;
+  const QStringList pages = xml.split(QStringLiteral("<page "));
+  for (int i = 1; i < pages.size(); ++i) {
+    if (const auto m = page.match(QStringLiteral("<page ") + pages[i]); m.hasMatch()) *hauteurPage = m.captured(1).toDouble();
+    for (auto it = mot.globalMatch(pages[i]); it.hasNext();) {
+      const auto m = it.next();
+      mots << TMotPdf{i, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)};
+    }
+  }
+  return mots;
+}
+
+// A text beside its chart starts the next page when what is left of the page, less a centimetre,
+// is no taller than the chart at the chosen size (the reference chart's 360 pixels at 96 to the
+// inch, times "Taille"), even when the table would have fitted; without charts nothing moves.
+// The room is read back from the PDF: the bottom of the line before the paragraph.
+TEST_F(NoteChartsTest, ATextBesideItsChartStartsTheNextPageWhenTheChartWouldNotFit) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  struct {
+    int taille;
+    int avant; // space above the line "Haut", twips
+    bool graphiques;
+    int page;  // the page of the text beside the chart
+  } cases[] = {
+      {100, 8600, true, 2},  // about 4700 left for 5400, though the table (about 4800) fits above the margin
+      {100, 7400, true, 1},  // about 5900 left
+      {50, 11200, true, 2},  // about 2100 left for 2700
+      {50, 9600, true, 1},   // about 3700 left
+      {20, 11900, true, 1},  // about 1400 left for 1080
+      {100, 8600, false, 1}, // no chart, no table, no test
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    const QString nom = QStringLiteral("taille %1, avant %2, graphiques %3").arg(c.taille).arg(c.avant).arg(c.graphiques);
+    Ecrit("<Analyse><Francais>Début</Francais></Analyse><Analyse Before=\"" + QByteArray::number(c.avant) +
+              "\"><Francais>Haut</Francais></Analyse><Analyse><Francais>Bas</Francais></Analyse>" + kTab,
+          c.taille, c.graphiques);
+    const QString pdf = dir.filePath(QStringLiteral("note.pdf"));
+    TNoteSaver saver;
+    ASSERT_TRUE(saver.Save(FTx, pdf)) << saver.Error().toStdString();
+    double hauteur = 0;
+    const QList<TMotPdf> mots = MotsPdf(pdf, &hauteur);
+    const auto trouve = [&](const QString& texte) {
+      for (const TMotPdf& m : mots)
+        if (m.Texte == texte) return m;
+      return TMotPdf{0, 0, 0, {}};
+    };
+    const TMotPdf bas = trouve(QStringLiteral("Bas")), texte = trouve(QStringLiteral("assez"));
+    ASSERT_EQ(bas.Page, 1) << nom.toStdString();
+    ASSERT_GT(texte.Page, 0) << nom.toStdString();
+    // What is left below the line before the paragraph, as the rule counts it.
+    const double reste = hauteur * 20 - FTx.PageMarginB() - bas.Bas * 20 - 567;
+    const double besoin = c.taille / 100.0 * 1440 / 96 * 360;
+    if (c.graphiques) {
+      EXPECT_GT(std::abs(reste - besoin), 150) << nom.toStdString() << ": the case sits on the edge, " << reste;
+      EXPECT_EQ(besoin >= reste, c.page == 2) << nom.toStdString() << ": " << reste << " left for " << besoin;
+    }
+    EXPECT_EQ(texte.Page, c.page) << nom.toStdString() << ": " << reste << " left for " << besoin;
+    if (texte.Page == 2) {
+      EXPECT_LT(texte.Haut * 20, FTx.PageMarginT() + 800) << nom.toStdString() << ": at the top of the page";
+    } else {
+      EXPECT_GT(texte.Haut, bas.Bas) << nom.toStdString();
+    }
+  }
 }
 
 // "Taille" gives the chart's share of the table: at 100 % it is wider than at 50 %, where it takes

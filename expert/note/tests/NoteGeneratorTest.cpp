@@ -84,6 +84,39 @@ TEST_F(NoteTest, MarksAndPlaceholders) {
   EXPECT_FALSE(FTraces.isEmpty()); // a script that never ends stops at the step limit
 }
 
+// A field placeholder without a whole number in its braces is an error of its paragraph: traced
+// with the paragraph's XML, the rest of the paragraph dropped, the note going on. A whole number
+// that no field carries stays an undefined field, its placeholder written as it is.
+TEST_F(NoteTest, AFieldNumberThatIsNotAnIntegerIsAParagraphError) {
+  struct {
+    const char* texte;
+    const char* message; // empty: an undefined field
+    const char* ecrit;
+    const char* absent;
+  } cases[] = {
+      {"Prix {a} puis fin", "\"a\" n'est pas un nombre entier\r\n", "Prix ", "puis fin"},
+      {"Prix {1,5} puis fin", "\"1,5\" n'est pas un nombre entier\r\n", "Prix ", "puis fin"},
+      {"Prix {} puis fin", "\"\" n'est pas un nombre entier\r\n", "Prix ", "puis fin"},
+      {"Prix {1 puis fin", "\"1 puis fin\" n'est pas un nombre entier\r\n", "Prix ", "puis fin"},
+      {"Prix {7} puis fin", "", "Prix {7} puis fin", ""},
+  };
+  for (const auto& c : cases) {
+    const QByteArray analyse = QByteArray("<Analyse><Francais>") + c.texte + "</Francais><chp id=\"1\" Dossier=\"Nom\"/></Analyse>";
+    const QString text = Generate("<concept>" + analyse + "<Analyse><Francais>Suite</Francais></Analyse></concept>");
+    ASSERT_EQ(FTraces.size(), 1) << c.texte << ": " << FTraces.join('|').toStdString();
+    const QString trace = FTraces.front();
+    if (*c.message) {
+      EXPECT_EQ(trace, QString::fromUtf8(c.message) + QString::fromUtf8(analyse)) << trace.toStdString();
+      EXPECT_FALSE(text.contains(QString::fromUtf8(c.absent))) << c.texte << " -> " << text.toStdString();
+    } else {
+      EXPECT_TRUE(trace.startsWith(QStringLiteral("Le champs 7 dans l'analyse de :\r\""))) << trace.toStdString();
+      EXPECT_TRUE(trace.endsWith(QStringLiteral("n'est pas défini"))) << trace.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.ecrit))) << c.texte << " -> " << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Suite"))) << c.texte;
+  }
+}
+
 TEST_F(NoteTest, FieldsOfTheModel) {
   const QString text = Generate(
       "<concept><Analyse><Francais>[{1}][{2}][{3}]</Francais>"
