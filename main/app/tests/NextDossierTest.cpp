@@ -103,7 +103,7 @@ protected:
     Settle();
     return true;
   }
-  // A new dossier of history alone, made as the wizard makes it in `folder`, into which the
+  // A new dossier without a forecast, made as the wizard makes it in `folder`, into which the
   // returns are imported one after the other by "Charger un dossier TDFC", each replacement
   // confirmed; the input advice a new dossier shows is closed as a user closes it.
   bool NewDossierFromReturns(const QString& folder, const QString& company, const QStringList& returns) {
