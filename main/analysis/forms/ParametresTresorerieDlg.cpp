@@ -76,11 +76,7 @@ TParametresTresorerieDlg::TParametresTresorerieDlg(QWidget* parent) : TZelvaneFo
   FrbAchats = Radio(mode, "rbAchats");
   FrbVentes = Radio(mode, "rbVentes");
   modeLayout->addWidget(Pair("gbActivite", FrbNouvelle, FrbAncienne));
-  // The forecast balance sheet always takes the plan's twelfth month (normative balances would
-  // part the two): the choice is not offered.
-  QGroupBox* balances = Pair("gbSoldes", FrbNormatifs, Frb12iemeMois);
-  balances->setVisible(false);
-  modeLayout->addWidget(balances);
+  modeLayout->addWidget(Pair("gbSoldes", FrbNormatifs, Frb12iemeMois));
   modeLayout->addWidget(Pair("gbStocks", FrbAchats, FrbVentes));
   modeLayout->addStretch();
   FPages->addTab(mode, QString());
@@ -288,7 +284,7 @@ void TParametresTresorerieDlg::btOkClick() {
   ui::TWaitCursor wait;
   TTreasuryParams p;
   p.NewActivity = FrbNouvelle->isChecked();
-  p.Normative = false;
+  p.Normative = FrbNormatifs->isChecked();
   p.StocksOnPurchases = FrbAchats->isChecked();
   p.RampUpDelay = FudDelaiMonteeChargeComm->value();
   p.FirstMonthRate = FudTauxProdPremierMois->value();

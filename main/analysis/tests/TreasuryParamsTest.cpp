@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace zelvane;
 using namespace zelvane::analysis;
@@ -98,14 +99,48 @@ TEST_F(TreasuryParamsTest, OkWritesEveryPageAndRatesAsFractions) {
   EXPECT_EQ(params::GetParamValue(QStringLiteral("10010005260")), "1");
 }
 
-// The balance sheet always takes the plan's twelfth month: the dialog does not offer normative
-// balances and writes the twelfth month over a stored normative choice.
-TEST_F(TreasuryParamsTest, NormativeBalancesAreNotOffered) {
-  AddTreasuryParams({"60000010200", "1"});
-  forms::TParametresTresorerieDlg dialog;
-  EXPECT_TRUE(dialog.findChild<QGroupBox*>("gbSoldes")->isHidden());
-  dialog.btOkClick();
-  EXPECT_EQ(GetTreasuryParamInt(QStringLiteral("60000010200")), 2);
+// "Soldes annuels": the radio chosen with the mouse or its Alt shortcut is what OK stores (1
+// normative, 2 at the twelfth month), and what the dialog shows when it opens again.
+TEST_F(TreasuryParamsTest, AnnualBalancesChoiceIsStoredAndShownAgain) {
+  struct TCase {
+    const char* Stored;  // before the dialog opens
+    const char* Opens;   // the radio checked on opening
+    const char* Clicked; // radio clicked, or empty for the key
+    Qt::Key Key;         // Alt + key when no radio is clicked
+    int Written;
+  } cases[] = {{"2", "rb12iemeMois", "rbNormatifs", Qt::Key_unknown, 1},
+               {"1", "rbNormatifs", "rb12iemeMois", Qt::Key_unknown, 2},
+               {"2", "rb12iemeMois", "", Qt::Key_O, 1},
+               {"1", "rbNormatifs", "", Qt::Key_U, 2},
+               {"1", "rbNormatifs", "rbNormatifs", Qt::Key_unknown, 1}};
+  AddTreasuryParams({"60000010200", "2"});
+  for (const TCase& c : cases) {
+    SetTreasuryParamFloat(QStringLiteral("60000010200"), QString::fromLatin1(c.Stored).toDouble());
+    const std::string trace = QStringLiteral("%1 %2 %3").arg(c.Stored, c.Clicked).arg(int(c.Key)).toStdString();
+    forms::TParametresTresorerieDlg dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog)) << trace;
+    auto* group = dialog.findChild<QGroupBox*>("gbSoldes");
+    ASSERT_TRUE(group->isVisible()) << trace;
+    EXPECT_EQ(group->title().trimmed(), QStringLiteral("Soldes annuels"));
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>(QLatin1String(c.Opens))->isChecked()) << trace;
+    auto* normative = dialog.findChild<QRadioButton*>("rbNormatifs");
+    if (*c.Clicked) {
+      auto* radio = dialog.findChild<QRadioButton*>(QLatin1String(c.Clicked));
+      QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(8, radio->height() / 2));
+    } else {
+      // A shortcut presses the button and releases it a moment later: wait for the release.
+      QTest::keyClick(&dialog, c.Key, Qt::AltModifier);
+      QTest::qWaitFor([&] { return normative->isChecked() == (c.Written == 1); });
+    }
+    EXPECT_EQ(normative->isChecked(), c.Written == 1) << trace;
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btOk"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << trace;
+    EXPECT_EQ(GetTreasuryParamInt(QStringLiteral("60000010200")), c.Written) << trace;
+    forms::TParametresTresorerieDlg again;
+    EXPECT_TRUE(again.findChild<QRadioButton*>(c.Written == 1 ? "rbNormatifs" : "rb12iemeMois")->isChecked()) << trace;
+  }
 }
 
 // A caption with a shortcut letter ("&Prise en charge de :") leads to a control, so that its "&"
