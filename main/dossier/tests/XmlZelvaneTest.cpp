@@ -1,5 +1,6 @@
 #include "main/dossier/DossierFileError.h"
 #include "main/dossier/FormulaChecks.h"
+#include "main/dossier/LoadOptionsForm.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/CellNotes.h"
 #include "main/dossier/ZelvaneCommentaires.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -31,6 +33,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace zelvane;
 using namespace zelvane::dossier;
@@ -189,6 +192,8 @@ TEST_F(XmlZelvaneTest, EachHistoryColumnIsLoadedOnceWhateverTheOptions) {
                                                              {"        </_4000>", "<_21000><Valeur>7</Valeur><Formule>7</Formule></_21000></_4000>"}});
   const std::array<bool, 3> cases[] = {{true, true, true}, {true, false, true}, {false, true, false}, {false, false, false}};
   app::ShellFlags().MakerSite = true; // the options are the maker's site's
+  // Set here, not asked: the options window an earlier test installed stays shut.
+  const auto prompt = qScopeGuard([kept = std::exchange(LoadOptionsPrompt(), {})] { LoadOptionsPrompt() = kept; });
   for (const std::array<bool, 3>& columns : cases) {
     const std::string name = std::to_string(columns[0]) + std::to_string(columns[1]) + std::to_string(columns[2]);
     for (int r = 1; r <= 4; ++r)
