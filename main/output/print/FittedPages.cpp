@@ -17,8 +17,8 @@
 namespace zelvane::print {
 
 TFittedPages::TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll,
-                           bool followOn)
-    : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape) {
+                           bool followOn, bool keepSide)
+    : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape), FKeepSide(keepSide) {
   Fit(output, counter);
   Stack(output, counter, stacker, stackAll, followOn);
 }
@@ -38,8 +38,8 @@ void TFittedPages::Fit(const IPageOutput& output, TPageCounter& counter) {
   printer.Titles(tr1, tr2, tc1, tc2);
   const TPageFitter fitter(book, book.Sheet());
   // A label column wider than its labels of figures gives its room to the figures when the
-  // areas are too wide for their page.
-  {
+  // areas are too wide for their page (on the side kept, the cut laid the labels out for it).
+  if (!FKeepSide) {
     QSizeF printable;
     const TPageFitter& measure = fitter;
     if (!areas.empty() && output.PrintableTwips(book, printable)) {
@@ -89,7 +89,7 @@ void TFittedPages::Fit(const IPageOutput& output, TPageCounter& counter) {
     return;
   }
   bool landscape = FLandscape;
-  if (chosen.Cut) {
+  if (chosen.Cut && !FKeepSide) {
     TFit other;
     if (fit(!FLandscape, other) && other.Pages.size() < chosen.Pages.size()) {
       chosen = other;

@@ -37,6 +37,11 @@ using namespace shared;
 
 namespace {
 
+// A few pixels of the paper left beside a table whose labels make room for it (twips).
+constexpr int kLabelSlack = 30;
+// Labels narrower than this (twips) would take a line for each word or two.
+constexpr int kReadableLabel = 2 * kNarrowestWrappedColumn;
+
 enum TModule : int { moNone = 0, moHistory = 1, moForecast = 2, moTreasury = 3 };
 
 QString Sep() { return QString(text::FormatSettings().ListSeparator); }
@@ -340,12 +345,18 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.AutoRowHeights = FHost.AutoRowHeights();
   context.Margins = CutMargins();
   TPageCutter cutter(book, context);
-  cutter.BeforeMeasure = [this, &book, kind](int first, int end, int label, int last) {
+  cutter.BeforeMeasure = [this, &book, &context, kind](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
     // The history's labels the window wrapped for its width wrap for the paper's.
     if (kind == ckHistory) FWrapped->Unwrap(first, end, label);
     // The page ends at the block's last column that shows something: a label runs no further.
     const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
+    // Beside a group of columns the labels repeat in their own column: they wrap within it.
+    if (FKeepSide && shown > label && !NarrowLabels(book, sheet::TArea{first, label, end, shown}, context.TitleRow1, context.TitleRow2)) {
+      FWrapped->Wrap(first, end, label, label);
+      if (context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1) FWrapped->Wrap(context.TitleRow1, context.TitleRow2, label, label);
+      return;
+    }
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
   // History pages hold the rows that fill the page at the element's scale (as wide as the paper, text
@@ -356,15 +367,10 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
       const sheet::view::TPrintBlock block{fitter.Trimmed(sheet::TArea{first, label, end, last}), context.TitleRow1, context.TitleRow2};
       const double points = fitter.SmallestFont(block), width = fitter.BlockTwips(block).width();
       if (points <= 0 || width <= 0) return 0.0;
-      const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
-      const bool before = book.Print().Landscape;
       double room = 0;
       for (const bool landscape : {context.Landscape, !context.Landscape}) {
-        book.SetPrintLandscape(landscape);
         QSizeF printable;
-        if (!FOutput.PrintableTwips(book, printable)) break;
-        const sheet::TPrintSettings& s = book.Print();
-        printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
+        if (!PaperTwips(book, landscape, printable)) break;
         const double least = kSmallestPrintedPoints / points;
         if (width * least <= printable.width()) {
           // The element's scale: the table as wide as the paper, never under the smallest size, nor
@@ -375,7 +381,6 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
           break;
         }
       }
-      book.SetPrintLandscape(before);
       return room;
     };
   // The rows left out of the print: the pages are cut without them. They are read on the range's
@@ -393,6 +398,54 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   return cutter.JoinedPages();
 }
 
+// The balance sheets print on the side of the paper the user chose, cut into groups of periods
+// where it is too narrow for all of them.
+bool TPrintRun::KeepsSide(int code) { return code == ecBalance; }
+
+bool TPrintRun::PaperTwips(sheet::TBook& book, bool landscape, QSizeF& printable) const {
+  const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
+  const bool before = book.Print().Landscape;
+  book.SetPrintLandscape(landscape);
+  const bool known = FOutput.PrintableTwips(book, printable);
+  // The run's margins, whatever the book's page set-up holds before the run sets them.
+  const sheet::TPrintSettings& s = book.Print();
+  if (known)
+    printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
+  book.SetPrintLandscape(before);
+  return known;
+}
+
+bool TPrintRun::NarrowLabels(sheet::TBook& book, const sheet::TArea& area, int titleRow1, int titleRow2) {
+  QSizeF paper;
+  if (!PaperTwips(book, FElementLandscape, paper)) return true;
+  const TPageFitter fitter(book, book.Sheet());
+  const sheet::view::TPrintBlock block{area, titleRow1, titleRow2};
+  const double points = fitter.SmallestFont(block);
+  if (points <= 0) return true;
+  // The sheet's twips the paper takes across at the smallest size.
+  const double across = paper.width() * points / kSmallestPrintedPoints;
+  const int label = book.ColWidthTwips(area.Col1);
+  const double figures = fitter.BlockTwips(block).width() - label;
+  if (figures + label <= across) return true;
+  int widest = 0;
+  for (int c = area.Col1 + 1; c <= area.Col2; ++c)
+    if (!book.ColHidden(c)) widest = std::max(widest, book.ColWidthTwips(c));
+  // The labels' room beside the widest of that many groups of columns.
+  auto room = [&](int groups) { return int(across - figures / groups - (groups > 1 ? widest : 0)) - kLabelSlack; };
+  auto keep = [&](int groups, int width) {
+    if (width < label) FWrapped->SetColumnWidth(area.Col1, width);
+    return groups == 1;
+  };
+  // The labels on one line beside all the columns or half of them; else wrapped beside the fewest
+  // groups that keep a few words to a line.
+  const int oneLine = FWrapped->OneLineWidth(area.Row1, area.Row2, area.Col1);
+  for (int groups = 1; groups <= 2; ++groups)
+    if (room(groups) >= oneLine) return keep(groups, room(groups));
+  for (int groups = 1; groups <= 4; ++groups)
+    if (room(groups) >= kReadableLabel) return keep(groups, room(groups));
+  return false;
+}
+
 double TPrintRun::CutMargins() const {
   const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
   return setup.Top + setup.Bottom;
@@ -403,6 +456,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
   FWrapped.reset();
   const bool landscape = ElementLandscape(code);
   FElementLandscape = landscape;
+  FKeepSide = KeepsSide(code);
   int kind = ckAnnual;
   QString area, titles;
   bool forceLandscape = false, keepOrientation = false;
@@ -582,7 +636,7 @@ double TPrintRun::ElementPoints(int code, int kind) {
           labels.WrapLabels(book);
           TPageCounter pages = FCounter;
           TPageStacker stacked;
-          const TFittedPages fitted(book, FOutput, pages, stacked, false);
+          const TFittedPages fitted(book, FOutput, pages, stacked, false, false, FKeepSide);
           points = labels.ElementPoints(book);
         }
       }
@@ -613,7 +667,7 @@ void TPrintRun::CountFittedPages(int kind) {
     TLabelFitter(FOutput, FWrapped).WrapLabels(book);
     const bool followOn = std::exchange(FFollowOn, false);
     if (!followOn) FStacker.Break();
-    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, followOn);
+    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, followOn, FKeepSide);
   }
   FStacker.Break();
   FWrapped.reset();
@@ -646,7 +700,7 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
       TLabelFitter(FOutput, FWrapped).WrapLabels(book);
-      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, followOn);
+      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, followOn, FKeepSide);
       FOutput.SetStacking(fitted->Tops());
     }
     FOutput.Output(book, kind);

@@ -18,6 +18,7 @@
 
 namespace zelvane::sheet {
 class TBook;
+struct TArea;
 }
 
 namespace zelvane::print {
@@ -144,6 +145,14 @@ private:
   // The top and bottom margins (inches) the run's page set-up gives every element: the pages are
   // cut for them, not for the margins the book kept from before.
   double CutMargins() const;
+  // The pages of the element keep the side of the paper the user chose.
+  static bool KeepsSide(int code);
+  // The printable size (twips) of the paper on that side with the run's margins; false when unknown.
+  bool PaperTwips(sheet::TBook& book, bool landscape, QSizeF& printable) const;
+  // A table wider than its paper: its labels (wrapped) leave the room for all its columns of figures
+  // beside them, else for the fewest groups of them that keeps a few words to a line; false when
+  // the table is cut into groups of columns.
+  bool NarrowLabels(sheet::TBook& book, const sheet::TArea& area, int titleRow1, int titleRow2);
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
@@ -173,6 +182,7 @@ private:
   // there whole (the history's annexes after the history).
   bool FFollowOn = false;
   bool FElementLandscape = false; // the side of the paper of the element being prepared
+  bool FKeepSide = false;         // its pages keep that side
   double FChapterPoints = 0;       // the size of text the element's chapter allows at most, when known
 };
 

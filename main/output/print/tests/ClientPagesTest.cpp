@@ -358,6 +358,36 @@ TEST(ClientPages, EveryLabelStaysInItsColumn) {
   }
 }
 
+// Portrait chosen (the example's setting), "Bilans" alone: its pages are portrait, the periods in
+// groups beside their labels, wrapped in their column, none cut; every period prints.
+TEST(ClientPages, BalanceSheetsKeepThePortraitChosen) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  test::TConfigFolder config;
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("bilans.pdf"));
+  ASSERT_EQ(test::PrintWithTool(test::ExampleDossier(), pdf, {QStringLiteral("--elements"), QStringLiteral("12")}), QString());
+  const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+  const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
+  ASSERT_EQ(undrawn.size(), pages.size());
+  int tables = 0;
+  std::map<QString, bool> periods;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_LT(pages[i].Width, pages[i].Height) << "a portrait page";
+    EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
+    EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
+    if (!pages[i].Text.contains(QStringLiteral("TOTAL ACTIF"))) continue;
+    ++tables;
+    Periods(pages[i], periods);
+    for (const char* year : {"N+1", "N+2", "N+3"})
+      if (pages[i].Text.contains(QString::fromLatin1(year))) periods[QString::fromLatin1(year)] = true;
+  }
+  EXPECT_GE(tables, 2);
+  EXPECT_EQ(periods.size(), 6u);
+  for (const auto& [period, figure] : periods) EXPECT_TRUE(figure) << period.toStdString();
+}
+
 // The treasury's short blocks (a few rows of figures each) are stacked down their pages: no two
 // pages in a row hold fewer than five rows of figures each.
 TEST(ClientPages, ShortTreasuryBlocksShareTheirPages) {

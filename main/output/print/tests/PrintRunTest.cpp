@@ -255,7 +255,9 @@ TEST_F(PrintRun, BalanceSheetInItsPresentation) {
     const QString file = Pdf(QStringLiteral("bilan-%1.pdf").arg(c.Presentation));
     PrintDossierToPdf(file, Options, {ecBalance}, false);
     const QString text = PdfPageTexts(file).join(QChar('\f'));
-    EXPECT_TRUE(text.contains(QStringLiteral("BILAN (présentation %1)").arg(QString::fromUtf8(c.Printed))));
+    // On portrait pages the heading wraps in the label column (after a space or a hyphen).
+    const QString heading = text.simplified().replace(QStringLiteral("- "), QStringLiteral("-"));
+    EXPECT_TRUE(heading.contains(QStringLiteral("BILAN (présentation %1)").arg(QString::fromUtf8(c.Printed))));
     EXPECT_FALSE(text.contains(QString::fromUtf8(c.LeftOut))) << text.toStdString();
     const QRegularExpressionMatch row = QRegularExpression(QString::fromUtf8(c.FirstRow) + QStringLiteral("[^\\n]*")).match(text);
     ASSERT_TRUE(row.hasMatch());

@@ -26,11 +26,11 @@ void OffscreenChild(QProcess& process) {
   process.setProcessEnvironment(environment);
 }
 
-QString PrintWithTool(const QString& dossier, const QString& file) {
+QString PrintWithTool(const QString& dossier, const QString& file, const QStringList& more) {
   QProcess p;
   OffscreenChild(p);
   p.setProgram(kProgramDir + "/zvdossier");
-  p.setArguments({"pdf", dossier, file, "--covers"});
+  p.setArguments(QStringList{"pdf", dossier, file, "--covers"} + more);
   p.start();
   if (!p.waitForFinished(120000)) return QStringLiteral("no end");
   return p.exitCode() ? QString::fromUtf8(p.readAllStandardError()) : QString();

@@ -18,8 +18,8 @@ inline QString SimplifiedExampleDossier() {
 // process, whose configuration file is gone).
 void OffscreenChild(QProcess& process);
 
-// `zvdossier pdf DOSSIER FILE --covers`; its error output when it fails.
-QString PrintWithTool(const QString& dossier, const QString& file);
+// `zvdossier pdf DOSSIER FILE --covers` and the `more` options; its error output when it fails.
+QString PrintWithTool(const QString& dossier, const QString& file, const QStringList& more = {});
 
 // A written PDF read back with poppler's tools.
 struct TPdfPage {
