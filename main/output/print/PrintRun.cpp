@@ -3,6 +3,7 @@
 #include "main/output/print/CoverPage.h"
 #include "main/output/print/FittedPages.h"
 #include "main/output/print/LabelFitting.h"
+#include "main/output/print/LabelRoom.h"
 #include "main/output/print/LeftOut.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
@@ -36,11 +37,6 @@ namespace zelvane::print {
 using namespace shared;
 
 namespace {
-
-// A few pixels of the paper left beside a table whose labels make room for it (twips).
-constexpr int kLabelSlack = 30;
-// Labels narrower than this (twips) would take a line for each word or two.
-constexpr int kReadableLabel = 2 * kNarrowestWrappedColumn;
 
 enum TModule : int { moNone = 0, moHistory = 1, moForecast = 2, moTreasury = 3 };
 
@@ -352,7 +348,9 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     // The page ends at the block's last column that shows something: a label runs no further.
     const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
     // Beside a group of columns the labels repeat in their own column: they wrap within it.
-    if (FKeepSide && shown > label && !NarrowLabels(book, sheet::TArea{first, label, end, shown}, context.TitleRow1, context.TitleRow2)) {
+    QSizeF paper;
+    if (FKeepSide && shown > label && PaperTwips(book, FElementLandscape, paper) &&
+        !MakeLabelRoom(book, *FWrapped, sheet::TArea{first, label, end, shown}, context.TitleRow1, context.TitleRow2, paper)) {
       FWrapped->Wrap(first, end, label, label);
       if (context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1) FWrapped->Wrap(context.TitleRow1, context.TitleRow2, label, label);
       return;
@@ -413,37 +411,6 @@ bool TPrintRun::PaperTwips(sheet::TBook& book, bool landscape, QSizeF& printable
     printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
   book.SetPrintLandscape(before);
   return known;
-}
-
-bool TPrintRun::NarrowLabels(sheet::TBook& book, const sheet::TArea& area, int titleRow1, int titleRow2) {
-  QSizeF paper;
-  if (!PaperTwips(book, FElementLandscape, paper)) return true;
-  const TPageFitter fitter(book, book.Sheet());
-  const sheet::view::TPrintBlock block{area, titleRow1, titleRow2};
-  const double points = fitter.SmallestFont(block);
-  if (points <= 0) return true;
-  // The sheet's twips the paper takes across at the smallest size.
-  const double across = paper.width() * points / kSmallestPrintedPoints;
-  const int label = book.ColWidthTwips(area.Col1);
-  const double figures = fitter.BlockTwips(block).width() - label;
-  if (figures + label <= across) return true;
-  int widest = 0;
-  for (int c = area.Col1 + 1; c <= area.Col2; ++c)
-    if (!book.ColHidden(c)) widest = std::max(widest, book.ColWidthTwips(c));
-  // The labels' room beside the widest of that many groups of columns.
-  auto room = [&](int groups) { return int(across - figures / groups - (groups > 1 ? widest : 0)) - kLabelSlack; };
-  auto keep = [&](int groups, int width) {
-    if (width < label) FWrapped->SetColumnWidth(area.Col1, width);
-    return groups == 1;
-  };
-  // The labels on one line beside all the columns or half of them; else wrapped beside the fewest
-  // groups that keep a few words to a line.
-  const int oneLine = FWrapped->OneLineWidth(area.Row1, area.Row2, area.Col1);
-  for (int groups = 1; groups <= 2; ++groups)
-    if (room(groups) >= oneLine) return keep(groups, room(groups));
-  for (int groups = 1; groups <= 4; ++groups)
-    if (room(groups) >= kReadableLabel) return keep(groups, room(groups));
-  return false;
 }
 
 double TPrintRun::CutMargins() const {

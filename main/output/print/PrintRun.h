@@ -18,7 +18,6 @@
 
 namespace zelvane::sheet {
 class TBook;
-struct TArea;
 }
 
 namespace zelvane::print {
@@ -149,10 +148,6 @@ private:
   static bool KeepsSide(int code);
   // The printable size (twips) of the paper on that side with the run's margins; false when unknown.
   bool PaperTwips(sheet::TBook& book, bool landscape, QSizeF& printable) const;
-  // A table wider than its paper: its labels (wrapped) leave the room for all its columns of figures
-  // beside them, else for the fewest groups of them that keeps a few words to a line; false when
-  // the table is cut into groups of columns.
-  bool NarrowLabels(sheet::TBook& book, const sheet::TArea& area, int titleRow1, int titleRow2);
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
