@@ -3,25 +3,19 @@
 #include "main/output/print/PdfCommand.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
-#include "main/output/print/WrappedLabels.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
-#include "main/shell/document/CellCommands.h"
 #include "PrintTestSupport.h"
 #include "ImportedDossiers.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "platform/sheet/api/Book.h"
-#include "platform/sheet/view/RangeRenderer.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFontMetricsF>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -32,45 +26,11 @@
 
 using namespace zelvane;
 using namespace zelvane::print;
+using test::PdfPages;
+using test::PdfPageSize;
+using test::PdfPageTexts;
 
 namespace {
-
-QString Run(const QString& program, const QStringList& arguments) {
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForFinished(60000)) return QString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// "W x H" in points of the first page.
-QString PdfPageSize(const QString& file) {
-  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(Run("pdfinfo", {file}));
-  return m.hasMatch() ? QString::number(qRound(m.captured(1).toDouble())) + "x" + QString::number(qRound(m.captured(2).toDouble())) : QString();
-}
-
-int PdfPages(const QString& file) {
-  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {file}));
-  return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QStringList PdfPageTexts(const QString& file) {
-  QString text = Run("pdftotext", {"-layout", file, "-"});
-  QStringList pages = text.split(QChar('\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  return pages;
-}
-
-// The page numbers printed on each page ("Page N" of the footer), -1 where a page has none.
-std::vector<int> PdfPageNumbers(const QString& file) {
-  std::vector<int> numbers;
-  static const QRegularExpression page(QStringLiteral("Page (\\d+)"));
-  for (const QString& text : PdfPageTexts(file)) {
-    int n = -1;
-    for (auto it = page.globalMatch(text); it.hasNext();) n = it.next().captured(1).toInt();
-    numbers.push_back(n);
-  }
-  return numbers;
-}
 
 // Keeps, at each output, what the book is printed with, and writes nothing.
 class TRecordingOutput : public IPageOutput {
@@ -359,81 +319,6 @@ TEST(ValuationTable, Rows) {
   EXPECT_TRUE(c.RangeName.isEmpty());
 }
 
-TEST(PdfCommandLine, Arguments) {
-  TPrintOptions o;
-  std::set<int> codes;
-  QString error;
-  EXPECT_TRUE(ReadPdfArguments({"--elements", "12,5", "--covers", "--first", "5"}, o, codes, error));
-  EXPECT_EQ(codes, (std::set<int>{5, 12}));
-  EXPECT_TRUE(o.Covers);
-  EXPECT_EQ(o.FirstPage, 5);
-  for (const QStringList& bad : {QStringList{"--elements", "x"}, QStringList{"--first", "500"}, QStringList{"--nope"}, QStringList{"--elements"}}) {
-    std::set<int> c;
-    EXPECT_FALSE(ReadPdfArguments(bad, o, c, error)) << bad.join(' ').toStdString();
-    EXPECT_FALSE(error.isEmpty());
-  }
-}
-
-// The program without a window: the same run from the command line, and its failure.
-TEST(ZvdossierPdf, EndToEnd) {
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  test::TConfigFolder config;
-  config.WriteIni("[Impression]\nRightBasStyle=32\n");
-  QTemporaryDir out;
-  const QString file = out.filePath("dossier.pdf");
-  QProcess p;
-  p.setProgram(test::kProgramDir + "/zvdossier");
-  test::OffscreenChild(p);
-  p.setArguments({"pdf", test::ExampleDossier(), file, "--elements", "12", "--covers", "--continuous", "--first", "5"});
-  p.start();
-  ASSERT_TRUE(p.waitForFinished(120000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const int pages = PdfPages(file);
-  EXPECT_GE(pages, 3);
-  const QStringList texts = PdfPageTexts(file);
-  ASSERT_EQ(texts.size(), pages);
-  EXPECT_TRUE(texts[2].contains("Page 7"));
-  // A bad element list: non-zero, a message, no file.
-  p.setArguments({"pdf", test::ExampleDossier(), out.filePath("bad.pdf"), "--elements", "abc"});
-  p.start();
-  ASSERT_TRUE(p.waitForFinished(120000));
-  EXPECT_NE(p.exitCode(), 0);
-  EXPECT_FALSE(p.readAllStandardError().isEmpty());
-  EXPECT_FALSE(QFile::exists(out.filePath("bad.pdf")));
-}
-
-
-// With German chosen, the whole dossier prints in German: the sheets' labels and titles, the
-// page header's closing date and the footer's page.
-TEST(ZvdossierPdf, GermanHeaderAndFooter) {
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  test::TConfigFolder config;
-  config.WriteIni("[Impression]\nRightBasStyle=32\n");
-  QFile launcher(config.Path() + "/zelvanelauncher7.ini");
-  ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
-  launcher.write("[General]\nLangue=3\n");
-  launcher.close();
-  QTemporaryDir out;
-  const QString file = out.filePath("dossier.pdf");
-  QProcess p;
-  p.setProgram(test::kProgramDir + "/zvdossier");
-  test::OffscreenChild(p);
-  p.setArguments({"pdf", test::ExampleDossier(), file});
-  p.start();
-  ASSERT_TRUE(p.waitForFinished(120000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const QStringList texts = PdfPageTexts(file);
-  ASSERT_FALSE(texts.isEmpty());
-  static const QRegularExpression footer(QStringLiteral("Seite \\d+ / \\d+"));
-  for (const QString& text : texts) {
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Geschäftsjahr endend am 31/12/2024"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(footer)) << text.toStdString();
-    for (const char* french : {"Exercice clos le", "Page ", "FICHE D'IDENTITÉ", "Raison sociale", "Année N+", "Année 1", "Mois 1"})
-      EXPECT_FALSE(text.contains(QString::fromUtf8(french))) << french << "\n" << text.toStdString();
-  }
-  EXPECT_TRUE(texts.join(QString()).contains(QStringLiteral("STECKBRIEF")));
-}
-
 // The treasury elements in their two- and three-page layouts: the areas of each output and its
 // orientation (the two-page layout and the summary are landscape, the others keep the dialog's).
 TEST_F(PrintRun, TreasuryLayouts) {
@@ -554,135 +439,6 @@ TEST_F(PrintRun, ValuationSpecialNamesOnTheRealBlocks) {
   }
 }
 
-// Page numbers end to end: `zvdossier pdf` on the example dossier, the numbers read back from the
-// PDF. Continuous numbering counts what prints from the first page; complete numbering gives each
-// page the number it has in the complete dossier, whatever else is ticked.
-TEST(ZvdossierPdf, PageNumbering) {
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  test::TConfigFolder config;
-  config.WriteIni("[Impression]\nRightBasStyle=32\n");
-  QTemporaryDir out;
-  auto print = [&](const QString& name, const QStringList& options) {
-    const QString file = out.filePath(name);
-    QProcess p;
-    p.setProgram(test::kProgramDir + "/zvdossier");
-    test::OffscreenChild(p);
-    p.setArguments(QStringList{"pdf", test::ExampleDossier(), file} + options);
-    p.start();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(PdfPages(file), int(PdfPageNumbers(file).size()));
-    return PdfPageNumbers(file);
-  };
-  auto from = [](int first, size_t n) {
-    std::vector<int> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = first + int(i);
-    return v;
-  };
-  // Continuous numbering: a run of numbers from the first page, covers included.
-  struct TCase {
-    const char* Name;
-    QStringList Options;
-    int First;
-  } continuous[] = {
-      {"bilans-5.pdf", {"--elements", "12", "--covers", "--continuous", "--first", "5"}, 5},
-      {"bilans-1.pdf", {"--elements", "12", "--continuous"}, 1},
-      {"resultat-bilans.pdf", {"--elements", "11,12", "--covers", "--continuous", "--first", "3"}, 3},
-      {"tresorerie.pdf", {"--elements", "18", "--covers", "--continuous"}, 1},
-  };
-  for (const TCase& c : continuous) {
-    SCOPED_TRACE(c.Name);
-    const std::vector<int> numbers = print(QString::fromLatin1(c.Name), c.Options);
-    ASSERT_FALSE(numbers.empty());
-    EXPECT_EQ(numbers, from(c.First, numbers.size()));
-  }
-  // Complete numbering: the balance sheets keep their numbers alone, after the income statement, and
-  // in the whole dossier; they come after the pages of the elements before them.
-  const std::vector<int> alone = print("complet-bilans.pdf", {"--elements", "12"});
-  const std::vector<int> pair = print("complet-resultat-bilans.pdf", {"--elements", "11,12"});
-  const std::vector<int> whole = print("complet-tout.pdf", {});
-  ASSERT_FALSE(alone.empty());
-  ASSERT_GT(pair.size(), alone.size());
-  EXPECT_GT(alone.front(), 1);
-  EXPECT_EQ(std::vector<int>(pair.end() - long(alone.size()), pair.end()), alone);
-  EXPECT_EQ(from(alone.front(), alone.size()), alone);
-  const auto at = std::search(whole.begin(), whole.end(), alone.begin(), alone.end());
-  EXPECT_NE(at, whole.end()) << "the balance sheets' numbers are not in the complete dossier";
-  EXPECT_EQ(whole, from(1, whole.size()));
-  // "Trésorerie synthèse" alone prints without the treasury cover, numbered as in the complete
-  // dossier with covers: the dossier cover, then the summary's pages, the treasury cover's number
-  // left out before them.
-  const std::vector<int> summary = print("complet-tres-synthese.pdf", {"--elements", "18", "--covers"});
-  const std::vector<int> withCovers = print("complet-tout-gardes.pdf", {"--covers"});
-  EXPECT_EQ(withCovers, from(1, withCovers.size()));
-  const int count = int(summary.size());
-  ASSERT_GE(count, 2);
-  EXPECT_EQ(summary[0], 1);
-  for (int i = 2; i < count; ++i) EXPECT_EQ(summary[size_t(i)], summary[size_t(i) - 1] + 1);
-  ASSERT_LE(summary.back(), int(withCovers.size()));
-  const QStringList summaryTexts = PdfPageTexts(out.filePath("complet-tres-synthese.pdf"));
-  const QStringList wholeTexts = PdfPageTexts(out.filePath("complet-tout-gardes.pdf"));
-  for (int i = 1; i < count; ++i) // the same page under the same number: its first line
-    EXPECT_EQ(summaryTexts[i].trimmed().section('\n', 0, 0).simplified(), wholeTexts[summary[size_t(i)] - 1].trimmed().section('\n', 0, 0).simplified()) << i;
-  // The dossier cover is the only cover (a cover says when it was printed).
-  const QString printedOn = QStringLiteral("Imprimé le ");
-  EXPECT_TRUE(summaryTexts[0].contains(printedOn));
-  for (int i = 1; i < count; ++i) EXPECT_FALSE(summaryTexts[i].contains(printedOn)) << i;
-}
-
-// Bad input on the command line: a clear message or the documented defaults, never a crash, never a
-// half-written file.
-TEST(ZvdossierPdf, BadInput) {
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  QTemporaryDir out;
-  QFile source(test::ExampleDossier());
-  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-  QByteArray bare = source.readAll();
-  for (const char* module : {"Histo", "Previs", "Tres", "Eval"})
-    bare.replace(QByteArray("<") + module + ">True<", QByteArray("<") + module + ">False<");
-  const QString noModules = out.filePath("sans modules.zt7");
-  {
-    QFile f(noModules);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bare);
-  }
-  struct TCase {
-    const char* Name;
-    QString Dossier;
-    QByteArray Ini;
-  } cases[] = {
-      {"styles and margins that mean nothing", test::ExampleDossier(),
-       "[Impression]\nRightBasStyle=abc\nLeftEnteteStyle=-77777\nCentralBasStyle=99999999999\n"
-       "[Params]\nMargeHaute=999\nMargeGauche=-3\nMargeBasse=x\n[params]\nPDFScale=0\n"},
-      {"a dossier without modules", noModules, ""},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    test::TConfigFolder config;
-    config.WriteIni(c.Ini);
-    const QString file = out.filePath("sortie.pdf");
-    QFile::remove(file);
-    QProcess p;
-    p.setProgram(test::kProgramDir + "/zvdossier");
-    test::OffscreenChild(p);
-    p.setArguments({"pdf", c.Dossier, file, "--covers"});
-    p.start();
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-    if (p.exitCode() != 0) {
-      EXPECT_FALSE(p.readAllStandardError().trimmed().isEmpty());
-      EXPECT_FALSE(QFile::exists(file));
-      continue;
-    }
-    const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
-    ASSERT_FALSE(pages.empty());
-    for (size_t i = 0; i < pages.size(); ++i) {
-      EXPECT_NEAR(std::min(pages[i].Width, pages[i].Height), 595.3, 0.5);
-      EXPECT_TRUE(pages[i].Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(pages.size()))) << pages[i].Text.toStdString();
-    }
-  }
-}
-
 // A second run in one session prints the pages of the first: the pages are cut for the run's
 // margins, not for those the books kept from the run before. A run that leaves the books as it set
 // them (the command's, whose process ends with the file) prints the same pages, and so does the
@@ -721,121 +477,4 @@ TEST_F(PrintRun, PagesDoNotDependOnTheSheetsShown) {
   const QStringList a = PdfPageTexts(first), b = PdfPageTexts(last);
   ASSERT_EQ(a.size(), b.size());
   for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
-}
-
-// A label the model wraps already gets on paper a row as tall as its lines: a row laid out for two
-// lines does not cut the first of three; a row tall enough keeps its height; both come back after.
-TEST(WrappedLabels, ALabelTheModelWrapsKeepsEachOfItsLines) {
-  ui::test::LaptopApplication();
-  auto book = std::make_unique<sheet::TBook>();
-  book->SetColWidthTwips(1, 1, 2600);
-  book->SetColWidthTwips(2, 2, 1500);
-  const QString growth = QStringLiteral("Croissance du volume sur la période précédente (%, années enchaînées, volume non saisi)");
-  book->SetText(1, 1, growth);
-  book->SetText(2, 1, QStringLiteral("Volume retenu"));
-  for (int r = 1; r <= 2; ++r) {
-    book->SetNumber(r, 2, 100);
-    sheet::TCellFormat format = book->CellFormat(1, r, 1);
-    format.WrapText = true;
-    book->SetCellFormat(1, sheet::TArea{r, 1, r, 1}, format);
-  }
-  const int fonts = app::RowHeightForFonts(*book, 2);
-  book->SetRowHeight(1, 1, 2 * fonts);
-  book->SetRowHeight(2, 2, 2 * fonts);
-  {
-    TWrappedLabels wrapped(*book);
-    wrapped.Wrap(1, 2, 1, 2);
-    EXPECT_GE(book->RowHeight(1), 3 * fonts * 9 / 10) << "three lines at least";
-    EXPECT_EQ(book->RowHeight(2), 2 * fonts);
-  }
-  EXPECT_EQ(book->RowHeight(1), 2 * fonts);
-}
-
-// Labels a window wrapped for its own column width: on paper they are laid out again for the
-// paper's width (a label that fits goes back to one line, its row to its fonts' height; a long one
-// wraps with its row as tall as its lines), and the window gets its wraps and heights back after.
-TEST(WrappedLabels, LabelsTheWindowWrappedWrapAgainForThePaper) {
-  ui::test::LaptopApplication();
-  auto book = std::make_unique<sheet::TBook>();
-  book->SetColWidthTwips(1, 1, 5000);
-  book->SetColWidthTwips(2, 3, 1500);
-  for (int r = 1; r <= 3; ++r) {
-    book->SetText(r, 1, QStringLiteral("Zeile %1").arg(r));
-    for (int c = 2; c <= 3; ++c) book->SetNumber(r, c, r * 100 + c);
-  }
-  const QString longLabel = QStringLiteral("Abziehbarer Betrag der erworbenen Ansprüche der Arbeitnehmer: Zuführung des "
-                                           "Geschäftsjahres und Auflösung der Rückstellungen für Urlaubsentgelte");
-  book->SetText(1, 1, longLabel);
-  book->SetText(2, 1, QStringLiteral("Kasse"));
-  const int fonts = app::RowHeightForFonts(*book, 3);
-  for (int r : {1, 2}) {
-    sheet::TCellFormat format = book->CellFormat(1, r, 1);
-    format.WrapText = true;
-    book->SetCellFormat(1, sheet::TArea{r, 1, r, 1}, format);
-    book->SetRowHeight(r, r, 1200);
-  }
-  {
-    TWrappedLabels wrapped(*book);
-    wrapped.Unwrap(1, 3, 1);
-    wrapped.Wrap(1, 3, 1, 3);
-    EXPECT_TRUE(book->CellFormat(1, 1, 1).WrapText);
-    EXPECT_GT(book->RowHeight(1), fonts);
-    EXPECT_NE(book->RowHeight(1), 1200);
-    EXPECT_FALSE(book->CellFormat(1, 2, 1).WrapText);
-    EXPECT_EQ(book->RowHeight(2), fonts);
-    EXPECT_FALSE(book->CellFormat(1, 3, 1).WrapText);
-  }
-  for (int r : {1, 2}) {
-    EXPECT_TRUE(book->CellFormat(1, r, 1).WrapText) << r;
-    EXPECT_EQ(book->RowHeight(r), 1200) << r;
-  }
-  EXPECT_FALSE(book->CellFormat(1, 3, 1).WrapText);
-}
-
-// Titles in large fonts hold their text on paper: a title row's text on a fill shrinks to the fill
-// it has (not into the unfilled column after it); a heading that would take three lines of its
-// cell keeps to two. Their sizes come back after.
-TEST(WrappedLabels, TitlesInLargeFontsHoldTheirText) {
-  ui::test::LaptopApplication();
-  auto book = std::make_unique<sheet::TBook>();
-  book->SetColWidthTwips(1, 1, 4000);
-  book->SetColWidthTwips(2, 2, 300); // a gap without fill
-  book->SetColWidthTwips(3, 4, 1500);
-  const QString title = QString::fromUtf8("KOMPONENTEN DER TÄTIGKEIT");
-  const QString heading = QStringLiteral("TOTAL DES PRODUITS ET SERVICES DE L'ENTREPRISE");
-  book->SetText(1, 1, title);
-  book->SetText(3, 1, heading);
-  book->SetText(4, 1, QStringLiteral("Umsatz"));
-  for (int c = 3; c <= 4; ++c) book->SetNumber(4, c, 1000 * c);
-  const struct {
-    int Row, Twips;
-  } sizes[] = {{1, 280}, {3, 360}};
-  for (const auto& s : sizes) {
-    sheet::TCellFormat format = book->CellFormat(1, s.Row, 1);
-    format.Font.SizeTwips = s.Twips;
-    format.Fill = sheet::TFill{1, 0x80FFFF, 0x80FFFF};
-    for (int c : {1, 3, 4}) book->SetCellFormat(1, sheet::TArea{s.Row, c, s.Row, c}, format);
-  }
-  book->SetPrintArea("$A$2:$D$4");
-  book->SetPrintTitles("$1:$1");
-  const sheet::view::TRangeRenderer renderer(*book, 1);
-  const auto metrics = [&](int row) { return QFontMetricsF(renderer.FontOf(book->CellFormat(1, row, 1).Font, 0.1)); };
-  // Width and lines in twips of the cell, less its margins.
-  const auto width = [&](int row) { return metrics(row).horizontalAdvance(book->Text(row, 1)) * 10; };
-  const auto lines = [&](int row) {
-    const QFontMetricsF m = metrics(row);
-    return int(std::lround(m.boundingRect(QRectF(0, 0, (4000 - 60) * 0.1, 1e6), Qt::TextWordWrap, book->Text(row, 1)).height() / m.lineSpacing()));
-  };
-  ASSERT_GT(width(1), 4000) << "the title runs past its cell as the sheet shows it";
-  ASSERT_GT(lines(3), 2) << "the heading takes three lines as the sheet shows it";
-  {
-    TWrappedLabels wrapped(*book);
-    wrapped.Wrap(2, 4, 1, 4);
-    wrapped.FitHeadings();
-    EXPECT_LE(width(1), 4000 - 60) << book->CellFormat(1, 1, 1).Font.SizeTwips;
-    EXPECT_LE(lines(3), 2) << book->CellFormat(1, 3, 1).Font.SizeTwips;
-    EXPECT_GE(book->RowHeight(3), 2 * metrics(3).lineSpacing() * 10) << "the row holds both lines";
-    EXPECT_GE(book->CellFormat(1, 1, 1).Font.SizeTwips, 200) << "not below body text";
-  }
-  for (const auto& s : sizes) EXPECT_EQ(book->CellFormat(1, s.Row, 1).Font.SizeTwips, s.Twips) << s.Row;
 }

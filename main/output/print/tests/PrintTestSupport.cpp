@@ -50,6 +50,23 @@ QString PdfTitle(const QString& file) {
   return title.match(Run(QStringLiteral("pdfinfo"), {file})).captured(1).trimmed();
 }
 
+int PdfPages(const QString& file) {
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run("pdfinfo", {file}));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString PdfPageSize(const QString& file) {
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(Run("pdfinfo", {file}));
+  return m.hasMatch() ? QString::number(qRound(m.captured(1).toDouble())) + "x" + QString::number(qRound(m.captured(2).toDouble())) : QString();
+}
+
+QStringList PdfPageTexts(const QString& file) {
+  QString text = Run("pdftotext", {"-layout", file, "-"});
+  QStringList pages = text.split(QChar('\f'));
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
 std::vector<TPdfPage> ReadPdf(const QString& file) {
   std::vector<TPdfPage> pages;
   const QString info = Run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("9999"), file});

@@ -34,6 +34,12 @@ struct TPdfPage {
 std::vector<TPdfPage> ReadPdf(const QString& file);
 // The document title pdfinfo reads.
 QString PdfTitle(const QString& file);
+// The number of pages pdfinfo reads, -1 when it reads none.
+int PdfPages(const QString& file);
+// "WxH", the first page's size in whole points.
+QString PdfPageSize(const QString& file);
+// The text of each page (pdftotext -layout).
+QStringList PdfPageTexts(const QString& file);
 
 // The words of a page between its header and footer margins (the print run's default margins on
 // the drawing area centred on an A4 sheet), measured against that printable part of the page.
