@@ -6,6 +6,8 @@
 #include "expert/note/NoteGenerator.h"
 #include "platform/richtext/RichTextDocument.h"
 
+#include <QImage>
+
 #include <pugixml.hpp>
 
 namespace zelvane::expert::testing {
@@ -32,6 +34,24 @@ protected:
   TExpertConditions FConditions;
   pugi::xml_document FTemplate;
   QStringList FTraces;
+};
+
+// A concept of one title at this level, numbered or not.
+inline QByteArray Titre(int level, const char* text, bool noNum = false) {
+  return QByteArray("<concept><Titre Niveau=\"") + QByteArray::number(level) + "\"" + (noNum ? " NoNum=\"\"" : "") +
+         "><Francais>" + text + "</Francais></Titre></concept>";
+}
+
+// Pictures of one colour each, of the size the note gets.
+class FakePictures : public INotePictures {
+public:
+  QImage FactorChart(const QString&, const QString&) override { return Picture(Qt::blue); }
+  QImage ScorePicture() override { return Picture(Qt::green); }
+  static QImage Picture(Qt::GlobalColor c) {
+    QImage image(1100, 720, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+  }
 };
 
 } // namespace zelvane::expert::testing

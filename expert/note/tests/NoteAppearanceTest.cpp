@@ -1,0 +1,181 @@
+// The shipped note as printed, the figures, rates and colours it writes.
+#include "NoteGeneratorFixture.h"
+
+#include "expert/engine/ExpertDefs.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
+#include "expert/engine/conditions/ExpertConditions.h"
+#include "expert/note/NoteColours.h"
+#include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteSaver.h"
+#include "expert/note/OptionsRedaction.h"
+#include "platform/text/FormatSettings.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <map>
+#include <set>
+
+namespace zelvane::expert::testing {
+
+namespace {
+
+QString Poppler(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+// The shipped note as printed, read back by poppler: every word readable on white (4.5:1), a
+// qualifier word in one colour wherever it stands, numbered pages, "%" and "k EUR" after a no-break
+// space, the shares of each side of the balance sheet adding up to 100 %, the annex on the ratios.
+TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty()) GTEST_SKIP() << "poppler-utils absent";
+  TNoteGenerator gen(FTx, FConditions, *FBuilder);
+  FakePictures pictures;
+  gen.SetPictures(&pictures);
+  gen.GenerateNote(Module().Concepts().document_element());
+  NotePageDefaults().WriteHeaderFooter(FTx, QStringLiteral("Boulangerie"), true);
+  QTemporaryDir out;
+  const QString file = out.filePath(QStringLiteral("note.pdf"));
+  TNoteSaver saver;
+  ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
+
+  // Text colours as poppler reads them: each font spec's colour, each word's spec.
+  const QString xml = Poppler(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), file});
+  std::map<QString, QString> colours; // font id -> colour
+  static const QRegularExpression spec(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]*color=\"(#[0-9a-fA-F]{6})\""));
+  for (auto it = spec.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    colours[m.captured(1)] = m.captured(2).toLower();
+  }
+  ASSERT_FALSE(colours.empty()) << xml.left(2000).toStdString();
+  static const QRegularExpression text(QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+  std::map<QString, std::set<QString>> wordColours;
+  int coloured = 0;
+  QStringList lines; // the text runs as written, no-break spaces kept
+  for (auto it = text.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    QString word = m.captured(2);
+    word.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    lines << word;
+    word = word.simplified();
+    if (word.isEmpty()) continue;
+    const QColor c(colours[m.captured(1)]);
+    const unsigned ref = unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16;
+    EXPECT_GE(ContrasteSurBlanc(ref), 4.5) << word.toStdString() << " in " << c.name().toStdString();
+    if (c.saturation() > 60) {
+      ++coloured;
+      wordColours[word.toLower()].insert(c.name());
+    }
+  }
+  EXPECT_GE(coloured, 10);
+  for (const auto& [word, set] : wordColours) EXPECT_EQ(set.size(), 1u) << word.toStdString();
+
+  // Pages numbered; one typographic rule.
+  const int pages = FTx.CurrentPages();
+  for (int page = 1; page <= pages; ++page)
+    EXPECT_TRUE(Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file,
+                                                      QStringLiteral("-")})
+                    .contains(QStringLiteral("Page %1").arg(page)))
+        << page;
+  const QString runs = lines.join(u'\n');
+  EXPECT_FALSE(runs.contains(QRegularExpression(QStringLiteral("\\d%")))) << runs.toStdString();
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("\\d %")))) << "a plain space before %: " << line.toStdString();
+  EXPECT_TRUE(runs.contains(QStringLiteral("\u00A0%")));
+  EXPECT_FALSE(runs.contains(QRegularExpression(QStringLiteral("\\dK[ \u00A0]EUR|\\d[ \u00A0]K[ \u00A0]EUR")))) << runs.toStdString();
+  const QString all = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+
+  // The balance sheet's shares: assets and liabilities each 100 %.
+  const int from = all.indexOf(QStringLiteral("Part du total")), to = all.indexOf(QStringLiteral("Facteurs explicatifs"), from);
+  ASSERT_GT(from, 0);
+  static const QRegularExpression share(QStringLiteral("(-?[\\d\u00A0 ]+,\\d) %\\s*$"), QRegularExpression::MultilineOption);
+  double sum = 0;
+  int rows = 0;
+  for (auto it = share.globalMatch(all.mid(from, to - from)); it.hasNext(); ++rows)
+    sum += it.next().captured(1).remove(QChar(0xA0)).remove(u' ').replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+  EXPECT_GE(rows, 5);
+  EXPECT_NEAR(sum, 200.0, 1e-6);
+  // Each ratio the note names is explained in the annex.
+  const int annex = all.indexOf(QStringLiteral("Calcul des ratios"));
+  ASSERT_GT(annex, 0);
+  // One percent format for the figures, whatever each factor's own: one decimal, a space before "%"
+  // (a figure after its label's colon or in a column; thresholds in the prose are words).
+  static const QRegularExpression percent(QStringLiteral("(?:: | {2,})-?(\\d[\\d,.\u00A0]*)[ \u00A0]%"));
+  int percents = 0;
+  for (auto it = percent.globalMatch(all.left(annex)); it.hasNext(); ++percents) {
+    const QRegularExpressionMatch m = it.next();
+    EXPECT_TRUE(m.captured(1).contains(QRegularExpression(QStringLiteral(",\\d$")))) << all.mid(m.capturedStart() - 80, 100).toStdString();
+  }
+  EXPECT_GE(percents, 10);
+  for (const char* ratio : {"Capitaux propres / total du bilan :", "Rentabilité économique :", "Dettes financières / CAF sur douze mois (années) :",
+                            "Crédit clients (jours de CA TTC) :"})
+    EXPECT_TRUE(all.mid(annex).contains(QString::fromUtf8(ratio))) << ratio;
+}
+
+// A percentage as the note writes it, in French and German: one decimal, no-break spaces.
+TEST(NoteFigures, OnePercentFormat) {
+  const struct {
+    bool German;
+    double Value;
+    const char* Text;
+  } cases[] = {{false, 54, "54,0\u00A0%"},           {false, 48.04, "48,0\u00A0%"}, {false, -12.34, "-12,3\u00A0%"},
+               {false, 1234.56, "1\u00A0234,6\u00A0%"}, {true, 54, "54,0\u00A0%"},    {true, 1234.56, "1.234,6\u00A0%"}};
+  for (const auto& c : cases) {
+    text::TFormatSettingsScope scope(c.German ? text::GermanFormatSettings() : text::FrenchFormatSettings());
+    EXPECT_EQ(TextePourcentage(c.Value), QString::fromUtf8(c.Text)) << c.Value;
+  }
+}
+
+// A rate's change is a difference in points, an amount's a relative change.
+TEST_F(NoteTest, RateChangesInPoints) {
+  const QString text = Generate(
+      "<concept><Analyse><Francais>Taux : {1}. Montant : {2}.</Francais>"
+      "<chp id=\"1\" Variable=\"Taux de marge brute d'exploitation\" Type=\"TauxCroissance\" Periode=\"1-N\"/>"
+      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"1-N\"/></Analyse></concept>");
+  TObjBase* rate = TExpertNoteScriptHost::Element(QStringLiteral("Taux de marge brute d'exploitation"));
+  ASSERT_TRUE(rate);
+  const auto& p = Defs().PeriodesSelectionnees;
+  ASSERT_GE(p.size(), 2u);
+  const double points = (FConditions.NoteHost.Valeur(QStringLiteral("Taux de marge brute d'exploitation"), p.back()) -
+                         FConditions.NoteHost.Valeur(QStringLiteral("Taux de marge brute d'exploitation"), p.front())) * 100;
+  static const QRegularExpression taux(QStringLiteral("Taux : ([+-]?)([\\d\u00A0]+,\\d)\u00A0points?\\."));
+  const auto m = taux.match(text);
+  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+  const double read = m.captured(2).remove(QChar(0xA0)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+  EXPECT_NEAR(read, points, 0.05 + 1e-9);
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Montant : -?[\\d\u00A0,]+\u00A0%\\.")))) << text.toStdString();
+}
+
+TEST(NoteColours, ReadableOnWhiteWithTheirHue) {
+  for (unsigned c : {0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u, 0xC0C0C0u, 0xFFFFFFu, 1971348u, 0u}) {
+    const unsigned d = LisibleSurBlanc(c);
+    EXPECT_GE(ContrasteSurBlanc(d), 4.5) << c;
+    const QColor a(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)), b(int(d & 0xFF), int(d >> 8 & 0xFF), int(d >> 16 & 0xFF));
+    if (a.hslSaturation() > 0) EXPECT_NEAR(a.hslHue(), b.hslHue(), 3) << c;
+    if (ContrasteSurBlanc(c) >= 4.5) EXPECT_EQ(d, c);
+  }
+  for (unsigned c : Defs().CouleursZones) EXPECT_GE(ContrasteSurBlanc(c), 4.5) << c;
+  // Each colour of a first start is its zone's hue made readable: dark red, red, fuchsia, yellow,
+  // green and light green.
+  const unsigned teintes[6] = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(kCouleursZonesDefaut[i], LisibleSurBlanc(teintes[i])) << i;
+  TCouleursMots mots;
+  EXPECT_EQ(mots.Couleur(QStringLiteral("moyenne"), 0xFF00FFu), LisibleSurBlanc(0xFF00FFu));
+  EXPECT_EQ(mots.Couleur(QStringLiteral("Moyenne "), 3720395u), LisibleSurBlanc(0xFF00FFu));
+  EXPECT_EQ(mots.Couleur(QStringLiteral("bonne"), 3720395u), LisibleSurBlanc(3720395u));
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"20,0%", "20,0\u00A0%"}, {"48,0 %", "48,0\u00A0%"}, {"1 200 K EUR", "1 200 k\u00A0EUR"}, {"276,0\u00A0K\u00A0EUR", "276,0\u00A0k\u00A0EUR"},
+               {"KEUR 5", "KEUR 5"}, {"100 %", "100\u00A0%"}, {"Mode K EUR", "Mode K EUR"}};
+  for (const auto& c : cases) EXPECT_EQ(Typographie(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  EXPECT_EQ(TypographieRtf("{\\rtf1 Au-del\\'e0 de 100 %, 5%\\par}"), QByteArray("{\\rtf1 Au-del\\'e0 de 100\\~%, 5\\~%\\par}"));
+}
+
+} // namespace zelvane::expert::testing
