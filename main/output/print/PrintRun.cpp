@@ -396,9 +396,9 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   return cutter.JoinedPages();
 }
 
-// The balance sheets print on the side of the paper the user chose, cut into groups of periods
+// The annual tables print on the side of the paper the user chose, cut into groups of periods
 // where it is too narrow for all of them.
-bool TPrintRun::KeepsSide(int code) { return code == ecBalance; }
+bool TPrintRun::KeepsSide(int code) { return SixColumnPage(code); }
 
 bool TPrintRun::PaperTwips(sheet::TBook& book, bool landscape, QSizeF& printable) const {
   const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});

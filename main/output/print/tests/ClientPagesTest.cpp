@@ -50,6 +50,20 @@ bool RowOfZeros(const QString& line) {
   return std::all_of(parts.begin() + 1, parts.end(), [](const QString& p) { return p == QLatin1String("0"); });
 }
 
+// The lines of a page's text that print a row of zeros. A label wrapped in its column puts the
+// row's figures on its last line: a line of zeros under the first line of a difference's label
+// ("Écart", a line without a figure) is that difference's row.
+QStringList RowsOfZeros(const QString& text) {
+  QStringList rows;
+  QString before;
+  for (const QString& line : text.split(u'\n')) {
+    const bool wrappedDifference = before.trimmed().startsWith(QStringLiteral("Écart")) && !before.trimmed().contains(QRegularExpression(QStringLiteral("\\s{2,}\\S")));
+    if (RowOfZeros(line) && !wrappedDifference) rows << line;
+    before = line;
+  }
+  return rows;
+}
+
 // The examples' settings left as they come: nor printed nor exported (a heading whose sheet shows
 // no value beside its labels neither).
 const char* const kExamplesNeverPrinted[] = {
@@ -123,7 +137,7 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       EXPECT_TRUE(header.contains(d.Company)) << header.toStdString();
       EXPECT_FALSE(page.Text.contains(fileName)) << page.Text.toStdString();
       for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
-      for (const QString& line : page.Text.split(u'\n')) EXPECT_FALSE(RowOfZeros(line)) << line.toStdString();
+      EXPECT_EQ(RowsOfZeros(page.Text).join(u'\n').toStdString(), "");
       if (d.Example)
         for (const char* text : kExamplesNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       // The examples balance: no check to show.
@@ -358,34 +372,50 @@ TEST(ClientPages, EveryLabelStaysInItsColumn) {
   }
 }
 
-// Portrait chosen (the example's setting), "Bilans" alone: its pages are portrait, the periods in
-// groups beside their labels, wrapped in their column, none cut; every period prints.
-TEST(ClientPages, BalanceSheetsKeepThePortraitChosen) {
+// Portrait chosen (the example's setting), each annual table alone: its pages are portrait, the
+// periods in groups beside their labels, wrapped in their column, none cut; every period prints
+// (the funding and cash-flow tables have no first history year).
+TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  const struct {
+    const char* Element;
+    const char* Mark; // a text of each of the table's pages
+    size_t Periods;
+  } tables[] = {
+      {"3", "SYNTHÈSE", 6},
+      {"11", "COMPTE DE RÉSULTAT", 6},
+      {"12", "TOTAL ACTIF", 6},
+      {"13", "TABLEAU DE FINANCEMENT", 5},
+      {"22", "TABLEAU DES FLUX DE TRÉSORERIE", 5},
+      {"14", "RATIOS", 6},
+  };
   test::TConfigFolder config;
   QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("bilans.pdf"));
-  ASSERT_EQ(test::PrintWithTool(test::ExampleDossier(), pdf, {QStringLiteral("--elements"), QStringLiteral("12")}), QString());
-  const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
-  const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
-  ASSERT_EQ(undrawn.size(), pages.size());
-  int tables = 0;
-  std::map<QString, bool> periods;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    SCOPED_TRACE(i + 1);
-    EXPECT_LT(pages[i].Width, pages[i].Height) << "a portrait page";
-    EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
-    EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
-    if (!pages[i].Text.contains(QStringLiteral("TOTAL ACTIF"))) continue;
-    ++tables;
-    Periods(pages[i], periods);
-    for (const char* year : {"N+1", "N+2", "N+3"})
-      if (pages[i].Text.contains(QString::fromLatin1(year))) periods[QString::fromLatin1(year)] = true;
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.Element);
+    const QString pdf = dir.filePath(QStringLiteral("annuel-%1.pdf").arg(QString::fromLatin1(t.Element)));
+    ASSERT_EQ(test::PrintWithTool(test::ExampleDossier(), pdf, {QStringLiteral("--elements"), QString::fromLatin1(t.Element)}), QString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
+    ASSERT_EQ(undrawn.size(), pages.size());
+    int printed = 0;
+    std::map<QString, bool> periods;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_LT(pages[i].Width, pages[i].Height) << "a portrait page";
+      EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
+      EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
+      if (!pages[i].Text.contains(QString::fromUtf8(t.Mark))) continue;
+      ++printed;
+      Periods(pages[i], periods);
+      for (const char* year : {"N+1", "N+2", "N+3"})
+        if (pages[i].Text.contains(QString::fromLatin1(year))) periods[QString::fromLatin1(year)] = true;
+    }
+    EXPECT_GE(printed, 2);
+    EXPECT_EQ(periods.size(), t.Periods);
+    for (const auto& [period, figure] : periods) EXPECT_TRUE(figure) << period.toStdString();
   }
-  EXPECT_GE(tables, 2);
-  EXPECT_EQ(periods.size(), 6u);
-  for (const auto& [period, figure] : periods) EXPECT_TRUE(figure) << period.toStdString();
 }
 
 // The treasury's short blocks (a few rows of figures each) are stacked down their pages: no two
@@ -590,7 +620,8 @@ TEST(ClientPages, RatioRowsPrintEachFigureInItsUnit) {
       {"Crédit clients (jours de CA TTC)", "\\d+"},
       {"BFR en jours de chiffre d'affaires", "\\d+"},
   };
-  static const QRegularExpression ratios(QStringLiteral("(^|\\n)\\s*(RATIOS|INDICATEURS ET RATIOS FINANCIERS)\\s*\\n"));
+  // The heading may wrap at its spaces in a narrowed label column.
+  static const QRegularExpression ratios(QStringLiteral("(^|\\n)\\s*(RATIOS|INDICATEURS\\s+ET\\s+RATIOS\\s+FINANCIERS)\\s*\\n"));
   int pages = 0, read = 0;
   for (const test::TPdfPage& page : printed.front().second) {
     if (!page.Text.contains(ratios)) continue;
