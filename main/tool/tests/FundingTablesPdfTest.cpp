@@ -166,10 +166,13 @@ TEST(ZvdossierFundingTables, EveryDifferenceIsZeroAndTheChangeInCashMeetsTheTrea
     ASSERT_FALSE(lines.isEmpty());
     // Both tables' differences print 0 in every period that has a table, nothing elsewhere.
     int differences = 0;
-    for (const QString& line : lines)
-      if (line.trimmed().startsWith(QStringLiteral("Écart ("))) {
+    // A label wrapped in a narrowed label column puts its row's figures on its last line.
+    for (qsizetype l = 0; l < lines.size(); ++l)
+      if (lines[l].trimmed().startsWith(QStringLiteral("Écart ("))) {
         ++differences;
-        const auto amounts = Amounts(line);
+        QString line = lines[l];
+        if (Amounts(line).empty() && l + 1 < lines.size() && !lines[l + 1].trimmed().isEmpty()) line += u'\n' + lines[l + 1];
+        const auto amounts = Amounts(line.section(u'\n', -1));
         EXPECT_FALSE(amounts.empty()) << line.toStdString();
         for (const auto& [column, v] : amounts) EXPECT_EQ(v, 0) << line.toStdString();
       }
