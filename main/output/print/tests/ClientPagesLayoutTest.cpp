@@ -1,0 +1,379 @@
+// The printed dossier's layout as a client reads it: pages filled at one size per chapter, labels
+// in their columns, the side of the paper chosen, blocks kept whole where they fit. Read back with
+// pdftotext (-layout and -bbox) from `zvdossier pdf --covers`.
+#include "ClientPagesSupport.h"
+#include "ImportedDossiers.h"
+#include "PrintTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+
+using namespace zelvane;
+using namespace zelvane::print;
+using namespace zelvane::print::clientpages;
+
+// The history prints at the size its widest page allows on the paper's width (its chapter's size
+// when the annexes printed with it need a little less), and its pages hold as many rows as that
+// size takes: a page that a next page of the same form follows reaches the page's foot.
+TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  test::TConfigFolder config;
+  QTemporaryDir dir;
+  for (const QString& file : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
+    SCOPED_TRACE(file.toStdString());
+    const QString pdf = dir.filePath(QStringLiteral("histo.pdf"));
+    ASSERT_EQ(test::PrintWithTool(file, pdf), QString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    // Each history page with whether it opens a form: its first row under the periods is a heading
+    // in capitals without a figure.
+    std::vector<std::pair<size_t, bool>> history;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const QStringList lines = pages[i].Text.split(u'\n');
+      const int at = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*HISTORIQUE\\s*"))));
+      const int body = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*Exercice\\s.*")), std::max(at, 0)));
+      if (at < 0 || body < 0) continue;
+      QString first;
+      for (int l = body + 1; l < lines.size() && first.isEmpty(); ++l) first = lines[l].trimmed();
+      history.emplace_back(i, !HoldsFigure(first) && first == first.toUpper() && first.contains(QRegularExpression(QStringLiteral("[A-Z]{3}"))));
+    }
+    ASSERT_GT(history.size(), 3u);
+    int followed = 0;
+    for (size_t h = 0; h < history.size(); ++h) {
+      const test::TPdfPage& page = pages[history[h].first];
+      SCOPED_TRACE(history[h].first + 1);
+      const test::TPageBody body = test::MeasureBody(page);
+      EXPECT_GE(body.WidthShare, 0.88) << "the table as wide as the paper";
+      if (h + 1 < history.size() && !history[h + 1].second && history[h + 1].first == history[h].first + 1) {
+        ++followed;
+        EXPECT_GE(body.HeightShare, 0.9) << "rows down to the page's foot";
+      }
+    }
+    EXPECT_GT(followed, 0);
+  }
+}
+
+// Every row label stays in its column on every page of the four dossiers: none runs under a figure
+// or a text of its row, none is cut at its cell's edge.
+TEST(ClientPages, EveryLabelStaysInItsColumn) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_EQ(printed.size(), 5u); // both examples and the three imported dossiers
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
+    ASSERT_EQ(undrawn.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
+      EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
+    }
+  }
+}
+
+// Portrait chosen (the example's setting), each annual table alone: its pages are portrait, the
+// periods in groups beside their labels, wrapped in their column, none cut; every period prints
+// (the funding and cash-flow tables have no first history year).
+TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  const struct {
+    const char* Element;
+    const char* Mark; // a text of each of the table's pages
+    size_t Periods;
+  } tables[] = {
+      {"3", "SYNTHÈSE", 6},
+      {"11", "COMPTE DE RÉSULTAT", 6},
+      {"12", "TOTAL ACTIF", 6},
+      {"13", "TABLEAU DE FINANCEMENT", 5},
+      {"22", "TABLEAU DES FLUX DE TRÉSORERIE", 5},
+      {"14", "RATIOS", 6},
+  };
+  test::TConfigFolder config;
+  QTemporaryDir dir;
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.Element);
+    const QString pdf = dir.filePath(QStringLiteral("annuel-%1.pdf").arg(QString::fromLatin1(t.Element)));
+    ASSERT_EQ(test::PrintWithTool(test::ExampleDossier(), pdf, {QStringLiteral("--elements"), QString::fromLatin1(t.Element)}), QString());
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
+    const std::vector<QStringList> undrawn = test::UndrawnWords(pdf, pages);
+    ASSERT_EQ(undrawn.size(), pages.size());
+    int printed = 0;
+    std::map<QString, bool> periods;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_LT(pages[i].Width, pages[i].Height) << "a portrait page";
+      EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
+      EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
+      if (!pages[i].Text.contains(QString::fromUtf8(t.Mark))) continue;
+      ++printed;
+      Periods(pages[i], periods);
+      for (const char* year : {"N+1", "N+2", "N+3"})
+        if (pages[i].Text.contains(QString::fromLatin1(year))) periods[QString::fromLatin1(year)] = true;
+    }
+    EXPECT_GE(printed, 2);
+    EXPECT_EQ(periods.size(), t.Periods);
+    for (const auto& [period, figure] : periods) EXPECT_TRUE(figure) << period.toStdString();
+  }
+}
+
+// The treasury's short blocks (a few rows of figures each) are stacked down their pages: no two
+// pages in a row hold fewer than five rows of figures each.
+TEST(ClientPages, ShortTreasuryBlocksShareTheirPages) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  static const QRegularExpression figure(QStringLiteral("(^|\\s)-?\\d[\\d\\x{00a0}\\x{202f}]*(,\\d+)?%?(?=\\s|$)"));
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    int shortBefore = -1, treasury = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (!pages[i].Text.contains(QStringLiteral("PLAN DE TRÉSORERIE"))) {
+        shortBefore = -1;
+        continue;
+      }
+      ++treasury;
+      int rows = 0;
+      for (const QString& line : pages[i].Text.split(u'\n')) {
+        int figures = 0;
+        for (auto it = figure.globalMatch(line); it.hasNext(); it.next()) ++figures;
+        // Not the footer's page number nor the periods' headings ("Année 1", "Mois 7").
+        static const QRegularExpression headings(QStringLiteral("Page |(Année|Mois) \\d"));
+        rows += figures >= 2 && !line.contains(headings) ? 1 : 0;
+      }
+      if (rows < 5) EXPECT_NE(shortBefore, int(i) - 1) << "pages " << i << " and " << i + 1 << " both short";
+      if (rows < 5) shortBefore = int(i);
+    }
+    if (pdf.contains(QStringLiteral("normale"))) EXPECT_GT(treasury, 5);
+  }
+}
+
+// The treasury's section headings ("ENCAISSEMENTS D'EXPLOITATION") stay in their cell, wrapped on
+// lines of their own: no word of a heading reaches into the column of "Année 1" under which it
+// stands, on any page of the printed dossiers.
+TEST(ClientPages, TreasuryHeadingsStayInTheirCell) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int headings = 0;
+  EachPage(printed, QStringLiteral("PLAN DE TRÉSORERIE"), [&](const test::TPdfPage& page) {
+    // Each "Année 1" heading of the page's tables: its box.
+    std::vector<test::TPdfPage::TWord> years;
+    for (size_t w = 0; w + 1 < page.Words.size(); ++w)
+      if (page.Words[w].Text == QStringLiteral("Année") && page.Words[w + 1].Text == QLatin1String("1")) {
+        test::TPdfPage::TWord year = page.Words[w];
+        year.X2 = page.Words[w + 1].X2;
+        years.push_back(year);
+      }
+    for (const auto& word : page.Words) {
+      // A heading's word: half as tall again as the column headings, under one of them.
+      const test::TPdfPage::TWord* above = nullptr;
+      for (const auto& year : years)
+        if (year.Y2 <= word.Y1 && (!above || year.Y2 > above->Y2)) above = &year;
+      if (!above || word.Y2 - word.Y1 < 1.5 * (above->Y2 - above->Y1)) continue;
+      ++headings;
+      EXPECT_TRUE(word.X2 <= above->X1 || word.X1 >= above->X2)
+          << word.Text.toStdString() << " at " << word.X1 << ".." << word.X2 << " over Année 1 at " << above->X1 << ".." << above->X2;
+    }
+  });
+  EXPECT_GT(headings, 10);
+}
+
+// A table's year columns share one width: on every history page of the printed dossiers the right
+// edges of the closing dates heading the columns stand the same distance apart, within a point.
+TEST(ClientPages, HistoryYearColumnsShareOneWidth) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int measured = 0;
+  EachPage(printed, QStringLiteral("HISTORIQUE"), [&](const test::TPdfPage& page) {
+    // The dates of each line under the page's header, by their right edges.
+    std::map<int, std::vector<double>> lines;
+    for (const auto& w : page.Words)
+      if (IsDate(w.Text) && w.Y1 > page.Height * 0.08 && w.Y2 < page.Height * 0.92) lines[int(std::lround(w.Y2))].push_back(w.X2);
+    for (auto& [y, edges] : lines) {
+      std::sort(edges.begin(), edges.end());
+      for (size_t e = 2; e < edges.size(); ++e) {
+        ++measured;
+        EXPECT_NEAR(edges[e] - edges[e - 1], edges[1] - edges[0], 1.0) << "line at " << y;
+      }
+    }
+  });
+  EXPECT_GT(measured, 10);
+}
+
+// A tax form follows the form before on its page when it fits whole in the room left there: no
+// history page under half full is followed by a page whose rows would have fitted under its own.
+TEST(ClientPages, HistoryFormsShareAPageWhereTheyFit) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  static const QRegularExpression annexes(QStringLiteral("(^|\\n)\\s*RATIOS\\s*\\n"));
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // Each history page: its body's top and foot, and the foot of its column headings (the dates).
+    struct TSpan {
+      size_t Page;
+      double Top, Foot, Titles;
+      bool Annexes; // the annexes start on it ("RATIOS"): an element of its own
+    };
+    std::vector<TSpan> history;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) continue;
+      TSpan span{i, 1e9, 0, 0, page.Text.contains(annexes)};
+      for (const auto& w : page.Words) {
+        if (w.Y1 < page.Height * 0.08 || w.Y2 > page.Height * 0.92) continue; // header and footer
+        span.Top = std::min(span.Top, w.Y1);
+        span.Foot = std::max(span.Foot, w.Y2);
+        if (IsDate(w.Text)) span.Titles = std::max(span.Titles, w.Y2);
+      }
+      if (span.Titles > 0) history.push_back(span);
+    }
+    ASSERT_FALSE(history.empty());
+    // The room of a page: the tallest body of the element (its full pages reach the foot).
+    double room = 0;
+    for (const TSpan& s : history) room = std::max(room, s.Foot - s.Top);
+    for (size_t h = 0; h + 1 < history.size(); ++h) {
+      const TSpan &page = history[h], &next = history[h + 1];
+      if (next.Page != page.Page + 1 || next.Annexes) continue;
+      SCOPED_TRACE(page.Page + 1);
+      const double used = page.Foot - page.Top, rows = next.Foot - next.Titles;
+      if (used < 0.5 * room) EXPECT_GT(used + rows, 0.97 * room) << "the next page's rows fit under this page's";
+    }
+  }
+}
+
+// A block of rows under its heading (a product, a loan, a treasury block) is not cut across pages
+// when it fits on one: no page of a table but the history's forms begins with rows of figures
+// whose block started on the page before and would have fitted on a page whole.
+TEST(ClientPages, BlocksAreNotCutAcrossPagesWhereTheyFit) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  // A page's lines between its header and its footer.
+  auto body = [](const test::TPdfPage& page) {
+    QStringList lines;
+    const QStringList all = page.Text.split(u'\n');
+    for (int l = 1; l < all.size(); ++l)
+      if (!all[l].trimmed().isEmpty() && !all[l].contains(QRegularExpression(QStringLiteral("Page \\d+ / \\d+")))) lines << all[l].trimmed();
+    return lines;
+  };
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // The most table rows a page of each chapter holds.
+    std::map<QString, int> capacity;
+    std::vector<QStringList> lines;
+    for (const test::TPdfPage& page : pages) lines.push_back(body(page));
+    for (const QStringList& l : lines)
+      if (!l.isEmpty()) capacity[l.front()] = std::max(capacity[l.front()], int(l.size()));
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      const QStringList &page = lines[i], &next = lines[i + 1];
+      if (page.isEmpty() || next.isEmpty() || page.front() != next.front() || page.front() == QLatin1String("HISTORIQUE")) continue;
+      SCOPED_TRACE(i + 2);
+      // The titles both pages repeat, then the next page's first row.
+      int titles = 0;
+      while (titles < page.size() && titles < next.size() && page[titles] == next[titles]) ++titles;
+      if (titles >= next.size() || !HoldsFigure(next[titles])) continue;
+      // The block: from the last row without a figure of the page (its heading) down to the next
+      // one's first row without a figure.
+      int heading = int(page.size()) - 1;
+      while (heading > titles && HoldsFigure(page[heading])) --heading;
+      int end = titles;
+      while (end < next.size() && HoldsFigure(next[end])) ++end;
+      const int rows = int(page.size()) - heading + end - titles;
+      EXPECT_GT(rows, capacity[page.front()] - titles) << "a block of " << rows << " rows cut before: " << next[titles].toStdString();
+    }
+  }
+}
+
+// The history's annexes ("RATIOS") go on under the history's last page when they fit in the room it
+// leaves; they start a page of their own only when they would not fit there.
+TEST(ClientPages, AnnexesFollowTheHistoryWhereTheyFit) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  int following = 0;
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // A history page's body: its top, its foot, the foot of its first period headings (the dates),
+    // and the top of the annexes' heading when they start on it.
+    struct TSpan {
+      double Top = 1e9, Foot = 0, Titles = 1e9, Annexes = -1;
+    };
+    std::map<size_t, TSpan> history;
+    double room = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const test::TPdfPage& page = pages[i];
+      if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) continue;
+      TSpan span;
+      for (const auto& w : page.Words) {
+        if (w.Y1 < page.Height * 0.08 || w.Y2 > page.Height * 0.92) continue; // header and footer
+        span.Top = std::min(span.Top, w.Y1);
+        span.Foot = std::max(span.Foot, w.Y2);
+        if (IsDate(w.Text)) span.Titles = std::min(span.Titles, w.Y2);
+        if (w.Text == QLatin1String("RATIOS") && span.Annexes < 0) span.Annexes = w.Y1;
+      }
+      if (span.Titles >= 1e9) continue;
+      history[i] = span;
+      room = std::max(room, span.Foot - span.Top);
+    }
+    for (const auto& [i, span] : history) {
+      if (span.Annexes < 0) continue;
+      SCOPED_TRACE(i + 1);
+      // Figures of the history above the annexes' heading: they follow on its page.
+      const test::TPdfPage& page = pages[i];
+      const bool shared = std::any_of(page.Words.begin(), page.Words.end(),
+                                      [&](const auto& w) { return w.Y1 > span.Titles && w.Y2 < span.Annexes && IsFigure(w.Text); });
+      if (shared) {
+        ++following;
+        continue;
+      }
+      const auto before = history.find(i - 1);
+      if (before == history.end()) continue;
+      const double used = before->second.Foot - before->second.Top, rows = span.Foot - span.Annexes;
+      EXPECT_GT(used + rows, 0.97 * room) << "the annexes fit under the page before";
+    }
+  }
+  EXPECT_GT(following, 0) << "the annexes follow the history in one dossier at least";
+}
+
+// Each chapter prints its text at one size, never under eight points (the footer's): the smallest
+// and the most common word of every page's body have the chapter's height. The identity, which the
+// dossier's cover opens, has the body's: the size most pages of the other chapters print at.
+TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
+  const TPrinted printed = ReadPrintedDossiers();
+  if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
+  ASSERT_EQ(printed.size(), 5u);
+  for (const auto& [pdf, pages] : printed) {
+    SCOPED_TRACE(pdf.toStdString());
+    // Each chapter's pages after its cover (the first: the identity) with their body's height.
+    std::vector<std::vector<std::pair<size_t, double>>> chapters;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (pages[i].Text.contains(QStringLiteral("Imprimé le"))) {
+        chapters.emplace_back();
+        continue;
+      }
+      SCOPED_TRACE(i + 1);
+      ASSERT_FALSE(chapters.empty()) << "a page before the dossier's cover";
+      const test::TPageBody body = test::MeasureBody(pages[i]);
+      if (body.Words == 0) continue;
+      EXPECT_NEAR(body.SmallestHeight, body.CommonHeight, 0.01) << "a word smaller than the page's text";
+      EXPECT_GE(body.CommonHeight, body.FooterHeight - 0.01) << "under eight points";
+      chapters.back().emplace_back(i, body.CommonHeight);
+    }
+    ASSERT_GE(chapters.size(), 4u);
+    ASSERT_FALSE(chapters.front().empty()) << "no identity";
+    std::map<long, int> pagesBySize; // hundredths of a point
+    for (size_t c = 0; c < chapters.size(); ++c) {
+      if (chapters[c].empty()) continue;
+      const double size = chapters[c].front().second;
+      for (const auto& [page, height] : chapters[c]) EXPECT_NEAR(height, size, 0.01) << "page " << page + 1 << " of chapter " << c;
+      if (c > 0) pagesBySize[std::lround(size * 100)] += int(chapters[c].size());
+    }
+    const auto body = std::max_element(pagesBySize.begin(), pagesBySize.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(body, pagesBySize.end());
+    EXPECT_NEAR(chapters.front().front().second, body->first / 100.0, 0.01) << "the identity at the body's size";
+  }
+}
