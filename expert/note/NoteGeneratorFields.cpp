@@ -16,6 +16,7 @@
 #include "expert/engine/knowledge/TextLibrary.h"
 #include "expert/note/NoteTemplateNodes.h"
 #include "platform/text/NumberText.h"
+#include "shared/CompanyNumber.h"
 
 #include <QDate>
 #include <QTextBlock>
@@ -447,8 +448,7 @@ QString TNoteGenerator::Identification() {
   const bool consolide = s && s->Consolide;
   // Nine digits name the company (SIREN), fourteen one of its establishments.
   const QString numero = dm.GetLibelle(299999920);
-  int chiffres = 0;
-  for (QChar c : numero) chiffres += c.isDigit() ? 1 : 0;
+  const qsizetype chiffres = shared::CompanyNumberDigits(numero).size();
   return QStringLiteral("Dénomination sociale :\t") + FBuilder.NomDossier + rn + rn + QStringLiteral("Capital social :\t") +
          TexteCapital(dm.GetLibelle(299999921), s ? s->Devise : QString()) + rn + rn + QStringLiteral("Adresse :\t") + a +
          (chiffres == 9 ? QStringLiteral("SIREN :\t") : QStringLiteral("Siret :\t")) + numero + rn + QLatin1Char('\t') +

@@ -5,6 +5,7 @@
 #include "main/imports/HistoryValues.h"
 #include "platform/text/NumberText.h"
 #include "shared/Books.h"
+#include "shared/CompanyNumber.h"
 #include "shared/LanguageLibrary.h"
 
 
@@ -83,9 +84,7 @@ void ResetKeepingDossiersOwnFields(ICompanyLoadHost& host, IImportExtras& extras
 }
 
 QString SirenOf(const QString& id) {
-  QString digits;
-  for (const QChar c : id)
-    if (c.isDigit()) digits += c;
+  const QString digits = shared::CompanyNumberDigits(id);
   return digits.size() >= 9 ? digits.left(9) : QString();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
 #include "shared/Books.h"
+#include "shared/CompanyNumber.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
@@ -42,16 +43,13 @@ QString AreaTitle(const sheet::TBook& book) {
 } // namespace
 
 QString SirenText(const QString& siret) {
-  QString digits;
-  for (QChar c : siret)
-    if (c.isDigit()) digits += c;
+  const QString digits = shared::CompanyNumberDigits(siret);
   if (digits.size() < 9) return QString();
   return digits.left(3) + QLatin1Char(' ') + digits.mid(3, 3) + QLatin1Char(' ') + digits.mid(6, 3);
 }
 
 QString IdentityNumberLabel(const QString& label, const QString& number) {
-  int digits = 0;
-  for (QChar c : number) digits += c.isDigit() ? 1 : 0;
+  const qsizetype digits = shared::CompanyNumberDigits(number).size();
   QString shown = label;
   if (digits == 9) shown.replace(QLatin1String("SIRET"), QLatin1String("SIREN"));
   else if (digits == 14) shown.replace(QLatin1String("SIREN"), QLatin1String("SIRET"));
