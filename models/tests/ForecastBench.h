@@ -51,6 +51,7 @@ public:
     D.Treasury->Sheet(1).SetNumber(Row(*D.Treasury, "Tr\u00e9sorerie", code), 8 + month, v);
   }
   double Annual(const char* code, int period) { return D.Annual->Sheet(1).Number(Row(*D.Annual, "Comptes annuels", code), 2 + 2 * period); }
+  double AnnualData(const char* code, int period) { return D.Sheet(*D.Annual, "Donn\u00e9es").Number(Row(*D.Annual, "Donn\u00e9es", code), 2 + 2 * period); }
   void SetParam(const char* code, const QString& text) {
     D.Sheet(*D.Admin, "Param sav").SetText(Row(*D.Admin, "Param sav", code), 3, text);
   }
@@ -444,6 +445,19 @@ inline std::string CheckInvariants(TForecastBench& b, int mode, int normative = 
                   k.Annual("813000", period));
     if (differs(k.Annual("813000", period), k.Annual("607000", period)))
       return fail(period - 3, "cash-flow table closing against the balance sheet's net treasury", k.Annual("813000", period), k.Annual("607000", period));
+    // The changes are the differences of the functional balance sheets shown beside each other
+    // (the period before: Données 3100), but after a typed opening balance sheet, which is the base.
+    if (k.AnnualData("3500", period) == 1) continue;
+    const int before = int(k.AnnualData("3100", period));
+    auto change = [&](const char* code) { return k.Annual(code, period) - (before == 0 ? 0 : k.Annual(code, before)); };
+    const std::pair<const char*, const char*> changes[] = {
+        {"713000", "603000"}, {"714000", "604000"}, {"715000", "605000"}, {"716000", "607000"}};
+    for (const auto& [line, balance] : changes)
+      if (differs(k.Annual(line, period), change(balance)))
+        return fail(period - 3, std::string("funding table ") + line + " against the change in " + balance + " since period " + std::to_string(before),
+                    k.Annual(line, period), change(balance));
+    if (differs(k.Annual("802000", period), -change("606000")))
+      return fail(period - 3, "cash-flow table change in requirement (802000) against the balance sheets'", k.Annual("802000", period), -change("606000"));
   }
   return {};
 }

@@ -3,7 +3,7 @@
 // worked by hand. A failure names the case's seed, the forecast column, and the first month and
 // row where the two sides part.
 #include "models/tests/ForecastBench.h"
-#include "main/dossier/ExampleDossier.h"
+#include "models/tests/ShippedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -364,28 +364,8 @@ TEST(ForecastHandCases, BadInputShowsACheckMessage) {
 // The shipped example with a forecast, typed as its source says, under the three-year plan and
 // each scenario.
 TEST(ForecastProperties, ShippedExampleTiesOutInEveryMode) {
-  std::vector<zelvane::dossier::TExampleDossier::TLine> lines;
-  QString error;
-  ASSERT_TRUE(zelvane::dossier::TExampleDossier::Read(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/examples/vellorin-normal.zex"), lines, error))
-      << error.toStdString();
   TForecastBench b;
-  int typed = 0;
-  for (const auto& l : lines) {
-    const QStringList& t = l.Tokens;
-    auto number = [](QString v) { return v.replace(',', '.').toDouble(); };
-    if (t.at(0) == "box" && t.size() >= 3) {
-      for (int c = 2; c < t.size(); ++c)
-        if (t.at(c) != "-") b.D.SetBox(t.at(1), c - 1, number(t.at(c)));
-    } else if (t.at(0) == "cell" && t.size() == 6) {
-      TWorkbook* book = b.D.Space.FindBook(t.at(1));
-      if (!book) continue; // the valuation is left out
-      TSheet& s = b.D.Sheet(*book, t.at(2).toUtf8().constData());
-      const int r = TDossier::RowOfCode(s, t.at(3)), c = TDossier::ColOfCode(s, t.at(4));
-      ASSERT_TRUE(r > 0 && c > 0) << t.join(' ').toStdString();
-      s.SetNumber(r, c, number(t.at(5)));
-      ++typed;
-    }
-  }
+  const int typed = TypeExample(b.D, "vellorin-normal.zex");
   ASSERT_GT(typed, 10);
   for (int mode : {0, 1, 2, 3}) {
     b.Codes.SetParam("10010001200", QString::number(mode));

@@ -575,9 +575,9 @@ TEST_P(Restatements, AnnualTablesAndExpertPacketOnTheAnalysisBasis) {
 // restated figures. The plan opens on the French net treasury (30,000 cash - 20,000 overdraft):
 // the 35,000 of bills discounted a restated analysis sets against it were cashed and stay out of
 // the opening receivables (150,000), so no month moves with the switch. The valuation's year N
-// reads the analysis' EBITDA and counts its debts (principal 60,000, bills 35,000, less the
-// current accounts 50,000 held as quasi-equity) beside it; without an original value typed the
-// rents stay operating and no principal is counted: EBITDA 204,000 - 24,000.
+// stays on the French accounts as the forecast does (EBITDA 170,000; the bills cashed, the current
+// accounts a debt) and adds to its net debt only the leasing principal 60,000 the restated analysis
+// counts; without an original value typed nothing moves.
 TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
   const bool simplified = GetParam();
   TDossier d(simplified ? "histo-s.ztw" : "histo.ztw");
@@ -593,8 +593,8 @@ TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
     double Ebitda, NetDebt;
   };
   const TCase cases[] = {{"French", false, true, 170000, 200000 - 30000},
-                         {"restated", true, true, 204000, 200000 + 60000 - 50000 + 35000 - 30000},
-                         {"restated, no original value", true, false, 180000, 200000 - 50000 + 35000 - 30000}};
+                         {"restated", true, true, 170000, 200000 + 60000 - 30000},
+                         {"restated, no original value", true, false, 170000, 200000 - 30000}};
   std::vector<double> french;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
