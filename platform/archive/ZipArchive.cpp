@@ -331,26 +331,38 @@ TZipArchive::TExtractResult TZipArchive::ExtractChecked(const QString& archive, 
 }
 
 QByteArray TSelfExtractor::Stub(const QString& language) {
-  QByteArray ask = "Extract into folder [.]: ", done = "Files extracted into", fail = "Extraction failed.";
+  QByteArray ask = "Extract into folder [.]: ", done = "Files extracted into", fail = "Extraction failed.",
+             missing = "unzip is not installed.", code = "unzip ended with code";
   if (language.compare(QLatin1String("Fra"), Qt::CaseInsensitive) == 0) {
     ask = "Dossier de destination [.] : ";
     done = "Fichiers extraits dans";
     fail = "L'extraction a échoué.";
+    missing = "unzip n'est pas installé.";
+    code = "unzip s'est terminé avec le code";
   } else if (language.compare(QLatin1String("Ger"), Qt::CaseInsensitive) == 0) {
     ask = "Zielordner [.]: ";
     done = "Dateien entpackt nach";
     fail = "Entpacken fehlgeschlagen.";
+    missing = "unzip ist nicht installiert.";
+    code = "unzip endete mit Code";
   }
   // Each text between single quotes, its own apostrophes closed, escaped and reopened.
   const auto quote = [](QByteArray t) -> QByteArray { return "'" + t.replace("'", "'\\''") + "'"; };
+  // Success is unzip's own result: 0, or 1 for its warning about this script ahead of the archive.
+  // Anything else names what failed: unzip missing, the folder, or unzip's messages and code.
   return "#!/bin/sh\n"
          "# Self-extracting archive: the zip follows this script.\n"
          "printf '%s' " + quote(ask) + "\n"
          "read dest || dest=.\n"
          "[ -n \"$dest\" ] || dest=.\n"
-         "mkdir -p \"$dest\" && unzip -o \"$0\" -d \"$dest\" >/dev/null 2>&1\n"
-         "if [ -n \"$(ls -A \"$dest\" 2>/dev/null)\" ]; then echo " + quote(done) + " \"$dest\"; exit 0; fi\n"
+         "if ! command -v unzip >/dev/null 2>&1; then echo " + quote(fail) + " >&2; echo " + quote(missing) + " >&2; exit 1; fi\n"
+         "if ! mkdir -p \"$dest\"; then echo " + quote(fail) + " >&2; exit 1; fi\n"
+         "out=$(unzip -o \"$0\" -d \"$dest\" 2>&1)\n"
+         "status=$?\n"
+         "if [ \"$status\" -le 1 ]; then echo " + quote(done) + " \"$dest\"; exit 0; fi\n"
          "echo " + quote(fail) + " >&2\n"
+         "printf '%s\\n' \"$out\" | grep -v '^ *\\(inflating\\|extracting\\|creating\\|Archive\\):' >&2\n"
+         "echo " + quote(code) + " \"$status\" >&2\n"
          "exit 1\n";
 }
 

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextFrame>
 #include <QTextTable>
 #include <cmath>
@@ -17,9 +18,16 @@
 
 namespace zelvane::richtext {
 
+void TPageRenderer::CompleteLayout(QTextDocument& doc) {
+  doc.documentLayout()->documentSize(); // lays out what is pending
+  // The root frame always ends with a block, which has at least one line once laid out.
+  const QTextBlock last = doc.lastBlock();
+  if (last.isValid() && (!last.layout() || last.layout()->lineCount() == 0)) doc.markContentsDirty(0, doc.characterCount());
+}
+
 int TPageRenderer::PageCount() const {
   QTextDocument* d = FParts.Main;
-  d->documentLayout(); // lays out what is pending
+  CompleteLayout(*d);
   return std::max(1, d->pageCount());
 }
 

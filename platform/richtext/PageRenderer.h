@@ -30,6 +30,9 @@ public:
   explicit TPageRenderer(const TDocumentParts& parts) : FParts(parts) {}
 
   int PageCount() const;
+  // Finishes the layout of `doc` to its end. Qt's step-by-step layout may stop after a table,
+  // leaving what follows without lines and the size and page count short: that rest is laid out.
+  static void CompleteLayout(QTextDocument& doc);
   // Size of a whole page in layout pixels.
   QSizeF PageSize() const;
   // Draws page n (from 1) with its top-left corner at the painter's origin.

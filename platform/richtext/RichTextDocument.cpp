@@ -750,6 +750,7 @@ void TRichTextDocument::EnsureLayout() const {
   d->setDocumentLayout(nullptr); // a new full layout is made on demand
   d->documentLayout()->setPaintDevice(&LayoutDevice());
   d->setPageSize(size);
+  TPageRenderer::CompleteLayout(*d);
   FLayoutSuspended = false;
 }
 void TRichTextDocument::SetScrollPosY(int twips) { FScrollPosY = std::max(0, twips); emit ViewChanged(); }

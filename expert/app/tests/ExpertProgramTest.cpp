@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QHash>
+#include <QSet>
+#include <cctype>
+#include <vector>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -170,6 +174,141 @@ TEST_F(ExpertProgramTest, ExitCodes) {
   EXPECT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + FOut.filePath("r"), "/PDF"}, &err), 3);
   EXPECT_TRUE(err.contains(QStringLiteral("expert.xml"))) << err.toStdString();
   EXPECT_FALSE(QFile::exists(FOut.filePath("r.pdf")));
+}
+
+// The words of a rich-text file as a word processor shows them: the groups of fonts, colours,
+// pictures and other destinations left out, escapes and Unicode characters read. A reader of its
+// own, independent of the program's.
+QStringList RtfWords(const QByteArray& rtf) {
+  static const QSet<QByteArray> ignored{"fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable", "listoverridetable"};
+  QString text;
+  std::vector<bool> skips;
+  bool skip = false;
+  for (qsizetype i = 0; i < rtf.size();) {
+    const char c = rtf[i];
+    if (c == '{') {
+      skips.push_back(skip);
+      ++i;
+      if (rtf.mid(i, 2) == "\\*") skip = true;
+      qsizetype e = i + 1;
+      while (e < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[e]))) ++e;
+      if (i < rtf.size() && rtf[i] == '\\' && ignored.contains(rtf.mid(i + 1, e - i - 1))) skip = true;
+      continue;
+    }
+    if (c == '}') {
+      skip = skips.empty() ? false : skips.back();
+      if (!skips.empty()) skips.pop_back();
+      ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      if (!skip) text += QChar::fromLatin1(c);
+      ++i;
+      continue;
+    }
+    const char n = i + 1 < rtf.size() ? rtf[i + 1] : ' ';
+    if (std::isalpha(static_cast<unsigned char>(n))) {
+      qsizetype e = i + 1;
+      while (e < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[e]))) ++e;
+      const QByteArray word = rtf.mid(i + 1, e - i - 1);
+      qsizetype f = e;
+      if (f < rtf.size() && (rtf[f] == '-' || std::isdigit(static_cast<unsigned char>(rtf[f])))) ++f;
+      while (f < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[f]))) ++f;
+      const int number = rtf.mid(e, f - e).toInt();
+      if (f < rtf.size() && rtf[f] == ' ') ++f;
+      i = f;
+      if (skip) continue;
+      if (word == "par" || word == "cell" || word == "row" || word == "tab" || word == "line" || word == "page") text += QLatin1Char(' ');
+      if (word == "u") {
+        text += QChar(char16_t(number < 0 ? number + 65536 : number));
+        ++i; // the character standing in for it
+      }
+      continue;
+    }
+    if (n == '\'') {
+      if (!skip) text += QString::fromLatin1(QByteArray::fromHex(rtf.mid(i + 2, 2))); // Latin-1 stands for Windows-1252 here
+      i += 4;
+      continue;
+    }
+    if (!skip) text += n == '~' ? QChar(' ') : QChar::fromLatin1(n);
+    i += 2;
+  }
+  static const QRegularExpression words(QStringLiteral("\\w+"), QRegularExpression::UseUnicodePropertiesOption);
+  QStringList out;
+  for (auto it = words.globalMatch(text); it.hasNext();) out << it.next().captured();
+  return out;
+}
+
+// One batch run writing the note as PDF and as DOC, with each length and option: the PDF holds
+// every word of the DOC (read by pdftotext and by a rich-text reader of the test's own), the last
+// section "Calcul des ratios" included, and the header of the print options stands on every page.
+TEST_F(ExpertProgramTest, TheNotesPdfHoldsEveryWordOfItsDocWhateverTheOptions) {
+  for (const char* tool : {"pdftotext", "pdfinfo"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " absent";
+  const QString outil = QStringLiteral(ZELVANE_PROGRAM_DIR "/zvdossier");
+  const QString normal = QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/Ateliers Vellorin - liasse normale.zt7");
+  ASSERT_TRUE(QFile::exists(outil) && QFile::exists(normal));
+  QProcess p;
+  p.setProcessEnvironment(FEnv);
+  p.start(outil, {QStringLiteral("expert-xml"), normal});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QFile ini(FData.filePath("zelvane/expert/expert7.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[TfrmMiseEnPage]\nebPartieGaucheEnt={dossier}\nebPartieDroiteEnt=Note de l'expert\n");
+  ini.close();
+  for (const QStringList& options : {QStringList{}, QStringList{"/LONG"}, QStringList{"/COURT"}, QStringList{"/DEFINITION"}}) {
+    SCOPED_TRACE(options.join(' ').toStdString());
+    const QString base = FOut.filePath(QStringLiteral("note"));
+    QString err;
+    ASSERT_EQ(Run(QStringList{"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + base, "/PDF", "/DOC"} + options, &err), 0) << err.toStdString();
+    QFile doc(base + QStringLiteral(".doc"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QStringList mots = RtfWords(doc.readAll());
+    ASSERT_GT(mots.size(), 400);
+    const QString pdf = PdfText(base + QStringLiteral(".pdf"));
+    static const QRegularExpression words(QStringLiteral("\\w+"), QRegularExpression::UseUnicodePropertiesOption);
+    QHash<QString, int> dansLePdf;
+    QStringList motsDuPdf;
+    for (auto it = words.globalMatch(pdf); it.hasNext();) {
+      motsDuPdf << it.next().captured();
+      ++dansLePdf[motsDuPdf.last()];
+    }
+    int trouves = 0;
+    QStringList manquants;
+    for (const QString& m : mots)
+      if (dansLePdf.value(m) > 0) {
+        --dansLePdf[m];
+        ++trouves;
+      } else if (manquants.size() < 20) {
+        manquants << m;
+      }
+    EXPECT_GE(double(trouves) / mots.size(), 0.97) << trouves << " / " << mots.size() << " ; " << manquants.join(' ').toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Calcul des ratios")));
+    // The last words of the DOC close the PDF's text too.
+    const QString fin = mots.mid(mots.size() - 4).join(QLatin1Char(' '));
+    EXPECT_TRUE((QLatin1Char(' ') + motsDuPdf.join(QLatin1Char(' ')) + QLatin1Char(' ')).contains(QLatin1Char(' ') + fin + QLatin1Char(' '))) << fin.toStdString();
+    // The header on every page.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {base + QStringLiteral(".pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    static const QRegularExpression pagesLine(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int pages = pagesLine.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+    ASSERT_GE(pages, 3);
+    for (int page = 1; page <= pages; ++page) {
+      QProcess t;
+      t.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-layout"),
+                                           base + QStringLiteral(".pdf"), QStringLiteral("-")});
+      ASSERT_TRUE(t.waitForFinished(30000));
+      const QString premiere = QString::fromUtf8(t.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), 0, 0);
+      EXPECT_TRUE(premiere.contains(QStringLiteral("Ateliers Vellorin")) && premiere.contains(QStringLiteral("Note de l'expert")))
+          << "page " << page << ": " << premiere.toStdString();
+    }
+  }
 }
 
 TEST_F(ExpertProgramTest, ListModesWriteTheirFiles) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -194,12 +195,17 @@ TEST(SelfExtractor, UnpacksWithUnzip) {
   EXPECT_EQ(Read(dir.filePath("dest/r.pdf")), "%PDF-1.4 x");
 }
 
-// A program that cannot unpack says so in its language, apostrophes included, and fails.
+// A program that cannot unpack says so in its language, apostrophes included, then what failed,
+// and fails.
 TEST(SelfExtractor, FailureIsReportedInEachLanguage) {
   const struct {
     const char* langue;
     const char* message;
-  } cases[] = {{"Fra", "L'extraction a échoué."}, {"Ger", "Entpacken fehlgeschlagen."}, {"Eng", "Extraction failed."}};
+    const char* raison;
+  } cases[] = {{"Fra", "L'extraction a échoué.", "unzip s'est terminé avec le code "},
+               {"Ger", "Entpacken fehlgeschlagen.", "unzip endete mit Code "},
+               {"Eng", "Extraction failed.", "unzip ended with code "}};
+  const bool unzip = !QStandardPaths::findExecutable("unzip").isEmpty();
   for (const auto& c : cases) {
     QTemporaryDir dir;
     Write(dir.filePath("r.zip"), "not a zip");
@@ -212,9 +218,60 @@ TEST(SelfExtractor, FailureIsReportedInEachLanguage) {
     p.write((dir.filePath("dest") + "\n").toUtf8());
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(30000));
-    const QString erreurs = QString::fromUtf8(p.readAllStandardError());
+    const QStringList erreurs = QString::fromUtf8(p.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
     EXPECT_EQ(p.exitCode(), 1) << c.langue;
-    EXPECT_EQ(erreurs.trimmed(), QString::fromUtf8(c.message)) << erreurs.toStdString();
+    EXPECT_EQ(erreurs.first(), QString::fromUtf8(c.message)) << erreurs.join('\n').toStdString();
+    if (unzip) EXPECT_TRUE(erreurs.last().startsWith(QString::fromUtf8(c.raison))) << erreurs.join('\n').toStdString();
+  }
+}
+
+// Nothing unpacked is never success, even into the current folder, which the program itself
+// fills: a truncated archive, or no unzip to unpack it. The program says what failed.
+TEST(SelfExtractor, NothingExtractedIsAFailureThatSaysWhy) {
+  const bool unzip = !QStandardPaths::findExecutable("unzip").isEmpty();
+  const struct {
+    const char* cas;
+    bool tronque, sansUnzip;
+    const char* raison;
+  } cases[] = {{"truncated archive", true, false, "unzip s'est terminé avec le code "},
+               {"no unzip", false, true, "unzip n'est pas installé."}};
+  for (const auto& c : cases) {
+    if (!c.sansUnzip && !unzip) continue;
+    QTemporaryDir dir;
+    QByteArray contenu;
+    for (int i = 0; i < 20000; ++i) contenu += char((i * 7919 + i / 13) % 251); // hardly compressed
+    Write(dir.filePath("r.pdf"), contenu);
+    QString error;
+    ASSERT_TRUE(TZipArchive::Create(dir.filePath("r.zip"), {{dir.filePath("r.pdf"), "r.pdf"}}, error));
+    QFile::remove(dir.filePath("r.pdf"));
+    ASSERT_TRUE(TSelfExtractor::Write(dir.filePath("r.zip"), dir.filePath("r.run"), "Fra", error)) << error.toStdString();
+    if (c.tronque) {
+      QByteArray programme = Read(dir.filePath("r.run"));
+      programme.chop(QFileInfo(dir.filePath("r.zip")).size() / 2); // half of the archive, none of the script
+      Write(dir.filePath("r.run"), programme);
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    if (c.sansUnzip) {
+      // A PATH that holds mkdir and nothing else.
+      QDir().mkpath(dir.filePath("bin"));
+      ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable("mkdir"), dir.filePath("bin/mkdir")));
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("PATH"), dir.filePath("bin"));
+      p.setProcessEnvironment(env);
+    }
+    p.start(QStringLiteral("/bin/sh"), {dir.filePath("r.run")});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("\n"); // the proposed folder: "."
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList erreurs = QString::fromUtf8(p.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
+    EXPECT_EQ(p.exitCode(), 1) << c.cas;
+    EXPECT_FALSE(sortie.contains(QStringLiteral("Fichiers extraits"))) << c.cas << ": " << sortie.toStdString();
+    EXPECT_EQ(erreurs.first(), QStringLiteral("L'extraction a échoué.")) << c.cas;
+    EXPECT_TRUE(erreurs.last().startsWith(QString::fromUtf8(c.raison))) << c.cas << ": " << erreurs.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("r.pdf"))) << c.cas;
   }
 }
 
