@@ -258,6 +258,11 @@ TEST_F(ExampleFit, AdjustmentsShowTheirCorrectionOfYearN) {
   EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(), "Montant N-2, Correction N-2, Montant N-1, Correction N-1, Montant N, Correction N");
   const int correctionN = shared::FindCodeColumn(book, QStringLiteral("8000"));
   EXPECT_FALSE(book->CellFormat(adjustments, shared::FindCodeRow(book, QStringLiteral("165000")), correctionN).Locked) << "typed there";
+  // The subtitle that says which correction counts reads whole in its column.
+  const int subtitle = shared::FindCodeRow(book, QStringLiteral("10000"));
+  ASSERT_GT(subtitle, 0);
+  EXPECT_TRUE(book->Text(adjustments, subtitle, 2).contains(QStringLiteral("exercice N")));
+  EXPECT_LE(Needed(*book, subtitle, 2), book->ColWidthTwips(2) + 15) << book->Text(adjustments, subtitle, 2).toStdString();
 }
 
 // Each list of the valuation pages shows the item its cell holds, once made and after each
