@@ -3,6 +3,10 @@
 #include "main/analysis/forms/NewHeaderControl.h"
 #include "main/analysis/forms/ReagencementScenariosDlg.h"
 #include "main/analysis/tests/AnalysisFixture.h"
+#include "main/shell/DossierServices.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/LanguageLibrary.h"
@@ -238,6 +242,46 @@ TEST_F(ScenarioColumnsTest, DaysTypedInTheSourceSurviveTheCopyAndFollowTheirScen
   EXPECT_EQ(days(3), own);
   EXPECT_EQ(days(5), typedDays);
   EXPECT_EQ(days(7), typedDays);
+}
+
+// The normal example's forecast: customer, supplier and stock days typed for scenario 1, then
+// scenario 1 copied onto 2 and 3 with both parts. Scenario 1 keeps its days and its net result;
+// the targets take the days.
+class ScenarioCopyExample : public app::shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    const QString example = test::NormalExample();
+    if (example.isEmpty()) GTEST_SKIP() << "examples not built";
+    ASSERT_TRUE(test::OpenExample(example));
+  }
+  void TearDown() override {
+    shared::ReleaseBooks();
+    dossier::SetDossierServices(nullptr);
+    TShellTest::TearDown();
+  }
+};
+
+TEST_F(ScenarioCopyExample, TheSourceKeepsItsDaysAndItsResult) {
+  sheet::TBook* forecast = shared::Books()[shared::biDecision].get();
+  ASSERT_TRUE(forecast);
+  ASSERT_TRUE(shared::Modules().ForecastModule);
+  const int factors = shared::FindSheetIndexNoCase(forecast, QString::fromUtf8("Fact généraux"));
+  forecast->SetSheet(factors);
+  const int rows[] = {shared::FindCodeRow(forecast, QStringLiteral("750100")), shared::FindCodeRow(forecast, QStringLiteral("750200")),
+                      shared::FindCodeRow(forecast, QStringLiteral("750300"))};
+  const int result = shared::FindCodeRow(forecast, QStringLiteral("760300"));
+  for (int r : rows) ASSERT_GT(r, 0);
+  ASSERT_GT(result, 0);
+  const double typed[] = {60, 45, 90};
+  for (int i = 0; i < 3; ++i) forecast->SetNumber(factors, rows[i], ScenarioColumn(0), typed[i]);
+  dossier::DossierServices().Recalculate();
+  const double before = forecast->Number(factors, result, ScenarioColumn(0));
+  CopyScenario(*forecast, 1, {2, 3}, true, true);
+  dossier::DossierServices().Recalculate();
+  for (int k = 0; k < kScenarioCount; ++k)
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(forecast->Number(factors, rows[i], ScenarioColumn(k)), typed[i]) << "scenario " << k + 1 << " row " << i;
+  EXPECT_DOUBLE_EQ(forecast->Number(factors, result, ScenarioColumn(0)), before);
 }
 
 TEST_F(ScenarioColumnsTest, HeaderOrderDrivesOkAndTheExchange) {
