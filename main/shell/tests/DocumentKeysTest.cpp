@@ -573,7 +573,8 @@ TEST_F(DocumentKeys, RefusedEntryLeavesTheDossierAsItWas) {
 
 // Figures typed into the general factors as a user types them, in French then under the German
 // interface: a figure reads as typed whatever the editor held before ("300 %" refused and left
-// selected, a cell's entry selected after F2), "." groups thousands only in German, a blank in both.
+// selected, a cell's entry selected after F2, a VAT rate of 90 % asked about and declined), "."
+// groups thousands only in German, a blank in both.
 TEST_F(DocumentKeys, FiguresReadAsTypedPerLocale) {
   for (const char* name : {"LangFR.lng", "LangDE.lng"})
     QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
@@ -596,6 +597,9 @@ TEST_F(DocumentKeys, FiguresReadAsTypedPerLocale) {
       percent = r;
   }
   ASSERT_GT(percent, 0);
+  const int vat = shared::FindCodeRow(&book, QStringLiteral("750400"));
+  ASSERT_GT(vat, 0);
+  ASSERT_TRUE(InputCell(view, vat, col));
   struct TPress {
     Qt::Key Key;
     Qt::KeyboardModifiers Mods = Qt::NoModifier;
@@ -624,6 +628,7 @@ TEST_F(DocumentKeys, FiguresReadAsTypedPerLocale) {
       {"blanks grouping thousands", headcount, "", false, {}, "150 000", 150000, 150000},
       {"blanks and a decimal comma", headcount, "", false, {}, "1 400 000,5", 1400000.5, 1400000.5},
       {"a group of two digits after a blank", headcount, "", false, {}, "150 00", refused, refused},
+      {"a VAT rate of 20 % over the declined 90 %", vat, "90", true, {}, "20", 0.2, 0.2},
   };
   for (const int language : {1, 3}) {
     SCOPED_TRACE(language == 1 ? "French" : "German");
