@@ -1,8 +1,6 @@
 #include "main/analysis/ScenarioColumns.h"
 
 #include "main/params/DossierParams.h"
-#include "main/shell/messages/DebugTrace.h"
-#include "main/shell/workbook/WorkbookRanges.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
@@ -82,26 +80,6 @@ bool SwapRange(sheet::TBook& book, const QString& range, int a, int b, const QSt
   return true;
 }
 
-// The "Jours" ranges kept aside for the work and put back after it, the book unprotected meanwhile
-// (the cells concerned are checked for their lock one by one).
-class TDaysAside {
-public:
-  explicit TDaysAside(sheet::TBook& book) : FUnprotected(book) { Copy(false); }
-  ~TDaysAside() { Copy(true); }
-  TDaysAside(const TDaysAside&) = delete;
-  TDaysAside& operator=(const TDaysAside&) = delete;
-
-private:
-  static void Copy(bool restore) {
-    try {
-      app::CopyDaysRanges(restore);
-    } catch (const std::exception& e) {
-      app::DebugTrace(QStringLiteral("CopyDaysRanges: %1").arg(QString::fromUtf8(e.what())));
-    }
-  }
-  shared::TProtectionGuard FUnprotected;
-};
-
 } // namespace
 
 bool CopyComponentsScenario(sheet::TBook& book, int n, int m, const TScenarioProgress& progress) {
@@ -147,9 +125,10 @@ std::vector<std::pair<int, int>> OrderExchanges(const TScenarioOrder& order) {
   return exchanges;
 }
 
+// The day rows move with their scenario as every other row: the kept "Jours" ranges are not put
+// over the live ones, which would wipe the days typed since they were kept.
 void ApplyScenarioOrder(sheet::TBook& forecast, sheet::TBook& params, const TScenarioOrder& order,
                         const TScenarioProgress& progress) {
-  const TDaysAside aside(forecast);
   for (const auto& [p, q] : OrderExchanges(order)) {
     SwapComponentsScenarios(forecast, p, q, progress);
     if (progress.Step) progress.Step();
@@ -159,26 +138,31 @@ void ApplyScenarioOrder(sheet::TBook& forecast, sheet::TBook& params, const TSce
   }
 }
 
-int ReplacedByCopy(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors) {
-  int replaced = 0;
-  for (const QString& range : {kComponents, kFactors}) {
-    if (!(range == kComponents ? components : factors) || !forecast.NameExists(range)) continue;
-    const TCodedRows rows = RowsOf(forecast, range);
-    const int cn = 2 * source + 1;
-    for (int m : targets) {
-      const int cm = 2 * m + 1;
+std::vector<std::pair<int, int>> ReplacedByCopy(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components,
+                                                bool factors) {
+  std::vector<std::pair<int, int>> replaced;
+  for (int m : targets) {
+    int count = 0;
+    for (const QString& range : {kComponents, kFactors}) {
+      if (!(range == kComponents ? components : factors) || !forecast.NameExists(range)) continue;
+      const TCodedRows rows = RowsOf(forecast, range);
+      const int cn = 2 * source + 1, cm = 2 * m + 1;
       ForTakingPart(forecast, rows, cn, cm, [&](int r) {
         const QString target = forecast.Entry(rows.Sheet, r, cm);
-        if (!target.isEmpty() && target != forecast.Entry(rows.Sheet, r, cn)) ++replaced;
+        if (!target.isEmpty() && target != forecast.Entry(rows.Sheet, r, cn)) ++count;
       });
     }
+    if (count > 0) replaced.emplace_back(m, count);
   }
   return replaced;
 }
 
+// Only the targets' columns are written: the kept "Jours" ranges are not put over the live ones,
+// which would wipe the days typed in the source since they were kept; the days are copied as
+// every other row of the factors.
 void CopyScenario(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors,
                   const TScenarioProgress& progress) {
-  const TDaysAside aside(forecast);
+  const shared::TProtectionGuard unprotected(forecast);
   for (int m : targets) {
     if (components) CopyComponentsScenario(forecast, source, m, progress);
     if (factors) CopyFactorsScenario(forecast, source, m, progress);

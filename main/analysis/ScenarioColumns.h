@@ -39,13 +39,14 @@ void SwapScenarioTitles(sheet::TBook& params, int a, int b);
 using TScenarioOrder = std::array<int, kScenarioCount>;
 // The exchanges of positions that bring the columns into `order`, in the order to run them.
 std::vector<std::pair<int, int>> OrderExchanges(const TScenarioOrder& order);
-// Puts the forecast book's columns and the titles into `order` (the "Jours" ranges kept aside).
+// Puts the forecast book's columns and the titles into `order`.
 void ApplyScenarioOrder(sheet::TBook& forecast, sheet::TBook& params, const TScenarioOrder& order,
                         const TScenarioProgress& progress = {});
 
-// The entries of the targets that the copy would replace by another (an empty target cell, or one
-// equal to the source's, is not counted).
-int ReplacedByCopy(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors);
+// Per target whose entries the copy would replace by another, the target and how many (an empty
+// target cell, or one equal to the source's, is not counted); targets with none are left out.
+std::vector<std::pair<int, int>> ReplacedByCopy(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components,
+                                                bool factors);
 
 // The copy of the dialog: source n onto each target, components then factors for each.
 void CopyScenario(sheet::TBook& forecast, int source, const std::vector<int>& targets, bool components, bool factors,

@@ -1018,7 +1018,15 @@ void TXmlZelvane::CarryOver(pugi::xml_node root) const {
         eval.prepend_copy(methods);
 }
 
-bool TXmlZelvane::WriteDocument(QString& error) const { return shared::SaveXmlFile(FDocument, FileName, error); }
+bool TXmlZelvane::WriteDocument(QString& error) const {
+  // The open dossier's file written here (a scenario's parts, an archive) is no change by another:
+  // the stamp follows, unless the file had already changed on disk since it was read.
+  TDiskStamp& stamp = DossierState().Stamp;
+  const bool ours = !stamp.IsNull() && stamp.Path == QFileInfo(FileName).absoluteFilePath() && TDiskStamp::Of(FileName) == stamp;
+  if (!shared::SaveXmlFile(FDocument, FileName, error)) return false;
+  if (ours) stamp = TDiskStamp::Of(FileName);
+  return true;
+}
 
 bool TXmlZelvane::SaveDossier() {
   const TProgressSilence silence;

@@ -191,9 +191,15 @@ int RunDossierTool(const QStringList& arguments, const QString& programFolder, Q
   if (arguments.size() == 2 && arguments[0] == QLatin1String("write-models"))
     return WriteModelDossiers(programFolder, arguments[1], out, err);
   if (!load && !resave) {
-    err << "usage: zvdossier load FILE | zvdossier resave IN OUT [--force] | zvdossier capture-raz FOLDER"
-           " | zvdossier example SOURCE OUT | zvdossier write-models FOLDER (--ias-ifrs: in the IAS/IFRS view)\n";
-    return 2;
+    // Every command the tool has, "--help" on the standard output.
+    const bool help = arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"));
+    (help ? out : err) << "usage: zvdossier load FILE | zvdossier resave IN OUT [--force]"
+                          " | zvdossier pdf DOSSIER OUT.pdf [options] | zvdossier import FILE OUT.zt7 [options]"
+                          " | zvdossier expert-xml DOSSIER [OUT] | zvdossier capture-raz FOLDER"
+                          " | zvdossier example SOURCE OUT | zvdossier write-models FOLDER\n"
+                          "  --ias-ifrs with any command: the dossier in the IAS/IFRS view;"
+                          " \"zvdossier pdf\" or \"zvdossier import\" alone lists its options\n";
+    return help ? 0 : 2;
   }
   const QString file = QFileInfo(arguments[1]).absoluteFilePath();
   try {

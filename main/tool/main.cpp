@@ -1,5 +1,6 @@
 // zvdossier load FILE | zvdossier resave IN OUT | zvdossier pdf DOSSIER OUT.pdf [options]
-// | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT]; --ias-ifrs with any.
+// | zvdossier import FILE OUT.zt7 [options] | zvdossier expert-xml DOSSIER [OUT] | capture-raz,
+// example, write-models; --ias-ifrs with any; --help lists them.
 #include "main/analysis/WindowlessTools.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/tool/DossierTool.h"

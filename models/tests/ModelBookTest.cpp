@@ -1806,7 +1806,8 @@ TEST(Valuation, SupportTablesPointAtWhatExists) {
     const QString sheet = service.Text(r, 2).section('!', 0, 0).remove('\'');
     EXPECT_EQ(service.Number(r, 4), sheetIndex(sheet)) << sheet.toStdString();
     EXPECT_EQ(service.Number(r, 7), 60) << r;
-    EXPECT_EQ(service.Number(r, 8), 8) << r;
+    // The adjustments' last column, H, shows: their area ends past it.
+    EXPECT_EQ(service.Number(r, 8), sheet == QLatin1String("CorrectifsSIGBilan") ? 9 : 8) << r;
   }
   // Drop-down lists: the row code is found on its sheet, the object takes the book's name.
   const TArea lists = table("ListesBox");

@@ -295,14 +295,21 @@ int TypedNumberError(const QString& text, QChar decimalSeparator, QChar groupSep
     while (i < n && text[i].isDigit() && text[i].unicode() < 128) out += text[i++];
     return i - start;
   };
-  while (i < n && text[i] == u' ') ++i;
+  const auto blank = [](QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); };
+  while (i < n && blank(text[i])) ++i;
   if (i < n && (text[i] == u'+' || text[i] == u'-')) out += text[i++];
   int mantissa = digits();
-  // Thousands: a first run of one to three digits, then groups of exactly three.
-  if (!group.isNull() && i < n && text[i] == group && mantissa >= 1 && mantissa <= 3) {
-    while (i < n && text[i] == group) {
-      const int mark = i++;
-      if (digits() != 3 || (i < n && text[i].isDigit())) return mark + 1;
+  // Thousands: a first run of one to three digits, then groups of exactly three, split by the group
+  // separator or by a blank (plain, no-break or narrow no-break) followed by a digit, one kind throughout.
+  const auto splits = [&](int at) {
+    return at < n && ((!group.isNull() && text[at] == group) || (blank(text[at]) && at + 1 < n && text[at + 1].isDigit()));
+  };
+  if (splits(i)) {
+    const QChar mark = text[i];
+    if (mantissa < 1 || mantissa > 3) return i + 1;
+    while (blank(mark) ? i < n && blank(text[i]) && splits(i) : i < n && text[i] == mark) {
+      const int at = i++;
+      if (digits() != 3 || (i < n && text[i].isDigit())) return at + 1;
       mantissa += 3;
     }
   }
@@ -317,8 +324,10 @@ int TypedNumberError(const QString& text, QChar decimalSeparator, QChar groupSep
     if (i < n && (text[i] == u'+' || text[i] == u'-')) out += text[i++];
     if (digits() == 0) return i + 1;
   }
-  while (i < n && text[i] == u' ') ++i;
-  if (i < n) return i + 1;
+  // Blanks close the number; a digit after them names the blank that broke it.
+  const int trail = i;
+  while (i < n && blank(text[i])) ++i;
+  if (i < n) return (i > trail && text[i].isDigit() ? trail : i) + 1;
   if (plain) *plain = out;
   return 0;
 }

@@ -41,7 +41,8 @@ bool ReadNumber(const QString& text, double& value, const TFormatSettings& setti
 // A number as a user types it: outer blanks, a sign, digits, a decimal mark, an exponent. The
 // decimal mark is `decimalSeparator`, or "." unless "." is `groupSeparator`; a `groupSeparator`
 // ("." or ",", not the decimal separator; anything else groups nothing) splits the whole digits
-// in threes ("1.400.000"). Returns 0 when the text reads, `plain` then holding the number with
+// in threes ("1.400.000"), and so does a blank between digits (plain, no-break or narrow no-break:
+// "1 400 000"). Returns 0 when the text reads, `plain` then holding the number with
 // "." as decimal point and no groups; otherwise the 1-based position of the first character that
 // keeps it from reading.
 int TypedNumberError(const QString& text, QChar decimalSeparator, QChar groupSeparator, QString* plain = nullptr);

@@ -137,10 +137,15 @@ void TCopieScenarioDlg::btOkClick() {
   const int keep = forecast->Sheet();
   // Inputs already typed in a target are replaced only once the user says so.
   const int source = FlbSource->currentRow() + 1;
-  if (const int replaced = ReplacedByCopy(*forecast, source, targets, components, factors); replaced > 0) {
+  if (const auto replacedIn = ReplacedByCopy(*forecast, source, targets, components, factors); !replacedIn.empty()) {
     forecast->SetSheet(keep);
+    // Only the scenarios whose typed values change are named.
     QStringList names;
-    for (int m : targets) names << ScenarioItem(m).trimmed();
+    int replaced = 0;
+    for (const auto& [m, count] : replacedIn) {
+      names << ScenarioItem(m).trimmed();
+      replaced += count;
+    }
     if (ui::MessageDlg(shared::LanguageText(8882, "La copie va remplacer %1 valeur(s) déjà saisie(s) dans : %2.\rVoulez-vous continuer ?")
                            .arg(QString::number(replaced), names.join(QStringLiteral(", "))),
                        ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)

@@ -240,6 +240,31 @@ TEST_F(ExampleFit, EachValuationSheetShowsItsOwnRows) {
   }
 }
 
+// The adjustments sheet shows in the window the amount and the adjustment of each of the three
+// history years, "Correction N" the last, where the adjustment that counts is typed.
+TEST_F(ExampleFit, AdjustmentsShowTheirCorrectionOfYearN) {
+  sheet::TBook* book = shared::Books()[shared::biValuation].get();
+  ASSERT_TRUE(book);
+  ASSERT_TRUE(FillValuationViewTable(*book));
+  app::TMDIChildForm window(nullptr, false, shared::ckValuation);
+  sheet::view::TBookView& view = *window.F1Book();
+  const int adjustments = shared::FindSheetIndexNoCase(book, QStringLiteral("CorrectifsSIGBilan"));
+  view.SetSheet(adjustments);
+  book->SetSheet(adjustments);
+  const int heads = shared::FindCodeRow(book, QStringLiteral("11000"));
+  ASSERT_GT(heads, 0);
+  QStringList shown;
+  for (int c = 3; c <= view.MaxCol(); ++c) shown << book->Text(adjustments, heads, c);
+  EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(), "Montant N-2, Correction N-2, Montant N-1, Correction N-1, Montant N, Correction N");
+  const int correctionN = shared::FindCodeColumn(book, QStringLiteral("8000"));
+  EXPECT_FALSE(book->CellFormat(adjustments, shared::FindCodeRow(book, QStringLiteral("165000")), correctionN).Locked) << "typed there";
+  // The subtitle that says which correction counts reads whole in its column.
+  const int subtitle = shared::FindCodeRow(book, QStringLiteral("10000"));
+  ASSERT_GT(subtitle, 0);
+  EXPECT_TRUE(book->Text(adjustments, subtitle, 2).contains(QStringLiteral("exercice N")));
+  EXPECT_LE(Needed(*book, subtitle, 2), book->ColWidthTwips(2) + 15) << book->Text(adjustments, subtitle, 2).toStdString();
+}
+
 // Each list of the valuation pages shows the item its cell holds, once made and after each
 // recalculation's masking, and nothing for a number that names no item; the cell is not written.
 TEST_F(ExampleFit, EachValuationListShowsTheItemItsCellHolds) {

@@ -162,6 +162,17 @@ TEST_F(ScenarioChoiceTest, ScriptedAnswersAndDossiersWithoutAFileOfTheirOwn) {
   }
 }
 
+// The switch writes the scenario's parts into the dossier's file: the file stays the program's
+// own, so that the next save does not take it for a change by another.
+TEST_F(ScenarioChoiceTest, TheSwitchsOwnWriteLeavesTheFileTheProgramsOwn) {
+  ASSERT_EQ(dossier::DossierState().Stamp, dossier::TDiskStamp::Of(Path));
+  const QByteArray before = ReadAll(Path);
+  SetFlows(444, 0.4);
+  ASSERT_EQ(Change("2", {ui::mrOk}), TSwitchOutcome::Switched);
+  ASSERT_NE(ReadAll(Path), before) << "the parts of scenario 1 written";
+  EXPECT_EQ(dossier::DossierState().Stamp, dossier::TDiskStamp::Of(Path));
+}
+
 TEST_F(ScenarioChoiceTest, AnExampleIsReadNeverWritten) {
   // Scenario 2 stored in the file, then the file taken as an example (no file of its own).
   ASSERT_EQ(Change("2", {ui::mrOk}), TSwitchOutcome::Switched);

@@ -3,6 +3,10 @@
 #include "main/analysis/forms/NewHeaderControl.h"
 #include "main/analysis/forms/ReagencementScenariosDlg.h"
 #include "main/analysis/tests/AnalysisFixture.h"
+#include "main/shell/DossierServices.h"
+#include "main/shell/tests/ShellTestSupport.h"
+#include "shared/BookLookups.h"
+#include "shared/Books.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/LanguageLibrary.h"
@@ -179,6 +183,105 @@ TEST_F(ScenarioColumnsTest, CopyDialogListsStandStillAndTheCopyAsksFirst) {
   again.findChild<QPushButton*>("btOk")->click();
   EXPECT_EQ(FSink.Requests.size(), before);
   EXPECT_EQ(again.result(), QDialog::Accepted);
+}
+
+// Customer, supplier and stock days typed in scenario 1 while the kept "Jours" ranges still hold
+// older defaults: a copy writes the targets only, the source keeps its days and the targets get
+// them; the question names only the scenarios whose typed values change, "Non" changes nothing;
+// a reorder carries the days with their scenario.
+TEST_F(ScenarioColumnsTest, DaysTypedInTheSourceSurviveTheCopyAndFollowTheirScenario) {
+  shared::Modules().ForecastModule = true;
+  const int dayRows[] = {2, 3, 5, 8, 9, 10};
+  for (int i = 0; i < 6; ++i) {
+    Forecast->DefineName(QStringLiteral("Jours%1").arg(i + 1), QStringLiteral("'Facteurs'!$C$%1:$G$%1").arg(dayRows[i]));
+    Forecast->DefineName(QStringLiteral("Jours0%1").arg(i + 1), QStringLiteral("'Facteurs'!$C$%1:$G$%1").arg(20 + i));
+  }
+  Forecast->SetText(2, 6, 3, Cell(2, 6, 0)); // no formula among the factors here
+  const double kept[] = {57, 51, 99}, typed[] = {60, 45, 90};
+  for (int i = 0; i < 3; ++i) {
+    Forecast->SetNumber(2, 20 + i, 3, kept[i]);
+    Forecast->SetNumber(2, dayRows[i], 3, typed[i]);
+  }
+  auto days = [&](int col) {
+    std::vector<double> d;
+    for (int i = 0; i < 3; ++i) d.push_back(Forecast->Number(2, dayRows[i], col));
+    return d;
+  };
+  const std::vector<double> typedDays(std::begin(typed), std::end(typed));
+  // Scenario 3 already holds scenario 1's factors: nothing of it is replaced.
+  CopyScenario(*Forecast, 1, {3}, false, true);
+  EXPECT_EQ(days(3), typedDays) << "the source keeps its days";
+  EXPECT_EQ(days(7), typedDays);
+
+  shared::FreeLanguageLibrary(); // the French texts
+  shared::SetLanguageIndex(1);
+  forms::TCopieScenarioDlg dialog;
+  dialog.findChild<QListWidget*>("lbSource")->setCurrentRow(0);
+  dialog.findChild<QListWidget*>("lbCible")->item(1)->setSelected(true);
+  dialog.findChild<QListWidget*>("lbCible")->item(2)->setSelected(true);
+  dialog.findChild<QCheckBox*>("ckFacteursGeneraux")->setChecked(true);
+  const std::vector<double> before5 = days(5);
+  FSink.Answer(ui::mrNo);
+  const size_t boxes = FSink.Requests.size();
+  dialog.findChild<QPushButton*>("btOk")->click();
+  ASSERT_EQ(FSink.Requests.size(), boxes + 1);
+  const QString question = FSink.Requests.back().text;
+  EXPECT_TRUE(question.contains(QString::fromUtf8("remplacer 4 valeur(s) déjà saisie(s) dans : Scénario 2.\r"))) << question.toStdString();
+  EXPECT_FALSE(question.contains(QString::fromUtf8("Scénario 3"))) << question.toStdString();
+  EXPECT_EQ(days(3), typedDays) << "Non changes nothing";
+  EXPECT_EQ(days(5), before5);
+  FSink.Answer(ui::mrYes);
+  dialog.findChild<QPushButton*>("btOk")->click();
+  for (int col : {3, 5, 7}) EXPECT_EQ(days(col), typedDays) << col;
+  EXPECT_EQ(ScenarioIn(1, 2, 5), 1) << "components not ticked: left as they were";
+
+  // Days of their own in scenario 2, then scenarios 1 and 2 exchanged: each keeps its days.
+  const std::vector<double> own{30, 40, 50};
+  for (int i = 0; i < 3; ++i) Forecast->SetNumber(2, dayRows[i], 5, own[std::size_t(i)]);
+  ApplyScenarioOrder(*Forecast, *Params(), {1, 0, 2});
+  EXPECT_EQ(days(3), own);
+  EXPECT_EQ(days(5), typedDays);
+  EXPECT_EQ(days(7), typedDays);
+}
+
+// The normal example's forecast: customer, supplier and stock days typed for scenario 1, then
+// scenario 1 copied onto 2 and 3 with both parts. Scenario 1 keeps its days and its net result;
+// the targets take the days.
+class ScenarioCopyExample : public app::shelltest::TShellTest {
+protected:
+  void SetUp() override {
+    TShellTest::SetUp();
+    const QString example = test::NormalExample();
+    if (example.isEmpty()) GTEST_SKIP() << "examples not built";
+    ASSERT_TRUE(test::OpenExample(example));
+  }
+  void TearDown() override {
+    shared::ReleaseBooks();
+    dossier::SetDossierServices(nullptr);
+    TShellTest::TearDown();
+  }
+};
+
+TEST_F(ScenarioCopyExample, TheSourceKeepsItsDaysAndItsResult) {
+  sheet::TBook* forecast = shared::Books()[shared::biDecision].get();
+  ASSERT_TRUE(forecast);
+  ASSERT_TRUE(shared::Modules().ForecastModule);
+  const int factors = shared::FindSheetIndexNoCase(forecast, QString::fromUtf8("Fact généraux"));
+  forecast->SetSheet(factors);
+  const int rows[] = {shared::FindCodeRow(forecast, QStringLiteral("750100")), shared::FindCodeRow(forecast, QStringLiteral("750200")),
+                      shared::FindCodeRow(forecast, QStringLiteral("750300"))};
+  const int result = shared::FindCodeRow(forecast, QStringLiteral("760300"));
+  for (int r : rows) ASSERT_GT(r, 0);
+  ASSERT_GT(result, 0);
+  const double typed[] = {60, 45, 90};
+  for (int i = 0; i < 3; ++i) forecast->SetNumber(factors, rows[i], ScenarioColumn(0), typed[i]);
+  dossier::DossierServices().Recalculate();
+  const double before = forecast->Number(factors, result, ScenarioColumn(0));
+  CopyScenario(*forecast, 1, {2, 3}, true, true);
+  dossier::DossierServices().Recalculate();
+  for (int k = 0; k < kScenarioCount; ++k)
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(forecast->Number(factors, rows[i], ScenarioColumn(k)), typed[i]) << "scenario " << k + 1 << " row " << i;
+  EXPECT_DOUBLE_EQ(forecast->Number(factors, result, ScenarioColumn(0)), before);
 }
 
 TEST_F(ScenarioColumnsTest, HeaderOrderDrivesOkAndTheExchange) {

@@ -1203,6 +1203,40 @@ TEST_F(Lifecycle, ASaveAsksBeforeWritingOverAFileChangedSinceItWasOpened) {
   EXPECT_FALSE(asked());
 }
 
+// The program writes the open dossier's file itself (a scenario's parts as the scenario changes):
+// the next save asks nothing; a change by another before that write is still asked about.
+TEST_F(Lifecycle, TheProgramsOwnWritesAreNoChangeByAnother) {
+  const QString own = WriteDossier(QStringLiteral("Scenarios"));
+  DossierState() = TDossierState{};
+  ASSERT_TRUE(OpenDossier(own, true));
+  auto asked = [&] {
+    for (const ui::TMessageRequest& r : Sink.Requests)
+      if (r.text.contains(QStringLiteral("modifié par ailleurs depuis son ouverture"))) return true;
+    return false;
+  };
+  auto writeParts = [&] {
+    TXmlZelvane file;
+    file.FileName = own;
+    file.OpenDocument();
+    file.Root().append_child("Tresorerie").append_child("Scenario1"); // a part written as the switch writes it
+    QString error;
+    ASSERT_TRUE(file.WriteDocument(error)) << error.toStdString();
+  };
+  for (const bool outside : {false, true}) {
+    SCOPED_TRACE(outside ? "changed by another first" : "written here only");
+    if (outside) {
+      QFile f(own);
+      ASSERT_TRUE(f.open(QIODevice::Append));
+      f.write("\n<!-- another -->\n");
+    }
+    writeParts();
+    Sink.Requests.clear();
+    Sink.Answer(ui::mrNo);
+    EXPECT_EQ(SaveDossierFile(), !outside);
+    EXPECT_EQ(asked(), outside);
+  }
+}
+
 namespace {
 
 // At the maker's site the load options are asked before every load of a file, elsewhere never.

@@ -55,15 +55,28 @@ bool IsPercentFormat(const QString& format) {
   return false;
 }
 
-QString FormatPercent(double fraction) {
-  QString t = QString::number(fraction * 100, 'f', 2);
+// A number with at most two decimals, its thousands spaced as the French write them.
+QString FormatSpaced(double value) {
+  QString t = QString::number(value, 'f', 2);
   while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.'))) t.chop(1);
   t.replace(u'.', u',');
-  // Thousands spaced as the French write them.
   const qsizetype dot = t.indexOf(u',') < 0 ? t.size() : t.indexOf(u',');
   const int firstDigit = t.startsWith(u'-') ? 1 : 0;
   for (qsizetype i = dot - 3; i > firstDigit; i -= 3) t.insert(i, QChar(0x202F));
-  return t + QStringLiteral(" %");
+  return t;
+}
+
+QString FormatPercent(double fraction) { return FormatSpaced(fraction * 100) + QStringLiteral(" %"); }
+
+// Beyond a thousand billion a figure is more likely a slip of the keyboard than a company's.
+constexpr double kUnusualMagnitude = 1e12;
+// No VAT rate in force goes beyond 27 %.
+constexpr double kUnusualVatRate = 0.30;
+
+bool IsVatRate(const QString& label) {
+  static const QRegularExpression vat(QStringLiteral("\\b(taux de tva|vat rate|umsatzsteuersatz|mehrwertsteuersatz)\\b"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  return vat.match(label).hasMatch();
 }
 
 // The bounds a label states for its input at the end of a bracket, as in "(1 à 12)", "(mois, 0 à 3)",
@@ -117,7 +130,17 @@ TEntryResult CheckInputValue(TValueKind kind, double value, const QString& name)
     break;
   case TValueKind::Amount: break;
   }
+  if (kind != TValueKind::Percent && std::abs(value) >= kUnusualMagnitude)
+    return {true, {}, prefix + shared::LanguageText(9839, "%1 est une valeur inhabituelle (mille milliards ou plus). "
+                                                       "Garder cette valeur ?").arg(FormatSpaced(value))};
   return {};
+}
+
+TEntryResult CheckVatRate(double value, const QString& name) {
+  if (value >= 0 && value <= kUnusualVatRate) return {};
+  const QString prefix = name.isEmpty() ? QString() : shared::LanguageText(8352, "%1 : ").arg(name);
+  return {true, {}, prefix + shared::LanguageText(9838, "un taux de TVA de %1 est inhabituel (les taux en vigueur vont de 0 à 27 %). "
+                                                     "Garder cette valeur ?").arg(FormatPercent(value))};
 }
 
 TEntryResult CheckTypedInput(TValueKind kind, const QString& text, const QString& name, QChar decimalSeparator) {
@@ -181,8 +204,10 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
       if (!IsClosingDate(cell)) {
         double value = 0;
         if (ReadTypedNumber(number, decimalSeparator, value)) {
-          TEntryResult checked = CheckInputValue(ValueKindOf(cell.NumberFormat, cell.Label), value, name);
+          const TValueKind kind = ValueKindOf(cell.NumberFormat, cell.Label);
+          TEntryResult checked = CheckInputValue(kind, value, name);
           if (!checked.Accepted) return checked;
+          if (checked.Question.isEmpty() && kind == TValueKind::Percent && IsVatRate(cell.Label)) checked = CheckVatRate(value, name);
           double low = 0, high = 0;
           if (StatedBounds(cell.Label, low, high) && (value < low || value > high))
             return {false, shared::LanguageText(9840, "%1 : %2 est hors des bornes de la saisie (de %3 à %4). L'ancienne valeur est gardée.")
@@ -196,9 +221,7 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     }
     if (t.startsWith(u'=') || TextAllowed(cell)) return {};
     const QChar offending = position <= t.size() ? t[position - 1] : QChar();
-    QString message = shared::LanguageText(8359, "La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(QString::number(position), QString(offending));
-    if (!name.isEmpty()) message = shared::LanguageText(8360, "Cellule %1 : l'ancienne valeur est gardée.\r").arg(name) + message;
-    return {false, message};
+    return {false, shared::LanguageText(8359, "La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(QString::number(position), QString(offending))};
   } catch (...) {
     return {};
   }

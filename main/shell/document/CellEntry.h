@@ -34,7 +34,8 @@ struct TEntryResult {
 };
 
 // What a number typed into an input may be: any amount, a count, days, months or years (never
-// below 0), or a percentage (from -100 % to 1,000 %, asked above 200 %).
+// below 0; either asked from a thousand billion on), or a percentage (from -100 % to 1,000 %,
+// asked above 200 %).
 enum class TValueKind { Amount, NonNegative, Percent };
 
 // The kind of an input from its number format and its label (French, English or German).
@@ -46,6 +47,9 @@ QString InputName(const QString& label, const QString& heading);
 // Checks a number typed into an input named `name`; `value` is the number as stored (a percentage
 // as a fraction). Accepted with no message when it is within its kind's limits.
 TEntryResult CheckInputValue(TValueKind kind, double value, const QString& name);
+
+// A VAT rate (a fraction) outside 0 % to 30 % is asked about.
+TEntryResult CheckVatRate(double value, const QString& name);
 
 // Checks a text typed into a numeric field named `name` (empty: nothing, accepted): a number of
 // its kind, a percentage typed with or without its "%" sign.

@@ -80,7 +80,7 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"text below the date row", belowDateRow, "31 décembre", false, "31 décembre", "n° 4 : \"d\""},
       {"components heading rows", components, "Produit A", true, "Produit A", ""},
       {"components below", componentsBelow, "Produit A", false, "Produit A", "n° 1"},
-      {"components figure input", componentsFigure, "abc%", false, "abc%", "« Croissance du volume (%) » (N+1)"},
+      {"components figure input", componentsFigure, "abc%", false, "abc%", "Modifiez le caractère n° 1 : \"a\""},
       {"headcount below zero", headcount, "-3", false, "-3", "ne peut pas être négative"},
       {"headcount", headcount, "47", true, "47", ""},
       {"month 13 of a year", month, "13", false, "13", "« Mois d'acquisition des investissements (1 à 12) » (Année N+1) : 13 est hors des bornes de la saisie (de 1 à 12)"},
@@ -93,7 +93,13 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"growth below -100 %", growth, "-150%", false, "-150%", "-150 % est hors des limites"},
       {"growth of 1 000 %", growth, "1000%", true, "1000%", ""},
       {"growth without its sign", growth, "0.5", true, "0,5%", ""},
-      {"text as a growth", growth, "quarante%", false, "quarante%", "Cellule « Croissance du volume (%) » (N+1)"},
+      {"text as a growth", growth, "quarante%", false, "quarante%", "La valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"q\""},
+      {"blanks grouping thousands", Amount(), "150 000", true, "150000", ""},
+      {"no-break blanks grouping thousands", Amount(), "1\u00a0400\u202f000,5", true, "1400000,5", ""},
+      {"grouped with a trailing blank", Amount(), " -150 000 ", true, "-150000", ""},
+      {"a group of two digits names its blank", Amount(), "150 00", false, "150 00", "Modifiez le caractère n° 4 : \" \""},
+      {"a first run of four digits names its blank", Amount(), "1500 000", false, "1500 000", "Modifiez le caractère n° 5 : \" \""},
+      {"a letter after the groups", Amount(), "150 000x", false, "150 000x", "Modifiez le caractère n° 8 : \"x\""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,6 +109,9 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
     EXPECT_EQ(text, QString::fromUtf8(c.stored));
     if (*c.message) EXPECT_TRUE(r.Message.contains(QString::fromUtf8(c.message))) << r.Message.toStdString();
     else EXPECT_TRUE(r.Message.isEmpty()) << r.Message.toStdString();
+    // A refused character is told in two lines, nothing before them.
+    if (r.Message.contains(QString::fromUtf8("Modifiez le caractère")))
+      EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8("La valeur saisie n'est pas correcte\rModifiez"))) << r.Message.toStdString();
   }
   QString anything = "n'importe quoi";
   EXPECT_TRUE(CheckCellEntry(Amount(), anything, u',', true).Accepted); // developer mode
@@ -156,6 +165,49 @@ TEST(CellEntry, ValueLimitsByKind) {
   EXPECT_TRUE(ReadTypedNumber(" 12,5 %", u',', value));
   EXPECT_DOUBLE_EQ(value, 0.125);
   EXPECT_FALSE(ReadTypedNumber("quarante", u',', value));
+}
+
+// A VAT rate outside the rates in force and a figure of a thousand billion or more are asked about,
+// as a growth above 200 % is; what is usual passes without a word.
+TEST(CellEntry, UnusualVatRatesAndFiguresAreAsked) {
+  shared::FreeLanguageLibrary();
+  shared::SetLanguageIndex(1);
+  struct TCase {
+    const char* Label;
+    const char* Format;
+    const char* Typed;
+    const char* Asked; // part of the question, "" none
+  };
+  const char* vat = "Taux de TVA (% des ventes en France et des achats)";
+  const char* pct = "0.0%;-0.0%;";
+  const char* figure = "#,##0;-#,##0;";
+  const TCase cases[] = {
+      {vat, pct, "90", "« Taux de TVA (% des ventes en France et des achats) » (N+1) : un taux de TVA de 90 % est inhabituel"},
+      {vat, pct, "20", ""},
+      {vat, pct, "5.5", ""},
+      {vat, pct, "0", ""},
+      {vat, pct, "-5", "un taux de TVA de -5 % est inhabituel"},
+      {vat, pct, "300", "un pourcentage de plus de 200 % est inhabituel"},
+      {"Umsatzsteuersatz (% der Inlandsumsätze und der Einkäufe)", pct, "35", "un taux de TVA de 35 % est inhabituel"},
+      {"Croissance du volume (%)", pct, "90", ""},
+      {"Volume (unités vendues sur la période)", figure, "12345678901234567890", "est une valeur inhabituelle"},
+      {"Volume (unités vendues sur la période)", figure, "2 500 000", ""},
+      {"Nouvel emprunt", figure, "999 999 999 999", ""},
+      {"Nouvel emprunt", figure, "1 000 000 000 000", "1\u202f000\u202f000\u202f000\u202f000 est une valeur inhabituelle (mille milliards ou plus)"},
+      {"Nouvel emprunt", figure, "-1e13", "est une valeur inhabituelle"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Label) + " " + c.Typed);
+    TEntryCell cell = Amount(shared::ckGeneralFactors);
+    cell.Label = QString::fromUtf8(c.Label);
+    cell.Heading = "N+1";
+    cell.NumberFormat = QString::fromUtf8(c.Format);
+    QString text = QString::fromUtf8(c.Typed);
+    const TEntryResult r = CheckCellEntry(cell, text, u',', false);
+    EXPECT_TRUE(r.Accepted) << r.Message.toStdString();
+    if (*c.Asked) EXPECT_TRUE(r.Question.contains(QString::fromUtf8(c.Asked))) << r.Question.toStdString();
+    else EXPECT_TRUE(r.Question.isEmpty()) << r.Question.toStdString();
+  }
 }
 
 TEST(CellEntry, ComparablesRowsBeyond255) {

@@ -347,8 +347,8 @@ TEST_F(DocumentKeys, ARefusedEntryIsReplacedByWhatIsTypedNext) {
   }
 }
 
-// Every input of the forecast's first year refuses what is not a number, with a message naming
-// the input, and keeps its value; a count below 0 and a percentage below -100 % are refused too.
+// Every input of the forecast's first year refuses what is not a number, with the message naming
+// the character, and keeps its value; a count below 0 and a percentage below -100 % are refused too.
 TEST_F(DocumentKeys, ForecastInputsRefuseWhatIsNotANumber) {
   int checked = 0, counts = 0, percents = 0;
   for (int kind : {shared::ckComponents, shared::ckGeneralFactors}) {
@@ -396,7 +396,11 @@ TEST_F(DocumentKeys, ForecastInputsRefuseWhatIsNotANumber) {
         }
         EXPECT_TRUE(view.Editing()) << typed << ": the editor stays open";
         ASSERT_EQ(Shown().size(), shown + 1) << typed;
-        EXPECT_TRUE(Shown().last().contains(InputName(cell.Label, cell.Heading))) << Shown().last().toStdString();
+        // Text: the character named in two lines; a figure out of its limits: the input named.
+        if (QByteArray(typed) == "abc")
+          EXPECT_EQ(Shown().last(), QString::fromUtf8("La valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"a\""));
+        else
+          EXPECT_TRUE(Shown().last().contains(InputName(cell.Label, cell.Heading))) << Shown().last().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(view.Editing());
         EXPECT_EQ(book.Entry(sheet, row, col), before) << typed;
@@ -569,7 +573,8 @@ TEST_F(DocumentKeys, RefusedEntryLeavesTheDossierAsItWas) {
 
 // Figures typed into the general factors as a user types them, in French then under the German
 // interface: a figure reads as typed whatever the editor held before ("300 %" refused and left
-// selected, a cell's entry selected after F2), and "." groups thousands only in German.
+// selected, a cell's entry selected after F2, a VAT rate of 90 % asked about and declined), "."
+// groups thousands only in German, a blank in both.
 TEST_F(DocumentKeys, FiguresReadAsTypedPerLocale) {
   for (const char* name : {"LangFR.lng", "LangDE.lng"})
     QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
@@ -592,6 +597,9 @@ TEST_F(DocumentKeys, FiguresReadAsTypedPerLocale) {
       percent = r;
   }
   ASSERT_GT(percent, 0);
+  const int vat = shared::FindCodeRow(&book, QStringLiteral("750400"));
+  ASSERT_GT(vat, 0);
+  ASSERT_TRUE(InputCell(view, vat, col));
   struct TPress {
     Qt::Key Key;
     Qt::KeyboardModifiers Mods = Qt::NoModifier;
@@ -617,6 +625,10 @@ TEST_F(DocumentKeys, FiguresReadAsTypedPerLocale) {
       {"thousands and decimals", headcount, "", false, {}, "1.400,5", refused, 1400.5},
       {"a group of two digits", headcount, "", false, {}, "1.40", 1.4, refused},
       {"point as a decimal", headcount, "", false, {}, "12.5", 12.5, refused},
+      {"blanks grouping thousands", headcount, "", false, {}, "150 000", 150000, 150000},
+      {"blanks and a decimal comma", headcount, "", false, {}, "1 400 000,5", 1400000.5, 1400000.5},
+      {"a group of two digits after a blank", headcount, "", false, {}, "150 00", refused, refused},
+      {"a VAT rate of 20 % over the declined 90 %", vat, "90", true, {}, "20", 0.2, 0.2},
   };
   for (const int language : {1, 3}) {
     SCOPED_TRACE(language == 1 ? "French" : "German");

@@ -74,3 +74,24 @@ TEST(ZvdossierErrors, ADossierOrAModelThatDoesNotReadIsToldAsBefore) {
 }
 
 } // namespace
+
+namespace {
+
+// The usage names every command the tool has, on the standard output for "--help", on the error
+// output with code 2 for arguments that make no command.
+TEST(ZvdossierUsage, NamesEveryCommand) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString tool = kProgramDir + QStringLiteral("/zvdossier");
+  const zelvane::tool::tests::TToolRun help = RunTool(tool, {QStringLiteral("--help")}, dir);
+  EXPECT_EQ(help.Code, 0);
+  const zelvane::tool::tests::TToolRun wrong = RunTool(tool, {QStringLiteral("nothing")}, dir);
+  EXPECT_EQ(wrong.Code, 2);
+  EXPECT_EQ(wrong.Err, help.Out);
+  for (const char* command : {"load FILE", "resave IN OUT", "pdf DOSSIER OUT.pdf", "import FILE OUT.zt7", "expert-xml DOSSIER",
+                              "capture-raz FOLDER", "example SOURCE OUT", "write-models FOLDER"})
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("zvdossier ") + QString::fromLatin1(command))) << command << "\n" << help.Out.toStdString();
+  EXPECT_TRUE(help.Out.contains(QStringLiteral("--ias-ifrs")));
+}
+
+} // namespace
