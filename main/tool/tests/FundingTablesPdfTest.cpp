@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -99,11 +102,12 @@ QString Imported(const QTemporaryDir& dir, bool schedules) {
   return out;
 }
 
-// The lines of the printed funding and cash-flow tables, through pdftotext -layout.
-QStringList PrintedLines(const QTemporaryDir& dir, const QString& dossier, const QString& name) {
+// The lines of the printed funding and cash-flow tables (or of the elements listed), through
+// pdftotext -layout.
+QStringList PrintedLines(const QTemporaryDir& dir, const QString& dossier, const QString& name, const char* elements = "13,22") {
   const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
   const auto run = RunTool(kProgramDir + QStringLiteral("/zvdossier"),
-                           {QStringLiteral("pdf"), dossier, pdf, QStringLiteral("--covers"), QStringLiteral("--elements"), QStringLiteral("13,22")}, dir);
+                           {QStringLiteral("pdf"), dossier, pdf, QStringLiteral("--covers"), QStringLiteral("--elements"), QString::fromLatin1(elements)}, dir);
   if (run.Code != 0) {
     ADD_FAILURE() << name.toStdString() << ": " << run.Err.toStdString();
     return {};
@@ -142,23 +146,58 @@ const QString* Find(const QStringList& lines, int from, const QString& start, in
   return nullptr;
 }
 
+// The amounts of a row by its label on one page: the label's own line, or the line its wrapped
+// label ends on; empty when the page does not show the row.
+std::optional<std::map<int, double>> RowOnPage(const QStringList& page, const QString& label) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  for (qsizetype l = 0; l < page.size(); ++l) {
+    QString text = page[l].trimmed();
+    qsizetype end = l;
+    if (Amounts(page[l]).empty() && l + 1 < page.size() && !page[l + 1].trimmed().isEmpty()) text += u' ' + page[++end].trimmed();
+    text.replace(blanks, QStringLiteral(" "));
+    if (text.startsWith(label + u' ') || text == label) return Amounts(page[end]);
+  }
+  return std::nullopt;
+}
+
+// The period columns of a page (where the last digits of their amounts stand, two characters
+// either way), read on the rows that have a figure in every period.
+std::vector<int> Columns(const QStringList& page) {
+  static const char* const references[] = {"Ressources stables", "FONDS DE ROULEMENT NET GLOBAL", "Capacité d'autofinancement",
+                                           "TOTAL DES RESSOURCES", "Trésorerie nette à l'ouverture", "Trésorerie nette à la clôture"};
+  std::vector<int> columns;
+  for (const char* label : references)
+    if (const auto amounts = RowOnPage(page, QString::fromUtf8(label)))
+      for (const auto& [column, v] : *amounts)
+        if (std::none_of(columns.begin(), columns.end(), [&](int c) { return std::abs(c - column) <= 2; })) columns.push_back(column);
+  std::sort(columns.begin(), columns.end());
+  return columns;
+}
+
 struct TDossierCase {
   const char* Name;
   bool Derived; // the footnotes of derived lines stand below the tables
 };
+
+// Both examples and dossiers imported from two-year returns with and without their schedules;
+// nothing when the examples are not built.
+std::vector<std::pair<TDossierCase, QString>> Dossiers(const QTemporaryDir& dir) {
+  const QString normal = Example("normale.zt7");
+  const QString simplified = Example("simplifiée.zt7");
+  if (normal.isEmpty() || simplified.isEmpty()) return {};
+  return {{{"normal example", false}, normal},
+          {{"simplified example", false}, simplified},
+          {{"return with schedules", false}, Imported(dir, true)},
+          {{"return without schedules", true}, Imported(dir, false)}};
+}
 
 } // namespace
 
 TEST(ZvdossierFundingTables, EveryDifferenceIsZeroAndTheChangeInCashMeetsTheTreasury) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString normal = Example("normale.zt7");
-  const QString simplified = Example("simplifiée.zt7");
-  if (normal.isEmpty() || simplified.isEmpty()) GTEST_SKIP() << "examples not built";
-  const std::pair<TDossierCase, QString> dossiers[] = {{{"normal example", false}, normal},
-                                                       {{"simplified example", false}, simplified},
-                                                       {{"return with schedules", false}, Imported(dir, true)},
-                                                       {{"return without schedules", true}, Imported(dir, false)}};
+  const auto dossiers = Dossiers(dir);
+  if (dossiers.empty()) GTEST_SKIP() << "examples not built";
   for (const auto& [c, dossier] : dossiers) {
     SCOPED_TRACE(c.Name);
     ASSERT_FALSE(dossier.isEmpty());
@@ -197,5 +236,66 @@ TEST(ZvdossierFundingTables, EveryDifferenceIsZeroAndTheChangeInCashMeetsTheTrea
     for (const QString& line : lines)
       if (line.trimmed().startsWith(QStringLiteral("(1) Acquisitions calculées"))) ++notes;
     EXPECT_EQ(notes > 0, c.Derived);
+  }
+}
+
+// The printed balance sheets and tables, period by period in the order they print: each change of
+// the funding table is the difference of the functional balance sheet's line from the period before,
+// and the cash-flow table's change in requirement the opposite of the requirement's; in both
+// examples (their forecast years with them) and in dossiers imported with and without schedules.
+TEST(ZvdossierFundingTables, EveryChangeIsTheDifferenceOfTheBalanceSheets) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto dossiers = Dossiers(dir);
+  if (dossiers.empty()) GTEST_SKIP() << "examples not built";
+  // A balance-sheet line and the change that moves it (the cash-flow table's with the sign turned).
+  struct TPair {
+    const char* Balance;
+    const char* Change;
+    double Sign;
+  };
+  const TPair pairs[] = {{"FONDS DE ROULEMENT NET GLOBAL", "VARIATION DU FONDS DE ROULEMENT NET GLOBAL", 1},
+                         {"Besoin en fonds de roulement d'exploitation", "Variation du besoin en fonds de roulement d'exploitation", 1},
+                         {"Besoin en fonds de roulement hors exploitation", "Variation du besoin en fonds de roulement hors exploitation", 1},
+                         {"TRÉSORERIE NETTE", "Variation de la trésorerie nette", 1},
+                         {"BESOIN EN FONDS DE ROULEMENT", "- Variation du besoin en fonds de roulement", -1}};
+  for (const auto& [c, dossier] : dossiers) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(dossier.isEmpty());
+    const QStringList lines = PrintedLines(dir, dossier, QString::fromUtf8(c.Name).replace(u' ', u'-') + QStringLiteral("-balances"), "12,13,22");
+    ASSERT_FALSE(lines.isEmpty());
+    // Pages in print order; on each, every period column the row shows (a blank one is 0).
+    std::vector<QStringList> pages{{}};
+    for (const QString& line : lines) {
+      const qsizetype feed = line.indexOf(u'\f');
+      if (feed < 0) {
+        pages.back() << line;
+        continue;
+      }
+      pages.back() << line.left(feed);
+      pages.push_back({line.mid(feed + 1)});
+    }
+    int checked = 0;
+    for (const TPair& p : pairs) {
+      SCOPED_TRACE(p.Change);
+      std::vector<double> levels, changes;
+      for (const QStringList& page : pages) {
+        const auto level = RowOnPage(page, QString::fromUtf8(p.Balance)), change = RowOnPage(page, QString::fromUtf8(p.Change));
+        for (int column : Columns(page)) {
+          if (level) levels.push_back(At(*level, column));
+          if (change) changes.push_back(At(*change, column));
+        }
+      }
+      // Rows at zero in every period may be left out of print.
+      if (changes.empty() && levels.empty()) continue;
+      // The first period has no table.
+      ASSERT_EQ(changes.size() + 1, levels.size());
+      for (size_t i = 0; i < changes.size(); ++i) {
+        // Each printed figure is rounded to the euro: the difference may stand one euro off.
+        EXPECT_NEAR(p.Sign * changes[i], levels[i + 1] - levels[i], 1.0) << "period " << i + 2;
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 4);
   }
 }
