@@ -345,17 +345,20 @@ QStringList StoreReturn(const TTDFC_Parseur& parser, const QList<std::pair<QStri
     if (!taken.contains(p.Total) && !computed.contains(p.Total)) continue;
     QStringList named;
     double sum = 0;
+    qsizetype given = 0;
     for (const QString& part : p.Parts) {
-      if (taken.contains(part) || !values.contains(part)) continue;
-      named << shared::LanguageText(9304, "%1 (montant %2)").arg(part, values[part]);
+      if (!values.contains(part)) continue;
+      ++given;
       sum += values[part].toDouble();
+      if (taken.contains(part)) continue; // a part the history keeps too (the export turnover FK)
+      named << shared::LanguageText(9304, "%1 (montant %2)").arg(part, values[part]);
       taken.insert(part);
     }
-    if (named.isEmpty()) continue;
-    warnings << shared::LanguageText(9305, "Cases %1, %2 : l'historique n'en garde que le total %3").arg(named.join(QStringLiteral(", ")), p.Shown(), p.Total);
+    if (!named.isEmpty())
+      warnings << shared::LanguageText(9305, "Cases %1, %2 : l'historique n'en garde que le total %3").arg(named.join(QStringLiteral(", ")), p.Shown(), p.Total);
     bool ok = false;
     const double total = values.value(p.Total).toDouble(&ok);
-    if (ok && named.size() == p.Parts.size() && std::abs(total - sum) >= 0.5)
+    if (ok && given == p.Parts.size() && std::abs(total - sum) >= 0.5)
       warnings << shared::LanguageText(9306, "Total %1 : le fichier porte %2, ses parties %3 font %4 (écart %5)")
                       .arg(p.Total, values.value(p.Total), p.Parts.join(QStringLiteral(", ")), AmountWords(sum), AmountWords(total - sum));
   }

@@ -6,6 +6,7 @@
 #include "platform/sheet/core/Workbook.h"
 
 #include <QString>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -194,6 +195,44 @@ TEST(SimplifiedBoxes, EachFeedsTheAnalysisUnlessTyped) {
     for (const auto& [code, v] : c.Typed) d.SetCode(code, 2, v);
     d.Space.FullRecalc();
     EXPECT_NEAR(c.Annual ? d.AnnualNumber(c.Code, 2) : d.Number(c.Code, 2), c.Expected, 1e-6);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Customer credit in days of the turnover including VAT: the VAT on the domestic sales only, the
+// exports and intra-EU deliveries (2052 FK) carrying none. Normal history, one year of twelve
+// months: turnover 8,425,000 (FF), trade receivables 1,612,000 (BX), VAT rate 20 %.
+//   FK 1,785,000: 1,612,000 / (6,640,000 x 1.2 + 1,785,000) x 360 = 1,612,000 / 9,753,000 x 360 = 59.50
+//   no FK:        1,612,000 / (8,425,000 x 1.2) x 360 = 57.40
+//   FK and the 2058-C's VAT YY 1,300,000 given: 1,612,000 / (8,425,000 + 1,300,000) x 360 = 59.67
+//   FK above the turnover: every sale without VAT, 1,612,000 / 8,425,000 x 360 = 68.88
+// The annual tables show the history's figure; the forecast's first year takes it, rounded, as
+// its customer days when none is typed.
+TEST(CustomerCredit, SalesGrossedUpOnTheirDomesticPartOnly) {
+  struct TCase {
+    const char* Name;
+    double Exports, Vat, Days;
+  } cases[] = {
+      {"exports", 1785000, 0, 1612000.0 / 9753000 * 360},
+      {"no exports", 0, 0, 1612000.0 / (8425000 * 1.2) * 360},
+      {"2058-C VAT", 1785000, 1300000, 1612000.0 / 9725000 * 360},
+      {"exports above the turnover", 9000000, 0, 1612000.0 / 8425000 * 360},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDossier d("histo.ztw", true, false);
+    d.SetBox("FF", 1, 8425000);
+    d.SetBox("BX", 1, 1612000);
+    d.SetBox("FK", 1, c.Exports);
+    d.SetBox("YY", 1, c.Vat);
+    d.Settle();
+    EXPECT_EQ(ErrorCells(*d.Histo), std::vector<QString>{});
+    EXPECT_NEAR(d.Number("807000", 1), c.Days, 1e-6);
+    EXPECT_NEAR(d.AnnualNumber("906000", 1), c.Days, 1e-6);
+    EXPECT_NEAR(d.ForecastValue("R\u00e9sultats", "9750100", 1).AsNumber(), std::round(c.Days), 1e-9);
   }
 }
 

@@ -156,14 +156,16 @@ TEST_P(FundingTables, SecondYearTiesToTheEuro) {
   EXPECT_NEAR(d.AnnualNumber("715000", 2), simplified ? 3000 : 1500, 0.005);
 
   // Each derived line bears its footnote's number in the share column, in both tables, and the
-  // footnote stands below each table; nothing in year 1, which has no table.
+  // footnote stands below each table; nothing in year 1, which has no table. The footnotes shown
+  // are numbered in their order from 1 ("134" reads (1), (2), (3)).
   TSheet& annual = d.Annual->Sheet(1);
   const QString derived = QString::fromLatin1(c.Derived);
+  const auto number = [&](char n) { return derived.indexOf(QLatin1Char(n)) + 1; };
   const std::pair<const char*, char> marks[] = {{"708000", '1'}, {"804000", '1'}, {"702000", '2'}, {"801000", '2'},
                                                 {"709000", '3'}, {"807000", '3'}, {"705000", '4'}, {"710000", '4'},
                                                 {"808000", '4'}};
   for (const auto& [code, n] : marks) {
-    const QString want = derived.contains(QLatin1Char(n)) ? QStringLiteral("(%1)").arg(QLatin1Char(n)) : QString();
+    const QString want = derived.contains(QLatin1Char(n)) ? QStringLiteral("(%1)").arg(number(n)) : QString();
     EXPECT_EQ(d.AnnualValue(code, 2, true).AsText(), want) << code;
     EXPECT_EQ(d.AnnualValue(code, 1, true).AsText(), QString()) << code;
   }
@@ -173,8 +175,9 @@ TEST_P(FundingTables, SecondYearTiesToTheEuro) {
     for (const char* base : {"718000", "815000"}) {
       const int row = TDossier::RowOfCode(annual, QString::number(QString::fromLatin1(base).toInt() + 100 * (n - 1)));
       ASSERT_GT(row, 0);
-      EXPECT_TRUE(annual.Text(row, 1).startsWith(QStringLiteral("(%1) ").arg(n))) << annual.Text(row, 1).toStdString();
-      EXPECT_EQ(annual.Number(row, level) == -1, !derived.contains(QChar(u'0' + n))) << base << " " << n;
+      const bool shown = derived.contains(QChar(u'0' + n));
+      if (shown) EXPECT_TRUE(annual.Text(row, 1).startsWith(QStringLiteral("(%1) ").arg(number(char('0' + n))))) << annual.Text(row, 1).toStdString();
+      EXPECT_EQ(annual.Number(row, level) == -1, !shown) << base << " " << n;
     }
 }
 

@@ -92,4 +92,104 @@ TEST(TreasuryBalances, NormativeOrTwelfthMonthWorkedByHand) {
   }
 }
 
+
+// The forecast of the priority tests below, under the priority given (C90), and settled.
+void TypeSpringShortfall(TForecastBench& b, int priority, double investment) {
+  b.Codes.SetParam("10010001200", "1");
+  b.Codes.SetForecast("Composantes", "110100", 1, 12000);
+  b.Codes.SetForecast("Composantes", "110200", 1, 100);
+  b.Codes.SetForecast("Composantes", "110900", 1, 0.9);
+  const std::pair<const char*, double> factors[] = {{"750100", 0}, {"750200", 30}, {"750300", 0}, {"750400", 0},
+                                                    {"740600", 0}, {"730100", investment}, {"730400", 12}};
+  for (const auto& [code, v] : factors) b.Codes.SetForecast("Fact g\u00e9n\u00e9raux", code, 1, v);
+  b.D.Sheet(*b.D.Admin, "Service").SetNumber(90, 3, priority);
+  TSheet& season = b.D.Sheet(*b.D.Treasury, "Saisonnalit\u00e9");
+  for (int m = 1; m <= 12; ++m) {
+    season.SetNumber(15 + m - 1, 3, m <= 4 ? 0.025 : 0.1125);
+    season.SetNumber(15 + m - 1, 7, 1.0 / 12);
+  }
+  b.D.Settle();
+}
+
+// The treasury priority (sheet "Service" C90 = 1: fixed charges first, the purchases put off) in a
+// new company without VAT (scenario 1 shown by the plan): 12,000 units at 100, materials at 90 %;
+// cash sales (0 days), 30 supplier days (paid the month after), no stock, no overdraft interest.
+// Sales: months 1 to 4 take 2.5 % of the year (30,000), months 5 to 12 11.25 % (135,000);
+// purchases flat: 90,000 a month.
+//
+// Net treasury before the put-off payments, and what the priority puts off (end of month):
+//   month 1: 30,000, nothing due;                       cash 30,000
+//   month 2: 30,000 + 30,000, due 90,000: pays 60,000;  put off 30,000, cash 0
+//   month 3: 30,000, due 90,000 + 30,000: pays 30,000;  put off 90,000, cash 0
+//   month 4: 30,000, due 90,000 + 90,000: pays 30,000;  put off 150,000, cash 0
+//   month 5: 135,000, due 90,000 + 150,000;             put off 105,000, cash 0
+//   month 6: 135,000, due 90,000 + 105,000;             put off 60,000, cash 0
+//   month 7: 135,000, due 90,000 + 60,000;              put off 15,000, cash 0
+//   month 8: 135,000, due 90,000 + 15,000;              cash 30,000
+//   months 9 to 11: + 45,000 each;                      cash 165,000
+// The plan's year column says the largest put off, 150,000: the financing the year needs; had
+// every supplier been paid when due, the treasury would read -30,000, -90,000, -150,000 ...
+// Month 12 without investment: + 45,000, cash 210,000; the close owes December's 90,000 (30 days).
+// Month 12 with an investment of 400,000: 165,000 + 135,000 - 400,000 = -100,000 before the
+// purchases, so November's 90,000 are put off: cash -100,000 (overdraft), 90,000 put off, and
+// the supplier debts at the close are 90,000 + 90,000 = 180,000, 180,000 / 1,080,000 x 360 = 60
+// days of purchases where 30 were typed, of which 90,000 / 1,080,000 x 360 = 30 days put off.
+TEST(TreasuryPriority, PutOffPaymentsShowWithTheFinancingTheyNeed) {
+  struct TCase {
+    const char* Name;
+    double Investment, Cash12, PutOff12, Debts, Days, PutOffDays;
+  };
+  const TCase cases[] = {
+      {"spring shortfall", 0, 210000, 0, 90000, 30, 0},
+      {"and an investment in December", 400000, -100000, 90000, 180000, 60, 30},
+  };
+  const double putOff[] = {0, 30000, 90000, 150000, 105000, 60000, 15000, 0, 0, 0, 0};
+  const double cash[] = {30000, 0, 0, 0, 0, 0, 0, 30000, 75000, 120000, 165000};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForecastBench b(false);
+    TypeSpringShortfall(b, 1, c.Investment);
+
+    for (int m = 1; m <= 11; ++m) {
+      EXPECT_NEAR(b.Codes.Plan("54000", m), cash[m - 1], 0.01) << m;
+      EXPECT_NEAR(b.Codes.Plan("54500", m), putOff[m - 1], 0.01) << m;
+      EXPECT_NEAR(b.Codes.Plan("54600", m), cash[m - 1] - putOff[m - 1], 0.01) << m;
+    }
+    EXPECT_NEAR(b.Codes.Plan("54000", 12), c.Cash12, 0.01);
+    EXPECT_NEAR(b.Codes.Plan("54500", 12), c.PutOff12, 0.01);
+    EXPECT_NEAR(b.Codes.Plan("54600", 12), c.Cash12 - c.PutOff12, 0.01);
+    // The year's column: the financing needed is the largest put off of the year.
+    TSheet& plan = b.D.Treasury->Sheet(1);
+    const int putOffRow = b.Codes.Row(*b.D.Treasury, "Tr\u00e9sorerie", "54500");
+    EXPECT_NEAR(plan.Number(putOffRow, 3), 150000, 0.01);
+    EXPECT_NEAR(plan.Number(b.Codes.Row(*b.D.Treasury, "Tr\u00e9sorerie", "54600"), 3), c.Cash12 - c.PutOff12, 0.01);
+    // Both rows show, as the plan put payments off.
+    const int level = TDossier::ColOfCode(plan, "51000");
+    for (const char* code : {"54500", "54600"}) EXPECT_EQ(plan.Number(b.Codes.Row(*b.D.Treasury, "Tr\u00e9sorerie", code), level), code[2] == '5' ? 4 : 3) << code;
+    // The balance sheet's supplier debts and their days say what was put off.
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "449000", 1), c.Debts, 0.01);
+    EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "6675", 1), c.PutOff12, 0.01);
+    EXPECT_NEAR(b.Codes.Annual("907000", 4), c.Days, 1e-6);
+    TSheet& annual = b.D.Annual->Sheet(1);
+    const int days = TDossier::RowOfCode(annual, "907100");
+    if (c.PutOffDays > 0) EXPECT_NEAR(annual.Number(days, 10), c.PutOffDays, 1e-6);
+    else EXPECT_EQ(annual.Value(days, 10).AsText(), QString());
+    EXPECT_EQ(annual.Number(days, TDossier::ColOfCode(annual, "24000")), c.PutOffDays > 0 ? 5 : -1);
+    EXPECT_EQ(CheckInvariants(b, 1), "");
+  }
+}
+
+// Without the priority nothing is put off: the plan shows the overdraft and no put-off rows.
+TEST(TreasuryPriority, WithoutPriorityNothingIsPutOff) {
+  TForecastBench b(false);
+  TypeSpringShortfall(b, 2, 0);
+  // Month 4: 4 x 30,000 of sales less 3 x 90,000 of purchases.
+  EXPECT_NEAR(b.Codes.Plan("54000", 4), -150000, 0.01);
+  for (int m = 1; m <= 12; ++m) EXPECT_NEAR(b.Codes.Plan("54500", m), 0, 0.01) << m;
+  TSheet& plan = b.D.Treasury->Sheet(1);
+  const int level = TDossier::ColOfCode(plan, "51000");
+  for (const char* code : {"54500", "54600"}) EXPECT_EQ(plan.Number(b.Codes.Row(*b.D.Treasury, "Tr\u00e9sorerie", code), level), -1) << code;
+  EXPECT_NEAR(b.Codes.Forecast("R\u00e9sultats", "6675", 1), 0, 0.01);
+}
+
 } // namespace

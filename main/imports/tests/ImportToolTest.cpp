@@ -668,8 +668,8 @@ QMap<QString, QString> HistoryCells(const QString& listing) {
 // Returns of the 2024 and the 2025 editions of the forms in one file: a box of 2055 lands on its row
 // for the 2024 accounts and is refused, named with its amount, for the 2025 ones (the edition from
 // the closing date or from the forms' version field); the dossier's total of 2055 says what it
-// lacks; a total the history computes is checked against the file, silent when equal; the
-// France/export split the normal history does not keep is named.
+// lacks; a total the history computes is checked against the file, silent when equal; of the
+// France/export split the normal history keeps the export part (FK), the France part is named.
 TEST(ImportTool, ReturnsOfTwoEditionsLandByTheirOwnBoxes) {
   QTemporaryDir dir;
   imports::testing::TEdiReturn older, newer;
@@ -689,7 +689,7 @@ TEST(ImportTool, ReturnsOfTwoEditionsLandByTheirOwnBoxes) {
       "liasse n° 2 : Case 2055-CY (montant 777) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise",
       "liasse n° 2 : Case 2054-CZ (montant 555) : son sens dans l'édition 2025 des formulaires n'est pas connu ; non reprise",
       "liasse n° 2 : Total 2052-FL : le fichier porte 1300, l'historique calcule 1200 (écart 100)",
-      "liasse n° 1 : Cases 2052-FJ (montant 800), 2052-FK (montant 200), chiffre d'affaires net France / export : l'historique n'en garde que le total 2052-FL",
+      "liasse n° 1 : Cases 2052-FJ (montant 800), chiffre d'affaires net France / export : l'historique n'en garde que le total 2052-FL",
   };
   for (const QString& line : said) EXPECT_TRUE(r.Err.contains(QStringLiteral("editions.edi : ") + line)) << line.toStdString() << "\n" << r.Err.toStdString();
   for (const char* never : {"inconnue", "liasse n° 1 : Total 2052-FL", "2055-CY (montant 700)"})
@@ -702,6 +702,7 @@ TEST(ImportTool, ReturnsOfTwoEditionsLandByTheirOwnBoxes) {
   EXPECT_EQ(cells.value(QStringLiteral("21000\t5000")), QStringLiteral("2000"));
   EXPECT_EQ(cells.value(QStringLiteral("200200\t4000")), QStringLiteral("700")); // 2055-CY, 2024 edition
   EXPECT_EQ(cells.value(QStringLiteral("200200\t5000")).toDouble(), 0); // empty
+  EXPECT_EQ(cells.value(QStringLiteral("363700\t4000")), QStringLiteral("200")); // 2052-FK, the export turnover the history keeps
   for (const QString& value : cells) EXPECT_NE(value, QStringLiteral("777"));
   for (const QString& value : cells) EXPECT_NE(value, QStringLiteral("555"));
 

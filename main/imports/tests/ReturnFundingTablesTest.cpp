@@ -96,12 +96,70 @@ imports::testing::TEdiReturn Year2024() {
   return r;
 }
 
+// A small company's two returns without 2054, 2055, 2056, VJ, VK nor ZE. 2023: plant 500,000
+// gross, 200,000 depreciated; a grant of 18,000 (DJ); provisions for risks 20,000; borrowings
+// 150,000; result 40,000.
+imports::testing::TEdiReturn SmallYear2023() {
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("TOURNERIE DU VALROMEY");
+  r.Closing = QStringLiteral("20231231");
+  r.Amounts = {Box("2050", "AN", 100000), Box("2050", "AR", 500000), Box("2050", "AS", 200000), Box("2050", "AV", 10000),
+               Box("2050", "BL", 60000),  Box("2050", "BR", 40000),  Box("2050", "BX", 150000), Box("2050", "CF", 26000),
+               Box("2051", "DA", 200000), Box("2051", "DD", 20000),  Box("2051", "DG", 100000), Box("2051", "DI", 40000),
+               Box("2051", "DJ", 18000),  Box("2051", "DK", 8000),   Box("2051", "DP", 20000),  Box("2051", "DU", 150000),
+               Box("2051", "DX", 80000),  Box("2051", "DY", 50000),  Box("2052", "FF", 800000), Box("2052", "FU", 760000)};
+  return r;
+}
+
+// 2024: plant bought 90,000; plant of 30,000 gross, 24,000 depreciated, sold 9,000; 6,000 of the
+// grant taken to income (HB 15,000 = 9,000 + 6,000, DJ 18,000 to 12,000); depreciation 50,000 (GA),
+// provisions for risks 6,000 (GD); FP the transfers of charges given (no write-back in it);
+// dividends 20,000 (reserves 100,000 to 120,000); borrowings 150,000 to 180,000.
+imports::testing::TEdiReturn SmallYear2024(long transfers, long cash) {
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("TOURNERIE DU VALROMEY");
+  r.Closing = QStringLiteral("20241231");
+  const long result = 34000 + transfers - 20000;
+  r.Amounts = {Box("2050", "AN", 100000), Box("2050", "AR", 560000), Box("2050", "AS", 226000), Box("2050", "AV", 10000),
+               Box("2050", "BL", 60000),  Box("2050", "BR", 40000),  Box("2050", "BX", 170000), Box("2050", "CF", cash),
+               Box("2051", "DA", 200000), Box("2051", "DD", 20000),  Box("2051", "DG", 120000), Box("2051", "DI", result),
+               Box("2051", "DJ", 12000),  Box("2051", "DK", 8000),   Box("2051", "DP", 26000),  Box("2051", "DU", 180000),
+               Box("2051", "DX", 95000),  Box("2051", "DY", 55000),  Box("2052", "FF", 900000), Box("2052", "FP", transfers),
+               Box("2052", "FU", 300000), Box("2052", "FW", 150000), Box("2052", "FX", 15000),  Box("2052", "FY", 250000),
+               Box("2052", "FZ", 100000), Box("2052", "GA", 50000),  Box("2052", "GD", 6000),   Box("2052", "GR", 8000),
+               Box("2053", "HB", 15000),  Box("2053", "HF", 6000),   Box("2053", "HK", 16000)};
+  return r;
+}
+
 struct TRecalcBooks : dossier::IDossierServices {
   void Recalculate() override {
     for (const shared::TBookRef& b : shared::Books())
       if (b) b->RecalcAll();
   }
 };
+
+// The dossier on the models, recalculated as the main window does: its annual tables' sheet, or
+// null when the models do not open.
+sheet::TSheet* LoadAnnualTables(const QString& dossierFile) {
+  shared::ReleaseBooks();
+  shared::Modules() = shared::TModules{};
+  shared::Modules().NormalHistory = true;
+  dossier::DossierState() = dossier::TDossierState{};
+  static TRecalcBooks services;
+  dossier::SetDossierServices(&services);
+  dossier::DossierComments().Clear();
+  if (dossier::OpenDossierModels(kProgram, true).isEmpty()) return nullptr;
+  ui::TScriptedMessageSink sink;
+  {
+    ui::TMessageSinkScope scope(sink);
+    dossier::TXmlZelvane x;
+    x.FileName = dossierFile;
+    x.LoadDossier();
+  }
+  dossier::DossierServices().Recalculate();
+  sheet::TBook* book = shared::Books()[size_t(shared::biAnnual)].get();
+  return book ? book->Workbook().FindSheet(QStringLiteral("Comptes annuels")) : nullptr;
+}
 
 } // namespace
 
@@ -124,25 +182,7 @@ TEST(ReturnFundingTables, SecondYearWorkedByHand) {
   EXPECT_FALSE(err.contains(QStringLiteral("inconnue"))) << err.toStdString();
 
   // The dossier on the models, recalculated as the main window does.
-  shared::ReleaseBooks();
-  shared::Modules() = shared::TModules{};
-  shared::Modules().NormalHistory = true;
-  dossier::DossierState() = dossier::TDossierState{};
-  static TRecalcBooks services;
-  dossier::SetDossierServices(&services);
-  dossier::DossierComments().Clear();
-  ASSERT_FALSE(dossier::OpenDossierModels(kProgram, true).isEmpty());
-  ui::TScriptedMessageSink sink;
-  {
-    ui::TMessageSinkScope scope(sink);
-    dossier::TXmlZelvane x;
-    x.FileName = out;
-    x.LoadDossier();
-  }
-  dossier::DossierServices().Recalculate();
-  sheet::TBook* book = shared::Books()[size_t(shared::biAnnual)].get();
-  ASSERT_TRUE(book);
-  sheet::TSheet* annual = book->Workbook().FindSheet(QStringLiteral("Comptes annuels"));
+  sheet::TSheet* annual = LoadAnnualTables(out);
   ASSERT_TRUE(annual);
   const auto at = [&](const char* code) {
     for (int r = 1; r <= annual->LastRow(); ++r)
@@ -170,4 +210,89 @@ TEST(ReturnFundingTables, SecondYearWorkedByHand) {
     if (annual->Text(r, annual->LastCol()).startsWith(QLatin1Char('7'))) EXPECT_EQ(annual->Text(r, 3 + 2 * 3), QString()) << r;
   shared::ReleaseBooks();
   dossier::SetDossierServices(nullptr);
+}
+
+// The two returns of the small company, the tables of 2024 worked by hand. Sources the balance
+// sheets give: change in gross fixed assets 670,000 - 610,000 = 60,000; book value sold 6,000 (HF);
+// change in depreciation and provisions (226,000 - 200,000) + (26,000 - 20,000) = 32,000; charges
+// 56,000 (GA + GD); dividends 40,000 - (120,000 - 100,000) = 20,000; borrowings + 30,000. The fall of
+// DJ (6,000) is the grant taken to income inside HB: no grant received, the proceeds 15,000 - 6,000
+// = 9,000.
+//   FP 20,000: depreciation written back on the assets sold 56,000 - 20,000 - 32,000 = 4,000, so
+//   acquisitions 60,000 + 6,000 + 4,000 = 70,000; result 34,000, capacity 34,000 + 56,000 - 20,000
+//   - 15,000 + 6,000 = 61,000; working capital 156,000 - 146,000 = + 10,000 = treasury 26,000 to
+//   36,000. Sources 61,000 + 9,000 + 30,000 = 100,000, uses 70,000 + 20,000 = 90,000. Footnotes:
+//   acquisitions (1), dividends (2), borrowings (3).
+//   FP 30,000 of transfers of charges: 56,000 - 30,000 - 32,000 = -6,000 is no depreciation
+//   written back, so acquisitions 60,000 + 6,000 = 66,000 (the gross value sold no less than its
+//   book value), and the write-backs the balance sheets imply 56,000 - 32,000 - 0 = 24,000 where
+//   FP gave 30,000: capacity 44,000 + 56,000 - 24,000 - 15,000 + 6,000 = 67,000; working capital
+//   + 20,000 (treasury 26,000 to 46,000). Sources 67,000 + 9,000 + 30,000 = 106,000, uses 66,000 +
+//   20,000 = 86,000. Footnotes: acquisitions (1), write-backs (2), dividends (3), borrowings (4).
+TEST(ReturnFundingTables, DerivedLinesFollowTheirFootnotes) {
+  struct TCase {
+    const char* Name;
+    long Transfers, Cash;
+    double Capacity, Acquisitions, Change;
+    QStringList Notes;                              // the footnotes shown, in order
+    std::vector<std::pair<const char*, int>> Marks; // a line and its footnote number
+  };
+  const TCase cases[] = {
+      {"write-backs cover the depreciation of the assets sold", 20000, 36000, 61000, 70000, 10000,
+       {"(1) Acquisitions calculées", "(2) Dividendes calculés", "(3) Emprunts et remboursements"},
+       {{"708000", 1}, {"804000", 1}, {"702000", 0}, {"709000", 2}, {"807000", 2}, {"705000", 3}, {"808000", 3}}},
+      {"transfers of charges within FP", 30000, 46000, 67000, 66000, 20000,
+       {"(1) Acquisitions calculées", "(2) Reprises de la capacité", "(3) Dividendes calculés", "(4) Emprunts et remboursements"},
+       {{"708000", 1}, {"804000", 1}, {"702000", 2}, {"801000", 2}, {"709000", 3}, {"807000", 3}, {"705000", 4}, {"808000", 4}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    text::TFormatSettingsScope format(text::FrenchFormatSettings());
+    QTemporaryDir dir;
+    const QString edi = dir.filePath(QStringLiteral("valromey.edi"));
+    {
+      QFile f(edi);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(imports::testing::TEdiWriter().Interchange({SmallYear2023(), SmallYear2024(c.Transfers, c.Cash)}));
+    }
+    const QString out = dir.filePath(QStringLiteral("valromey.zt7"));
+    QString err;
+    ASSERT_EQ(Import(dir, {edi, out, QStringLiteral("--return"), QStringLiteral("1"), QStringLiteral("--years"), QStringLiteral("-,2023,-")}, err), 0)
+        << err.toStdString();
+    ASSERT_EQ(Import(dir, {edi, out, QStringLiteral("--return"), QStringLiteral("2"), QStringLiteral("--years"), QStringLiteral("-,-,2024")}, err), 0)
+        << err.toStdString();
+
+    sheet::TSheet* annual = LoadAnnualTables(out);
+    ASSERT_TRUE(annual);
+    const auto row = [&](const char* code) {
+      for (int r = 1; r <= annual->LastRow(); ++r)
+        if (annual->Text(r, annual->LastCol()) == QLatin1String(code)) return r;
+      throw std::runtime_error(code);
+    };
+    const auto at = [&](const char* code) { return annual->Value(row(code), 2 + 2 * 3).AsNumber(); };
+    const double sources = c.Capacity + 9000 + 30000, uses = c.Acquisitions + 20000;
+    const std::pair<const char*, double> lines[] = {
+        {"702000", c.Capacity}, {"703000", 9000},   {"704000", 0},    {"704500", 0},       {"705000", 30000},
+        {"706000", sources},    {"708000", c.Acquisitions}, {"709000", 20000}, {"709500", 0}, {"710000", 0},
+        {"711000", uses},       {"713000", c.Change}, {"714000", 0},  {"715000", 0},       {"716000", c.Change},
+        {"717000", 0},          {"801000", c.Capacity}, {"804000", -c.Acquisitions}, {"805000", 9000},
+        {"807000", -20000},     {"808000", 30000},  {"811000", c.Change}, {"814000", 0}};
+    for (const auto& [code, v] : lines) EXPECT_NEAR(at(code), v, 0.005) << code;
+    for (const auto& [code, n] : c.Marks)
+      EXPECT_EQ(annual->Text(row(code), 3 + 2 * 3), n ? QStringLiteral("(%1)").arg(n) : QString()) << code;
+    // Below the funding table, the footnotes shown read in order from (1).
+    const int level = [&] {
+      for (int col = 1; col <= annual->LastCol(); ++col)
+        if (annual->Text(annual->LastRow(), col) == QLatin1String("24000")) return col;
+      return 0;
+    }();
+    ASSERT_GT(level, 0);
+    QStringList shown;
+    for (int r = row("718000"); r <= row("718300"); ++r)
+      if (annual->Value(r, level).AsNumber() != -1) shown << annual->Text(r, 1);
+    ASSERT_EQ(shown.size(), c.Notes.size()) << shown.join(u'\n').toStdString();
+    for (int i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].startsWith(c.Notes[i])) << shown[i].toStdString();
+    shared::ReleaseBooks();
+    dossier::SetDossierServices(nullptr);
+  }
 }

@@ -21,6 +21,8 @@ namespace {
 
 using zelvane::tool::tests::kProgramDir;
 using zelvane::tool::tests::RunTool;
+using zelvane::tool::tests::Amounts;
+using zelvane::tool::tests::At;
 namespace edi = zelvane::imports::testing;
 
 // The example dossier whose file name ends so; empty when the examples are not built.
@@ -116,28 +118,6 @@ QStringList PrintedLines(const QTemporaryDir& dir, const QString& dossier, const
   text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   text.waitForFinished(60000);
   return QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
-}
-
-// The amounts of a printed line by the column their last digit stands in (thousands grouped by
-// one blank, columns apart by two or more); footnote numbers and labels left out.
-std::map<int, double> Amounts(const QString& line) {
-  static const QRegularExpression amount(QStringLiteral("(?<=^|\\s\\s)(-?\\d{1,3}(?:[ \u00a0\u202f]\\d{3})*)(?=\\s\\s|\\s*$)"));
-  std::map<int, double> out;
-  for (auto it = amount.globalMatch(line); it.hasNext();) {
-    const auto m = it.next();
-    QString digits = m.captured(1);
-    digits.remove(QRegularExpression(QStringLiteral("[ \u00a0\u202f]")));
-    out[int(m.capturedEnd(1))] = digits.toDouble();
-  }
-  return out;
-}
-
-// The value of `amounts` whose column is within two characters of `column`, else 0 (a zero prints
-// as nothing).
-double At(const std::map<int, double>& amounts, int column) {
-  for (const auto& [c, v] : amounts)
-    if (std::abs(c - column) <= 2) return v;
-  return 0;
 }
 
 const QString* Find(const QStringList& lines, int from, const QString& start, int& at) {

@@ -3,9 +3,13 @@
 // a run of the tool as a process.
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
+
+#include <cstdlib>
+#include <map>
 
 namespace zelvane::tool::tests {
 
@@ -34,6 +38,28 @@ inline TToolRun RunTool(const QString& tool, const QStringList& arguments, const
   process.start(tool, arguments);
   if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) return {};
   return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The amounts of a printed line by the column their last digit stands in (thousands grouped by
+// one blank, columns apart by two or more); footnote numbers and labels left out.
+inline std::map<int, double> Amounts(const QString& line) {
+  static const QRegularExpression amount(QStringLiteral("(?<=^|\\s\\s)(-?\\d{1,3}(?:[ \u00a0\u202f]\\d{3})*)(?=\\s\\s|\\s*$)"));
+  std::map<int, double> out;
+  for (auto it = amount.globalMatch(line); it.hasNext();) {
+    const auto m = it.next();
+    QString digits = m.captured(1);
+    digits.remove(QRegularExpression(QStringLiteral("[ \u00a0\u202f]")));
+    out[int(m.capturedEnd(1))] = digits.toDouble();
+  }
+  return out;
+}
+
+// The value of `amounts` whose column is within two characters of `column`, else 0 (a zero prints
+// as nothing).
+inline double At(const std::map<int, double>& amounts, int column) {
+  for (const auto& [c, v] : amounts)
+    if (std::abs(c - column) <= 2) return v;
+  return 0;
 }
 
 } // namespace zelvane::tool::tests
