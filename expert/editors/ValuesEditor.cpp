@@ -115,7 +115,8 @@ void TValuesEditor::Affiche(TElementaire* objet, int nbPeriodes) {
     }
   } catch (const EExpertError&) {
   }
-  // The wording of the values the grid shows, each period computed above.
+  // Worded after the loop above computed each period: before it, the memo told other figures
+  // than the grid's.
   try {
     FMemo = AnalyseProfil(*objet);
   } catch (const EExpertError& e) {
@@ -178,12 +179,14 @@ bool TValuesEditor::Appliquer(QString& error) {
   if (!EnregistreQualifs(error)) return false;
   auto* facteur = dynamic_cast<TFacteur*>(FObjet);
   if (!facteur) return true;
-  // Every typed value goes in first, whatever its period; only then is each period computed.
+  // Every typed value goes in first, whatever its period; only then is each period computed, so
+  // that no period is computed over a mix of old and new components.
   std::vector<bool> tapee(std::size_t(FN + 1), false);
   for (int c = 1; c <= FN; ++c)
     for (int j = 1; j <= FComposantes; ++j) {
       const QString cell = FValeurs.Cell(j, c).trimmed();
-      if (cell.isEmpty() || cell == FAffiches.Cell(j, c).trimmed()) continue; // only what the user changed
+      // Only what the user changed: a value put back as shown would lose its decimals past two.
+      if (cell.isEmpty() || cell == FAffiches.Cell(j, c).trimmed()) continue;
       TObjBase* comp = facteur->Composantes->Items(j - 1);
       Extended v = NS;
       if (cell != kValeurNS) {
