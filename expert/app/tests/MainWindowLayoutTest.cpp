@@ -3,6 +3,7 @@
 // in front of the wait window, and the batch request that leaves the window on the note.
 #include "MainFormFixture.h"
 
+#include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmWait.h"
 #include "expert/app/NoteProgressDisplay.h"
 #include "expert/note/FrmAppreciationGlobale.h"
@@ -10,13 +11,19 @@
 #include "expert/note/FrmConsultationFacteur.h"
 #include "platform/ui/HintController.h"
 #include "platform/ui/HintWindow.h"
+#include "expert/note/OptionsRedaction.h"
+#include "platform/richtext/RichTextEditor.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -183,6 +190,47 @@ TEST_F(MainWindowLayoutTest, ABatchRequestLeavesTheWindowOnTheNote) {
   EXPECT_TRUE(QFile::exists(FUser.filePath("k.pdf")));
   EXPECT_TRUE(Notebook()->isVisible());
   EXPECT_EQ(Notebook()->currentIndex(), 2);
+}
+
+// The note written in the window and saved as PDF through "Enregistrer sous...": the header and
+// footer of the print options on every page, read back by pdftotext.
+TEST_F(MainWindowLayoutTest, TheSavedNoteCarriesThePrintOptionsHeaderOnEveryPage) {
+  for (const char* outil : {"pdftotext", "pdfinfo"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty()) GTEST_SKIP() << outil << " absent";
+  auto& form = Start<ScriptedNoteWindow>(false);
+  TMiseEnPage m;
+  m.EnteteGauche = QStringLiteral("{dossier}");
+  m.EnteteDroite = QStringLiteral("Note de l'expert");
+  m.PiedDroite = QStringLiteral("Feuillet {page}");
+  ASSERT_TRUE(m.Ecrit(Defs().RepertoireDonnees + QStringLiteral("expert7.ini"), kMiseEnPageSection));
+  Notebook()->setCurrentIndex(2);
+  ASSERT_EQ(Notebook()->currentIndex(), 2);
+  richtext::TRichTextDocument& note = form.NoteEditor()->Document();
+  QTemporaryDir out;
+  TfrmEnregistrerSous d(note, FSession->Builder()->NomDossier, FUser.filePath("expert7.ini"));
+  d.EditChemin->setText(out.path());
+  d.EditName->setText(QStringLiteral("note"));
+  d.Formats[1]->setChecked(true);
+  d.CheckBoxComp->setChecked(false);
+  ASSERT_TRUE(d.Ok());
+  const QString pdf = out.filePath(QStringLiteral("note.pdf"));
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  static const QRegularExpression ligne(QStringLiteral("Pages:\\s+(\\d+)"));
+  const int pages = ligne.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(pages, note.CurrentPages());
+  for (int page = 1; page <= pages; ++page) {
+    QProcess t;
+    t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                                         QStringLiteral("-")});
+    ASSERT_TRUE(t.waitForFinished(30000));
+    const QStringList lignes = QString::fromUtf8(t.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lignes.first().contains(FSession->Builder()->NomDossier) && lignes.first().contains(QStringLiteral("Note de l'expert")))
+        << "page " << page << ": " << lignes.first().toStdString();
+    EXPECT_TRUE(lignes.last().contains(QStringLiteral("Feuillet %1").arg(page))) << "page " << page << ": " << lignes.last().toStdString();
+  }
 }
 
 } // namespace
