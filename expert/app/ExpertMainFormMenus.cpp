@@ -248,6 +248,7 @@ void TfrmExpertMainform::BuildAdminMenu(QMenu* admin) {
       },
       [this](editors::TEditeurs& e) {
         e.Selection = [this] { return FacteurSelectionne(); };
+        e.DiffuseValeurs = [this] { BroadcastMessage(1); };
         e.SelectionDefinitions = [this] { return FConsultation->FacteurSelectionne(); };
         e.DefinitionChoisie = [this](const QString& nom) { FConsultation->SelectionneFacteur(nom); };
       });

@@ -8,6 +8,7 @@
 #include "expert/app/FrmConditionsAffichage.h"
 #include "expert/app/FrmEnregistrerSous.h"
 #include "expert/app/FrmMiseEnPage.h"
+#include "expert/app/FrmWait.h"
 #include "expert/app/NoteProgressDisplay.h"
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/ExpertDefs.h"
@@ -92,8 +93,13 @@ void TfrmExpertMainform::WriteNote() {
 bool TfrmExpertMainform::SaisiePossible() const { return Interactive() && ui::CanShowModalWindows(); }
 
 void TfrmExpertMainform::Saisie(const QString& caption, const QString& prompt, const QString& value) {
-  // The answer is not used: the box tells the template's author what is missing.
+  // The answer is not used: the box tells the template's author what is missing. The wait window
+  // stays on top of every window: it steps aside while the box waits, so as not to hide its buttons.
+  TfrmWait* attente = FProgress ? FProgress->Wait() : nullptr;
+  const bool visible = attente && attente->isVisible();
+  if (visible) attente->hide();
   QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value);
+  if (visible) attente->MontreSur(this);
 }
 
 QString TfrmExpertMainform::PageSetupFile() const { return Defs().RepertoireDonnees + QStringLiteral("expert7.ini"); }

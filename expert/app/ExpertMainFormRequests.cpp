@@ -78,6 +78,8 @@ bool TfrmExpertMainform::WriteBatchReport(const QString& file, const QString& fo
   FBatchRapportLong = court.toInt() == 0;
   ui::TMessageSinkScope scope(FBatch);
   GenerateNote();
+  // The window is left on the note's page, the note just written.
+  ShowPage(2);
   TNoteSaver saver;
   for (const QString& name : TNoteSaver::ReportFiles(file, format)) {
     if (!saver.Save(FNote->Document(), name)) {

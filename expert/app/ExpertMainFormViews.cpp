@@ -116,8 +116,9 @@ void TfrmExpertMainform::AskPeriods(bool atStart) {
   }
   FPeriodDialog = d;
   d->setWindowModality(Qt::ApplicationModal);
+  // "Annuler" changes nothing: at start the views show the dossier's default periods.
   connect(d, &QDialog::rejected, this, [this, atStart] {
-    if (atStart && !FPeriodsConfirmed) qApp->quit();
+    if (atStart && !FPeriodsConfirmed) PeriodsValidated();
   });
   d->show();
 }

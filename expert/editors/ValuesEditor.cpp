@@ -88,11 +88,6 @@ void TValuesEditor::Affiche(TElementaire* objet, int nbPeriodes) {
   FValeurs.SetCell(k + 1, 0, QStringLiteral("Valeur du facteur"));
   FValeurs.SetCell(k + 2, 0, QStringLiteral("Taux croissance en %"));
   FValeurs.SetCell(k + 3, 0, QStringLiteral("Qualificatif croissance"));
-  try {
-    FMemo = AnalyseProfil(*objet);
-  } catch (const EExpertError& e) {
-    FMemo = e.Message();
-  }
   TAnalyseTrans trend(objet);
   auto taux = [&](int de, int a) {
     const Extended r = trend.GetTauxCroissance(de, a);
@@ -119,6 +114,13 @@ void TValuesEditor::Affiche(TElementaire* objet, int nbPeriodes) {
       FValeurs.SetCell(k + 3, 1, mots(0, FN - 1));
     }
   } catch (const EExpertError&) {
+  }
+  // Worded after the loop above computed each period: before it, the memo told other figures
+  // than the grid's.
+  try {
+    FMemo = AnalyseProfil(*objet);
+  } catch (const EExpertError& e) {
+    FMemo = e.Message();
   }
   FAffiches = FValeurs;
 
@@ -177,10 +179,14 @@ bool TValuesEditor::Appliquer(QString& error) {
   if (!EnregistreQualifs(error)) return false;
   auto* facteur = dynamic_cast<TFacteur*>(FObjet);
   if (!facteur) return true;
-  for (int c = 1; c <= FN; ++c) {
+  // Every typed value goes in first, whatever its period; only then is each period computed, so
+  // that no period is computed over a mix of old and new components.
+  std::vector<bool> tapee(std::size_t(FN + 1), false);
+  for (int c = 1; c <= FN; ++c)
     for (int j = 1; j <= FComposantes; ++j) {
       const QString cell = FValeurs.Cell(j, c).trimmed();
-      if (cell.isEmpty() || cell == FAffiches.Cell(j, c).trimmed()) continue; // only what the user changed
+      // Only what the user changed: a value put back as shown would lose its decimals past two.
+      if (cell.isEmpty() || cell == FAffiches.Cell(j, c).trimmed()) continue;
       TObjBase* comp = facteur->Composantes->Items(j - 1);
       Extended v = NS;
       if (cell != kValeurNS) {
@@ -188,11 +194,20 @@ bool TValuesEditor::Appliquer(QString& error) {
         if (auto* e = dynamic_cast<TElementaire*>(comp); e && e->IsMonetaire) v *= Extended(Defs().DiviseurMonetaire);
       }
       comp->SetValeur(Periode(c - 1), v);
-      // Components typed here: the factor follows its formula, not the dossier's figure.
-      facteur->LuDuPaquet = false;
       FAffiches.SetCell(j, c, FValeurs.Cell(j, c));
+      tapee[std::size_t(c)] = true;
     }
-    FObjet->SetPeriode(Periode(c - 1));
+  // A period where something was typed takes its factor's formula over the new components; the
+  // others keep the factor's value, so that trying one year leaves the other years as they were.
+  for (int c = 1; c <= FN; ++c) {
+    const int p = Periode(c - 1);
+    FObjet->SetPeriode(p);
+    if (!tapee[std::size_t(c)]) continue;
+    Extended v = facteur->GetValeur(p);
+    if (facteur->FormuleId != 0) v = facteur->CalcFormule();
+    if (!facteur->Formule.isEmpty() && facteur->Composantes) v = facteur->CalcFormuleTexte();
+    facteur->SetValeur(p, v);
+    FObjet->SetPeriode(p);
   }
   FObjet->SetPeriode(Defs().PeriodeCourante);
   return true;

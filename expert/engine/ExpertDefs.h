@@ -37,12 +37,10 @@ class TScenarios;
 enum class TCategorie { Exploitation, Bilan, Divers };
 TCategorie CategorieDe(const QString& text);
 
-// The zone colours of a first start (Windows colour references, 0x00BBGGRR). The note writes
-// qualifiers in them, so each is its zone's hue darkened, hue and saturation kept, until it reads
-// at 4.5:1 on white paper: dark red 148/20/30 (kept), red 255/0/0 (237/0/0), fuchsia 255/0/255
-// (209/0/209), yellow 203/196/56 (124/120/33), green 84/194/37 (58/134/26) and light green
-// 91/244/137 (9/137/48).
-inline constexpr std::array<unsigned, 6> kCouleursZonesDefaut = {1971348u, 0x0000EDu, 0xD100D1u, 2193532u, 1738298u, 3180809u};
+// The zone colours of a first start (Windows colour references, 0x00BBGGRR): dark red, red,
+// fuchsia, yellow, green and light green. Where the note writes words in them, it darkens each
+// until it reads on white (TCouleursMots).
+inline constexpr std::array<unsigned, 6> kCouleursZonesDefaut = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
 
 // Program-wide settings, alive for the whole run.
 struct TExpertDefs {

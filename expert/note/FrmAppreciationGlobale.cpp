@@ -98,13 +98,7 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   FFacteurs->setItemDelegateForColumn(3, new TNoteDelegate(FFacteurs));
   // Balloon hints: a criterion's definition, a factor's label, value and qualifier.
   ui::THintController::PourVue(FCriteres);
-  // A factor's hint only when its label, value or qualifier is wider than its column.
-  ui::THintController::PourVue(FFacteurs, [this](const QModelIndex& index) {
-    const QFontMetrics fm(FFacteurs->font());
-    bool coupe = false;
-    for (int c = 1; c <= 3; ++c) coupe = coupe || fm.horizontalAdvance(index.siblingAtColumn(c).data().toString()) > FFacteurs->columnWidth(c) - 4;
-    return coupe ? ui::THintController::TexteDeLigne(index) : QString();
-  });
+  ui::THintController::PourVue(FFacteurs);
   CkFavo = new QCheckBox(QStringLiteral("Plutôt favorables"));
   CkDefa = new QCheckBox(QStringLiteral("Plutôt défavorables"));
   CkFavo->setChecked(true);
@@ -157,10 +151,12 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   ld->addWidget(CkNormalite);
 
   auto* principal = new QSplitter(Qt::Horizontal);
+  principal->setObjectName(QStringLiteral("Principal"));
   principal->addWidget(gauche);
   principal->addWidget(droite);
   principal->setStretchFactor(0, 2);
   principal->setStretchFactor(1, 1);
+  new TPartageVolets(principal, 2, 3); // the right pane a third
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(principal);

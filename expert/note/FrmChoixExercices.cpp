@@ -91,7 +91,8 @@ TStyleLibelle TfrmChoixExercices::StyleLibelle(const TChoixPeriodes& c, const TE
     s.Italique = italique;
   } else {
     s.Couleur = kMarine;
-    s.Italique = true;
+    // Italic only for what the legend calls an independent scenario: a year of a chained plan is none.
+    s.Italique = italique;
   }
   if (c.Selectionnable(i, b)) s = TStyleLibelle{kVert, false, false};
   if (i == sel && !l.Vide) s.Gras = true;
@@ -114,12 +115,13 @@ QStringList TfrmChoixExercices::Diviseurs(const TExpertBuilder& b) {
 }
 
 TfrmChoixExercices::TfrmChoixExercices(TChoixPeriodes& choix, TExpertBuilder& builder, std::function<void()> valide, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FChoix(choix), FBuilder(builder), FValide(std::move(valide)) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FOrigine(choix), FBuilder(builder), FValide(std::move(valide)) {
   setWindowTitle(QStringLiteral("Choix de la période..."));
   QFont gras = font();
   gras.setBold(true);
   setFont(gras);
-  FChoix.Remplit(builder);
+  FOrigine.Remplit(builder);
+  FChoix = FOrigine;
 
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(LabelGras(QStringLiteral("A - Sélectionnez la période sur laquelle concentrer l'analyse (Colonne Sélection).")));
@@ -220,7 +222,8 @@ void TfrmChoixExercices::VisuClick(int i) {
 void TfrmChoixExercices::Valide() {
   setWindowTitle(QStringLiteral("Expertise en cours veuillez patienter..."));
   FOk->setText(QStringLiteral("Patientez..."));
-  FChoix.Valide(FBuilder);
+  FOrigine = FChoix;
+  FOrigine.Valide(FBuilder);
   if (FValide) FValide();
   setWindowTitle(QStringLiteral("Choix de la période..."));
   FOk->setText(QStringLiteral("OK"));

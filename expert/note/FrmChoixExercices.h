@@ -1,6 +1,8 @@
 #pragma once
 // "Choix des périodes...": one row per available period (selection, analysis, display), the
 // legend and the strip; the rules live in TChoixPeriodes.
+#include "expert/engine/analysis/ChoixPeriodes.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QStringList>
@@ -13,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace zelvane::expert {
-class TChoixPeriodes;
+
 class TExpertBuilder;
 } // namespace zelvane::expert
 
@@ -58,7 +60,9 @@ private:
     QLabel* Lab = nullptr;
   };
   void Rafraichit();
-  TChoixPeriodes& FChoix;
+  // The main window's choice, written back on OK only; the dialog works on its own copy.
+  TChoixPeriodes& FOrigine;
+  TChoixPeriodes FChoix;
   TExpertBuilder& FBuilder;
   std::function<void()> FValide;
   std::vector<TLigne> FLignes;

@@ -278,10 +278,12 @@ void TfrmConsultationFacteur::Construit() {
   ld->addWidget(CkZones);
 
   auto* principal = new QSplitter(Qt::Horizontal);
+  principal->setObjectName(QStringLiteral("Principal"));
   principal->addWidget(gauche);
   principal->addWidget(droite);
   principal->setStretchFactor(0, 5);
   principal->setStretchFactor(1, 4);
+  new TPartageVolets(principal, 5, 9);
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(principal);
@@ -292,12 +294,8 @@ void TfrmConsultationFacteur::Construit() {
   connect(FComposantes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (ObjetChoisi) ObjetChoisi(item->data(0, Qt::UserRole).toString());
   });
-  // Balloon hints: a row's text only when a word of it is wider than the row; a component's label and value.
-  ui::THintController::PourVue(FListBox1, [this](const QModelIndex& index) {
-    const QRect ligne = FListBox1->visualRect(index);
-    const QRect place = PlaceTexte(ligne, HauteurBase(index), DeuxImages(index));
-    return LibelleAuLarge(*FListBox1, index).width() > place.width() ? index.data().toString() : QString();
-  });
+  // Balloon hints over every row: a factor's text; a component's label and value.
+  ui::THintController::PourVue(FListBox1, [](const QModelIndex& index) { return index.data().toString(); });
   ui::THintController::PourVue(FComposantes);
   new ui::THintController(FChart, [this](const QPoint& position) {
     const QString bulle = FGraphique->TexteBulle(position);
@@ -471,13 +469,9 @@ void TfrmConsultationFacteur::ListBox1Click(bool depuisListe) {
       c->setData(0, Qt::UserRole, o->Libelle);
       FComposantes->addTopLevelItem(c);
     }
-  // Hints only on the components whose label does not fit beside the values.
-  const QFontMetrics fm(FComposantes->font());
-  const int valeurs = static_cast<const QAbstractItemView*>(FComposantes)->sizeHintForColumn(1);
   for (int i = 0; i < FComposantes->topLevelItemCount(); ++i) {
     QTreeWidgetItem* c = FComposantes->topLevelItem(i);
-    const bool coupe = fm.horizontalAdvance(c->text(0)) + 8 > FComposantes->viewport()->width() - valeurs;
-    const QString bulle = coupe ? c->text(0) + QStringLiteral(" : ") + c->text(1) : QString();
+    const QString bulle = c->text(0) + QStringLiteral(" : ") + c->text(1);
     c->setToolTip(0, bulle);
     c->setToolTip(1, bulle);
   }

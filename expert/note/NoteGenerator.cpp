@@ -515,6 +515,8 @@ void TNoteGenerator::WriteAnalyse(pugi::xml_node a, int size) {
     FTx.SetListType(2);
     FTx.SetIndentL(283);
     FTx.SetIndentFL(-283);
+    FTx.SetTabCurrent(1);
+    FTx.SetTabPos(283);
   }
   if (Has(a, "Size")) FTx.SetFontSize(a.attribute("Size").as_int());
   const QString style = Attr(a, "Style");

@@ -5,12 +5,6 @@
 
 namespace zelvane::expert {
 
-TMiseEnPage NotePageDefaults() {
-  TMiseEnPage m;
-  m.PiedDroite = QStringLiteral("Page {page}");
-  return m;
-}
-
 namespace {
 
 const QString kSection = QStringLiteral("ConditionsAffichage");

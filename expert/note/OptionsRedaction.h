@@ -17,10 +17,9 @@ class TExpertConditions;
 // The note's page set-up, kept in its own section of the settings file.
 using richtext::TMiseEnPage;
 inline const QString kMiseEnPageSection = QStringLiteral("TfrmMiseEnPage");
-// The page set-up a note starts from: its pages numbered at the footer's right.
-TMiseEnPage NotePageDefaults();
-// The note's page set-up of a settings file, keys it lacks from NotePageDefaults.
-inline TMiseEnPage LitMiseEnPageNote(const QString& iniPath) { return TMiseEnPage::Lit(iniPath, kMiseEnPageSection, NotePageDefaults()); }
+// The note's page set-up of a settings file; keys it lacks keep the dialog's defaults (every
+// header and footer part empty).
+inline TMiseEnPage LitMiseEnPageNote(const QString& iniPath) { return TMiseEnPage::Lit(iniPath, kMiseEnPageSection); }
 
 struct TOptionsRedaction {
   script::TDisplayOptions Affichage; // "Critères", the two evolutions, the factor filters, "Sommaire", "Graphiques", "Définitions"

@@ -89,8 +89,8 @@ TRichTextButtonBar::TRichTextButtonBar(QWidget* parent, int items) : QWidget(par
     connect(FColour, &QToolButton::clicked, this, &TRichTextButtonBar::ApplyColour);
     FLayout->addWidget(FColour);
   }
-  for (QToolButton* b : FAlign)
-    FLayout->addWidget(b);
+  for (int a : {alLeft, alCenter, alRight, alJustify})
+    FLayout->addWidget(FAlign[a]);
   if (items & biLists) {
     FBullets = Toggle(this, QStringLiteral("\u2022"), QStringLiteral("Puces"));
     FNumbering = Toggle(this, QStringLiteral("1."), QStringLiteral("Numérotation"));

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace zelvane::expert::testing {
@@ -97,6 +99,52 @@ TEST_F(AdminCommandsTest, TheCommandsUseTheFactorTheRowHolds) {
   ASSERT_NE(valeurs, nullptr);
   ASSERT_NE(valeurs->Objet(), nullptr);
   EXPECT_EQ(valeurs->Objet()->Libelle, fournisseurs);
+}
+
+// "Appliquer les modifications" in the values window: the consultation view shows the new figures
+// at once, its row left as it was, and its diagnostic follows the factor's new value.
+TEST_F(AdminCommandsTest, AppliedValuesReachTheConsultationAtOnce) {
+  TfrmExpertMainform& form = Start(false);
+  QListWidget* liste = form.Consultation()->ListBox1();
+  Notebook()->setCurrentIndex(0);
+  const int ligne = Ligne(liste, QStringLiteral("Crédit fournisseurs"));
+  ASSERT_GE(ligne, 0);
+  liste->setCurrentRow(ligne);
+  Declenche(liste->actions(), QStringLiteral("Modifier les valeurs de l'objet..."));
+  auto* valeurs = form.findChild<editors::TfrmModifElem*>();
+  ASSERT_NE(valeurs, nullptr);
+  auto* facteur = static_cast<TFacteur*>(valeurs->Objet());
+  ASSERT_NE(facteur, nullptr);
+  QTableWidget* grille = nullptr; // the values grid, above the trend grid
+  for (QTableWidget* g : valeurs->findChildren<QTableWidget*>())
+    if (!g->findItems(QStringLiteral("Valeur du facteur"), Qt::MatchExactly).isEmpty()) grille = g;
+  ASSERT_NE(grille, nullptr);
+  // The column of the analysed period, the first component.
+  int colonne = -1;
+  const int periode = std::find(Defs().PeriodesSelectionnees.begin(), Defs().PeriodesSelectionnees.end(), Defs().PeriodeCourante) -
+                      Defs().PeriodesSelectionnees.begin();
+  colonne = periode + 1;
+  ASSERT_LT(colonne, grille->columnCount());
+  auto* composantes = form.Consultation()->findChildren<QTreeWidget*>().value(0);
+  ASSERT_NE(composantes, nullptr);
+  ASSERT_GT(composantes->topLevelItemCount(), 0);
+  const QString avant = composantes->topLevelItem(0)->text(1);
+  const Extended valeurAvant = facteur->GetValeur(Defs().PeriodeCourante);
+  grille->item(1, colonne)->setText(QStringLiteral("1234,00"));
+  QPushButton* appliquer = nullptr;
+  for (QPushButton* b : valeurs->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("Appliquer les modifications")) appliquer = b;
+  ASSERT_NE(appliquer, nullptr);
+  ui::TScriptedMessageSink sink;
+  const ui::TMessageSinkScope scope(sink);
+  appliquer->click();
+  for (const auto& r : sink.Requests) ADD_FAILURE() << r.text.toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(liste->currentRow(), Ligne(liste, QStringLiteral("Crédit fournisseurs")));
+  EXPECT_NE(composantes->topLevelItem(0)->text(1), avant);
+  EXPECT_TRUE(composantes->topLevelItem(0)->text(1).contains(QStringLiteral("1")) && composantes->topLevelItem(0)->text(1).contains(QStringLiteral("234")))
+      << composantes->topLevelItem(0)->text(1).toStdString();
+  EXPECT_NE(facteur->GetValeur(Defs().PeriodeCourante), valeurAvant);
 }
 
 } // namespace

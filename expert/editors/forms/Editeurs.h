@@ -49,6 +49,13 @@ public:
   void Diffuser() const {
     if (Diffuse) Diffuse();
   }
+  // Called once the values editor changed the model's figures: every view and the note show them
+  // again (Diffuse when unset).
+  std::function<void()> DiffuseValeurs;
+  void DiffuserValeurs() const {
+    if (DiffuseValeurs) DiffuseValeurs();
+    else Diffuser();
+  }
 
   // Each opens its single window, or brings it to the front.
   void OuvreObjEdition(const QString& label);

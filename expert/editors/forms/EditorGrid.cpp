@@ -11,6 +11,8 @@ TEditorGrid::TEditorGrid(TGridCells& cells, int fixedRows, QWidget* parent) : QT
   verticalHeader()->setVisible(false);
   verticalHeader()->setDefaultSectionSize(18);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
+  // A text wider than its cell is cut at the cell's edge, never shortened with an ellipsis.
+  setTextElideMode(Qt::ElideNone);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
   connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int prevRow, int prevColumn) {
     if (FRecharge) return;
@@ -53,7 +55,12 @@ void TEditorGrid::Style(int row, int column, QTableWidgetItem* item) {
     item->setForeground(QBrush());
     item->setFont(font());
   }
-  if (row >= FFixed && ADroite && ADroite(row, column)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (row >= FFixed && Centre && Centre(row, column))
+    item->setTextAlignment(Qt::AlignCenter);
+  else if (row >= FFixed && ADroite && ADroite(row, column))
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  else if (row >= FFixed)
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void TEditorGrid::Recharge() {

@@ -24,6 +24,8 @@ public:
   std::function<bool(int row, int column)> Surligne;
   // Cells whose text is right-aligned.
   std::function<bool(int row, int column)> ADroite;
+  // Cells whose text is centred (before any right alignment).
+  std::function<bool(int row, int column)> Centre;
   // Fixed cells drawn as a navy band with bold white text (a heading over several columns).
   std::function<bool(int row, int column)> Bandeau;
   // Columns with a 3-pixel black line along their left edge (between groups of columns).

@@ -36,6 +36,7 @@ TfrmAppEdition::TfrmAppEdition(TEditeurs& editeurs, QWidget* parent)
         g->Surligne = [this, p](int row, int column) {
           return (column == FEditeur.ColonneNiveau() && row >= 1) || (column == 0 && FEditeur.EstQualificatif(p, FEditeur.Page(p).Gauche.Cell(row, 0)));
         };
+        g->Centre = [this, p](int row, int column) { return column == 0 && FEditeur.EstQualificatif(p, FEditeur.Page(p).Gauche.Cell(row, 0)); };
         const int widths[4] = {223, 64, 64, 64};
         for (int c = 0; c < 4; ++c) g->setColumnWidth(c, widths[c]);
       } else {

@@ -27,12 +27,14 @@ TfrmFactorTable::TfrmFactorTable(TFactorTable& table, QWidget* parent) : QWidget
   FGrid->ADroite = [this](int row, int column) { return FTable.EstNombre(row, column); };
   if (criteres) {
     FGrid->Separateurs = {2, 5, 8, 11, 14};
+    FGrid->Centre = [](int, int column) { return column <= 1; };
     FGrid->Surligne = [this, criteres](int row, int column) {
       return row == criteres->LigneTranche() || (column >= 2 && (column - FTable.ColonneNiveau()) % 3 == 0 && column >= FTable.ColonneNiveau());
     };
   } else {
     auto* qualifs = static_cast<TQualifierTable*>(&table);
     FGrid->Editable = [](int row, int column) { return row >= 1 && column != 1 && !(row <= 3 && column == 0); };
+    FGrid->Centre = [qualifs](int row, int column) { return column == 0 && row == qualifs->LigneQualificatif(); };
     FGrid->Surligne = [this, qualifs](int row, int column) {
       return (column == FTable.ColonneNiveau() && row >= 1) || (column == 0 && row == qualifs->LigneQualificatif());
     };

@@ -54,8 +54,9 @@ TfrmModifElem::TfrmModifElem(TEditeurs& editeurs, QWidget* parent)
     const bool ok = FEditeur.Appliquer(error);
     if (!error.isEmpty()) ui::MessageDlg(error, ui::TMsgDlgType::mtWarning, ui::mbOK);
     if (!ok) return;
-    FEditeurs.Diffuser();
+    // The grid and its memo from the recomputed model, then every view and the note.
     Affiche(FEditeur.Objet(), FEditeur.Valeurs().Columns() - 1);
+    FEditeurs.DiffuserValeurs();
   });
 }
 

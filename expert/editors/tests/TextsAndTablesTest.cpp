@@ -199,9 +199,11 @@ TEST(ColorSettings, StoredInOneSectionAndAppliedToTheZones) {
   const QString ini = dir.filePath(QStringLiteral("expert7.ini"));
   TColorSettings c;
   c.Charge(ini);
-  // The first start's hues, dark enough to read on white.
-  EXPECT_EQ(c.Couleurs[1], 0x0000EDu) << "zone colour 2 red at first start";
-  EXPECT_EQ(c.Couleurs[2], 0xD100D1u) << "zone colour 3 fuchsia";
+  // The first start's colours: dark red, red, fuchsia, yellow, green, light green.
+  const std::array<unsigned, 6> premiers = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
+  EXPECT_EQ(c.Couleurs, premiers);
+  EXPECT_EQ(c.Couleurs[1], 0x0000FFu) << "zone colour 2 red at first start";
+  EXPECT_EQ(c.Couleurs[2], 0xFF00FFu) << "zone colour 3 fuchsia";
   c.Couleurs[3] = 0xFF0000u; // blue
   c.Memo = U("{\\rtf1 a 100%\r\n\\par b%0A}");
   ASSERT_TRUE(c.Enregistre(ini));

@@ -2,7 +2,11 @@
 
 #include "expert/editors/ValuesEditor.h"
 #include "expert/engine/analysis/AnalyseTrans.h"
+#include "expert/engine/knowledge/LenientNumber.h"
 #include "expert/engine/model/Facteur.h"
+#include "platform/text/NumberText.h"
+
+#include <cmath>
 
 using namespace zelvane;
 using namespace zelvane::expert;
@@ -97,4 +101,77 @@ TEST(ValuesEditor, TrendScaleIsWrittenBackAndReadAgain) {
   TAnalyseTrans again(f);
   ASSERT_FALSE(Echelle().Seuils.SeuilsFavorables.empty());
   EXPECT_EQ(Echelle().Seuils.SeuilsFavorables[0], Extended(4)) << "the scale is read again";
+}
+
+// A factor the dossier hands over with figures of its own, tried with another value of one component in its last period:
+// that period takes the factor's formula over the new components; the other periods keep the
+// factor's value, also once the model runs again; the grid and its memo show those values.
+TEST(ValuesEditor, TypingOnePeriodKeepsTheOthersAndTheMemoReadsTheGrid) {
+  TEditing e;
+  e.Running.Analyse();
+  const int n = Defs().NbPeriodesSelectionnees();
+  ASSERT_GE(n, 2);
+  const std::vector<int> periodes = Defs().PeriodesSelectionnees;
+  auto formule = [](TFacteur* f, int p) {
+    f->SetPeriode(p);
+    Extended v = f->GetValeur(p);
+    if (f->FormuleId != 0) v = f->CalcFormule();
+    if (!f->Formule.isEmpty() && f->Composantes) v = f->CalcFormuleTexte();
+    return v;
+  };
+  // A ratio of components, which the dossier then hands over with figures of its own.
+  QString nom, code;
+  for (TObjBase* o : e.Running.Builder->Facteurs) {
+    auto* c = static_cast<TFacteur*>(o);
+    if (c->Code.isEmpty() || !c->Composantes || c->Composantes->Count() < 2 || (c->FormuleId == 0 && c->Formule.isEmpty())) continue;
+    bool significatif = true;
+    for (int p : periodes) significatif = significatif && !IsNS(formule(c, p)) && formule(c, p) != 0;
+    c->SetPeriode(Defs().PeriodeCourante);
+    if (!significatif) continue;
+    nom = c->Libelle;
+    code = c->Code;
+    break;
+  }
+  ASSERT_FALSE(nom.isEmpty());
+  {
+    const QString chemin = e.Running.Dir.filePath(QStringLiteral("expert.xml"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    f.close();
+    const QByteArray ligne = "<ROW CODE=\"" + QString(code).remove(QLatin1Char('-')).toLatin1() + "\" LIBELLE=\"ratio du dossier\" V1=\"60\" R1=\"\" V2=\"61\" R2=\"\" V3=\"62\" R3=\"\"/>";
+    ASSERT_TRUE(xml.contains("</ROWDATA>"));
+    xml.replace("</ROWDATA>", ligne + "\n  </ROWDATA>");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml);
+  }
+  e.Running.Analyse();
+  auto* f = dynamic_cast<TFacteur*>(DictionnaireModele()->Find(nom));
+  ASSERT_NE(f, nullptr);
+  TValuesEditor v(e.Base);
+  v.Affiche(f, n);
+  std::vector<Extended> avant;
+  for (int p : periodes) avant.push_back(f->GetValeur(p));
+  std::vector<QString> affiches;
+  const int k = v.NbComposantes();
+  for (int c = 1; c <= n; ++c) affiches.push_back(v.Valeurs().Cell(k + 1, c));
+  // The first component of the last period, doubled.
+  int j = 1;
+  Extended x = 0;
+  while (j <= k && (v.Valeurs().Cell(j, n) == U("NS") || !TryStrToFloatLenient(v.Valeurs().Cell(j, n), x) || x == 0)) ++j;
+  ASSERT_LE(j, k);
+  v.Valeurs().SetCell(j, n, text::FormatFloat(QStringLiteral("###0.00"), double(x * 2 + 1)));
+  QString error;
+  ASSERT_TRUE(v.Appliquer(error)) << error.toStdString();
+  e.Running.Builder->Run();
+  for (int i = 0; i + 1 < n; ++i) EXPECT_EQ(f->GetValeur(periodes[std::size_t(i)]), avant[std::size_t(i)]) << "untyped period " << i;
+  const Extended nouvelle = f->GetValeur(periodes.back());
+  EXPECT_NE(nouvelle, avant.back());
+  EXPECT_NEAR(double(nouvelle), double(formule(f, periodes.back())), 1e-9) << "the typed period follows the formula";
+  f->SetPeriode(Defs().PeriodeCourante);
+  v.Affiche(f, n);
+  for (int c = 1; c < n; ++c) EXPECT_EQ(v.Valeurs().Cell(k + 1, c), affiches[std::size_t(c - 1)]) << c;
+  EXPECT_EQ(v.Valeurs().Cell(k + 1, n), text::FormatFloat(QStringLiteral("#,##0.00"), double(nouvelle * f->MultiplyBy)));
+  const QString memo = v.Memo();
+  EXPECT_TRUE(memo.contains(U("passant de ") + f->FormatValeur(true, avant.front()) + U(" à ") + f->FormatValeur(true, nouvelle))) << memo.toStdString();
 }

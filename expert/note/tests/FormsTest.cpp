@@ -256,7 +256,7 @@ TEST_F(FormsTest, FactorListShowsEveryLabelWhole) {
   TfrmConsultationFacteur v;
   v.show();
   QListWidget* l = v.ListBox1();
-  struct Cas { int largeur, hauteur, zoom; } const cas[] = {{1356, 620, 100}, {1014, 560, 100}, {1356, 620, 150}};
+  struct Cas { int largeur, hauteur, zoom; } const cas[] = {{1356, 620, 100}, {1014, 560, 100}, {1356, 620, 150}, {900, 560, 100}};
   for (const Cas& c : cas) {
     v.resize(c.largeur, c.hauteur);
     v.ZoomChange(c.zoom);
@@ -280,7 +280,8 @@ TEST_F(FormsTest, FactorListShowsEveryLabelWhole) {
                                        << ligne.height() << " high";
       EXPECT_LE(n, attendu * 105 / 100) << item->text().toStdString() << " at " << c.largeur << " pixels, zoom " << c.zoom;
     }
-    if (c.largeur == 1356 && c.zoom == 100) {
+    // The list takes 5/9 of the view: at the narrowest width some label wraps.
+    if (c.largeur == 900) {
       EXPECT_GT(plusLong, l->viewport()->width() - 2 * images) << "no label to wrap";
     }
     EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0);

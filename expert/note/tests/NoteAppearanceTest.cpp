@@ -40,7 +40,9 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   FakePictures pictures;
   gen.SetPictures(&pictures);
   gen.GenerateNote(Module().Concepts().document_element());
-  NotePageDefaults().WriteHeaderFooter(FTx, QStringLiteral("Boulangerie"), true);
+  TMiseEnPage numerotee; // a user's set-up numbering the pages at the footer's right
+  numerotee.PiedDroite = QStringLiteral("Page {page}");
+  numerotee.WriteHeaderFooter(FTx, QStringLiteral("Boulangerie"), true);
   QTemporaryDir out;
   const QString file = out.filePath(QStringLiteral("note.pdf"));
   TNoteSaver saver;
@@ -160,11 +162,11 @@ TEST(NoteColours, ReadableOnWhiteWithTheirHue) {
     if (a.hslSaturation() > 0) EXPECT_NEAR(a.hslHue(), b.hslHue(), 3) << c;
     if (ContrasteSurBlanc(c) >= 4.5) EXPECT_EQ(d, c);
   }
-  for (unsigned c : Defs().CouleursZones) EXPECT_GE(ContrasteSurBlanc(c), 4.5) << c;
-  // Each colour of a first start is its zone's hue made readable: dark red, red, fuchsia, yellow,
-  // green and light green.
+  // The colours of a first start are the zones' own: dark red, red, fuchsia, yellow, green and
+  // light green; the note writes each made readable.
   const unsigned teintes[6] = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(kCouleursZonesDefaut[i], LisibleSurBlanc(teintes[i])) << i;
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(kCouleursZonesDefaut[i], teintes[i]) << i;
+  for (unsigned c : Defs().CouleursZones) EXPECT_GE(ContrasteSurBlanc(LisibleSurBlanc(c)), 4.5) << c;
   TCouleursMots mots;
   EXPECT_EQ(mots.Couleur(QStringLiteral("moyenne"), 0xFF00FFu), LisibleSurBlanc(0xFF00FFu));
   EXPECT_EQ(mots.Couleur(QStringLiteral("Moyenne "), 3720395u), LisibleSurBlanc(0xFF00FFu));

@@ -5,6 +5,9 @@
 #include "expert/note/NoteGenerator.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -92,6 +95,31 @@ TEST_F(NoteTest, FieldsOfTheModel) {
   // The sample's turnover rises by 13.73 % over the analysed periods.
   EXPECT_TRUE(text.contains(QStringLiteral("[13,7\u00A0%]["))) << text.toStdString(); // a no-break space before "%"
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
+}
+
+// A bulleted paragraph hangs its text at 283 twips with a tab stop there; the document saved as
+// rich text carries both, and the paragraph after it has neither bullet nor that indent.
+TEST_F(NoteTest, BulletsHangTheTextAtTheirTabStop) {
+  Generate("<concept><Analyse Puces=\"1\"><Francais>premier point</Francais></Analyse>"
+           "<Analyse><Francais>suite</Francais></Analyse></concept>");
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("puces.rtf"));
+  ASSERT_TRUE(FTx.RichTextSaveFile(file, richtext::sfRtf));
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QString rtf = QString::fromLatin1(in.readAll());
+  // The paragraph properties in force where each text starts: from its last \pard up to the text.
+  auto proprietes = [&](const QString& texte) {
+    const int at = rtf.indexOf(texte);
+    return at < 0 ? QString() : rtf.mid(rtf.lastIndexOf(QStringLiteral("\\pard"), at), at - rtf.lastIndexOf(QStringLiteral("\\pard"), at));
+  };
+  const QString puce = proprietes(QStringLiteral("premier point"));
+  ASSERT_FALSE(puce.isEmpty()) << rtf.toStdString();
+  EXPECT_TRUE(puce.contains(QRegularExpression(QStringLiteral("\\\\tx283(?!\\d)")))) << puce.toStdString();
+  EXPECT_TRUE(puce.contains(QRegularExpression(QStringLiteral("\\\\li283(?!\\d)")))) << puce.toStdString();
+  EXPECT_TRUE(puce.contains(QRegularExpression(QStringLiteral("\\\\fi-283(?!\\d)")))) << puce.toStdString();
+  const QString suite = proprietes(QStringLiteral("suite"));
+  EXPECT_FALSE(suite.contains(QStringLiteral("\\li283"))) << suite.toStdString();
 }
 
 TEST_F(NoteTest, ArticlesElideBeforeAVowel) {

@@ -3,6 +3,7 @@
 #include "NoteTestSupport.h"
 
 #include "expert/engine/analysis/Scenario.h"
+#include "expert/note/FrmChoixExercices.h"
 #include "shared/XmlFile.h"
 
 using namespace zelvane;
@@ -76,6 +77,32 @@ TEST_F(PeriodesTest, DefaultsForHistoryChainedAndIndependentForecasts) {
     EXPECT_EQ(Visualisees(), c.visualisees) << c.historique << c.chaine;
     EXPECT_EQ(FChoix.PeriodeSelection, c.selection) << c.historique << c.chaine;
     EXPECT_EQ(Defs().PeriodeCourante, c.selection);
+    TearDown();
+  }
+}
+
+// The labels of the forecasts left out of the analysis: italic, as the legend's "Scénario
+// indépendant", only when the forecasts are independent scenarios, never for a chained plan.
+TEST_F(PeriodesTest, OnlyIndependentForecastsReadAsIndependentScenarios) {
+  const struct {
+    const char* chaine;
+    bool italique[6];
+  } cas[] = {// A chained plan: its years are no scenario of their own.
+             {"0", {false, false, false, false, false, false}},
+             // Independent scenarios, the second one selected: they are, and the history is another scenario's.
+             {"1", {true, true, true, true, true, true}}};
+  for (const auto& c : cas) {
+    SetUp();
+    SixPeriodes("1", "1", c.chaine);
+    FChoix = TChoixPeriodes();
+    TExpertBuilder& b = Demarre();
+    for (int i = 0; i < 6; ++i) {
+      const TStyleLibelle s = TfrmChoixExercices::StyleLibelle(FChoix, b, i);
+      EXPECT_EQ(s.Italique, c.italique[i]) << c.chaine << " period " << i;
+      // A forecast left out of a chained plan is no longer navy italic, the legend's independent scenario.
+      if (i >= 3 && !FChoix.ListePeriodes[std::size_t(i)].Analysee && !FChoix.ListePeriodes[std::size_t(i)].Visualisee)
+        EXPECT_EQ(s.Couleur, QColor(0, 0, 128)) << i;
+    }
     TearDown();
   }
 }

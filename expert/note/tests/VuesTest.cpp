@@ -5,6 +5,7 @@
 #include "expert/engine/model/Appreciation.h"
 #include "expert/engine/model/Criteres.h"
 #include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/knowledge/TextLibrary.h"
 #include "expert/note/AppreciationGlobale.h"
 #include "expert/note/ConsultationFacteur.h"
 #include "expert/note/ModeleComptes.h"
@@ -12,6 +13,7 @@
 #include "platform/text/NumberText.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace zelvane;
@@ -159,6 +161,28 @@ TEST_F(VuesTest, SynthesisTextWithAndWithoutTheMetaphor) {
   a.EcritSynthese(doc, b);
   EXPECT_FALSE(doc.Text().contains("Métaphore"));
   EXPECT_TRUE(doc.Text().contains("Critères plutôt défavorables : "));
+}
+
+// Without the normality criterion, a profile's metaphor is the one of the same profile with the
+// normality criterion's side changed: it says nothing of that criterion. With it, some differ.
+TEST_F(VuesTest, WithoutTheNormalityCriterionTheMetaphorsIgnoreIt) {
+  TExpertBuilder& b = Demarre();
+  int indice = 0;
+  for (int i = 0; i < b.CollectionCriteres.Count(); ++i)
+    if (auto* c = static_cast<TCriteres*>(b.CollectionCriteres.Items(i)); c->Genre == 2) indice = c->Indice;
+  ASSERT_GT(indice, 0);
+  for (bool normalite : {false, true}) {
+    ASSERT_TRUE(LoadTextLibrary(QFileInfo(Path(QStringLiteral("expfra.lng"))).absolutePath(), normalite));
+    int differentes = 0;
+    for (int profil = 1; profil <= 16; ++profil) {
+      const int sans = ((profil - 1) & ~indice) + 1;
+      const QString metaphore = GetTexte(10001 + 100 * profil);
+      ASSERT_FALSE(metaphore.isEmpty()) << profil;
+      if (!normalite) EXPECT_EQ(metaphore, GetTexte(10001 + 100 * sans)) << profil << " / " << sans;
+      differentes += metaphore != GetTexte(10001 + 100 * sans);
+    }
+    if (normalite) EXPECT_GT(differentes, 0);
+  }
 }
 
 // The first sentence of the synthesis names what the score lets one foresee, whole at every score

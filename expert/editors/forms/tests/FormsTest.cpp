@@ -133,6 +133,55 @@ TEST(Forms, DefinitionValuesAndComponentsWindows) {
 }
 
 // Every editor window fits a 1366 x 768 screen with its buttons inside.
+// The factor's note table centres its columns 0 and 1; the qualifier table centres its
+// qualifier's row label; the appreciation tables centre the qualifier they highlight. No cell text
+// is shortened with an ellipsis: the last row's ">=" stands whole in its narrow column.
+TEST(Forms, TableCellsCentredAsDrawnAndNoSignElided) {
+  TFenetres t;
+  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
+  t.Editeurs.OuvreObjEdition(f->Libelle);
+  TfrmObjEdition* w = t.Editeurs.ObjEdition();
+  ASSERT_NE(w, nullptr);
+  auto grille = [&](const char* cadre) {
+    QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(cadre));
+    return c ? c->findChild<QTableWidget*>() : nullptr;
+  };
+  QTableWidget* notes = grille("TfrmCriteres");
+  ASSERT_NE(notes, nullptr);
+  ASSERT_GT(notes->rowCount(), 3);
+  for (int r = 2; r < notes->rowCount(); ++r)
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(notes->item(r, c)->textAlignment(), int(Qt::AlignCenter)) << r << "," << c;
+  EXPECT_NE(notes->item(2, 2)->textAlignment(), int(Qt::AlignCenter));
+  QTableWidget* qualifs = grille("TfrmQualificatif");
+  ASSERT_NE(qualifs, nullptr);
+  int centrees = 0, signes = 0;
+  for (int r = 1; r < qualifs->rowCount(); ++r) {
+    const bool surligne = qualifs->item(r, 0)->background().color() == QColor(0xA6, 0xCA, 0xF0);
+    EXPECT_EQ(qualifs->item(r, 0)->textAlignment() == int(Qt::AlignCenter), surligne) << r;
+    centrees += surligne;
+    if (qualifs->item(r, 1)->text() == U(">=")) ++signes;
+  }
+  EXPECT_EQ(centrees, 1);
+  EXPECT_EQ(signes, 1);
+  for (QTableWidget* g : {notes, qualifs}) EXPECT_EQ(g->textElideMode(), Qt::ElideNone);
+  auto* onglets = w->findChild<QTabWidget*>();
+  onglets->setCurrentIndex(1);
+  Photo(w, "objedition-qualificatifs-signes");
+
+  t.Editeurs.OuvreAppEdition();
+  auto* gauche = t.Editeurs.AppEdition()->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+  ASSERT_NE(gauche, nullptr);
+  int qualifie = 0;
+  for (int r = 1; r < gauche->rowCount(); ++r) {
+    const bool surligne = gauche->item(r, 0)->background().color() == QColor(0xA6, 0xCA, 0xF0);
+    EXPECT_EQ(gauche->item(r, 0)->textAlignment() == int(Qt::AlignCenter), surligne) << r;
+    qualifie += surligne;
+  }
+  EXPECT_GE(qualifie, 1);
+  for (QWidget* top : QApplication::topLevelWidgets()) top->close();
+  QApplication::processEvents();
+}
+
 TEST(Forms, EveryEditorFitsA1366By768Screen) {
   TFenetres t;
   TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
