@@ -1271,11 +1271,18 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
     QSet<QString> sharedKeys;
     for (const QString& name : shared) sharedKeys.insert(LabelKey(name));
     int compared = 0, sharedCompared = 0;
+    // Ratios the note names in its own words, with the dossier's row that computes them.
+    static const std::map<QString, QString> aliases{
+        {LabelKey(QStringLiteral("Liquidité générale")), LabelKey(QStringLiteral("Actif circulant / dettes à un an au plus"))}};
+    for (const auto& [note, page] : aliases) sharedKeys.insert(note);
     for (auto it = line.globalMatch(noteText); it.hasNext();) {
       const auto m = it.next();
-      const auto found = rows.find(LabelKey(m.captured(1)));
+      const auto alias = aliases.find(LabelKey(m.captured(1)));
+      const auto found = rows.find(alias != aliases.end() ? alias->second : LabelKey(m.captured(1)));
       const bool isShared = sharedKeys.contains(LabelKey(m.captured(1)));
-      EXPECT_TRUE(!isShared || (found != rows.end() && !found->second.isEmpty())) << "not on the dossier's pages: " << m.captured(0).toStdString();
+      // A ratio of zero (no debts, no staff) is left out of the pages with the other rows of zeros.
+      EXPECT_TRUE(!isShared || (found != rows.end() && !found->second.isEmpty()) || Number(m.captured(2)) == 0)
+          << "not on the dossier's pages: " << m.captured(0).toStdString();
       if (found == rows.end() || found->second.isEmpty()) continue;
       ++compared;
       sharedCompared += isShared ? 1 : 0;
