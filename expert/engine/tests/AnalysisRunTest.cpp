@@ -80,6 +80,9 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   TFacteur* personnel = b.Facteur(QStringLiteral("Charges de personnel/Valeur ajoutée"));
   EXPECT_EQ(personnel->GetQualificatif(), "élevé");
   EXPECT_TRUE(personnel->GetDefinition().contains(QStringLiteral("85 %"))) << personnel->GetDefinition().toStdString();
+  // The definition says where the weight becomes high: the word the figure gets.
+  EXPECT_TRUE(personnel->GetDefinition().contains(QStringLiteral("75 % environ, ce poids est")))
+      << personnel->GetDefinition().toStdString();
 
   // The weighted means give ranks 11, 14, 22 and 23 of the extended lists: 6.0, 6.3, 7.1 and
   // 7.2, so scores of 2, 2.6, 4.2 and 4.4.

@@ -388,11 +388,14 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
     ASSERT_FALSE(text.isEmpty());
 
     // Verdict, rating and criteria: one computation.
-    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour la période .*? est (.+?)\\.\\s"),
+    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour (?:l'exercice clos le|la période) .*? est (.+?)\\.\\s"),
                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch v = verdict.match(text);
     ASSERT_TRUE(v.hasMatch()) << text.toStdString();
     EXPECT_EQ(v.captured(1).simplified(), c.Company);
+    // A year of the accounts named by its closing date.
+    static const QRegularExpression closed(QStringLiteral("pour l'exercice clos le \\d{2}/\\d{2}/\\d{4} est "));
+    EXPECT_TRUE(closed.match(text).hasMatch()) << v.captured(0).toStdString();
     static const QRegularExpression score(QStringLiteral("Note globale : ([\\d,]+)/10"));
     const QRegularExpressionMatch s = score.match(text);
     ASSERT_TRUE(s.hasMatch());
@@ -889,8 +892,10 @@ TEST(ImportTool, NotePagesLookRight) {
   // bar is red.
   const QString text = PdfText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("Charges de personnel / valeur ajoutée : 61,9 % (modéré)"))) << text.toStdString();
-  // The turnover went from 1 000 000 to 1 200 000 EUR over the three years.
-  EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0 %"))) << text.toStdString(); // the no-break space reads as a space
+  // The turnover went from 1 000 000 to 1 200 000 EUR over the three years, 1 100 000 the year
+  // before the last: the note gives the last year's change, as the dossier does.
+  EXPECT_TRUE(text.contains(QStringLiteral("Sur la dernière période, il évolue de 9,1 %"))) << text.toStdString(); // the no-break space reads as a space
+  EXPECT_FALSE(text.contains(QStringLiteral("20,0 %"))) << text.toStdString();
   QProcess p;
   p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("img"))});
   p.waitForFinished(60000);
