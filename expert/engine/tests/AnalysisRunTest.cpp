@@ -124,6 +124,46 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   EXPECT_EQ(log, b.ExportLines());
 }
 
+// The rows of the normal example's packet (three years and three forecasts): each factor standing
+// for a ratio of the dossier's annual tables gives the dossier's figure, computed from its two
+// components by its formula, whatever its kind: a text formula (a rate, a number of times) or the
+// fixed formula of the day counts; its sentence names the basis.
+TEST_F(AnalysisRunTest, FactorsOfTheDossiersRatiosGiveTheDossiersFigures) {
+  QFile::remove(Path("expert.xml"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/ratios-du-dossier.xml"), Path("expert.xml")));
+  TExpertBuilder& b = Demarre();
+  struct {
+    const char* factor;
+    int formula;                  // FormuleId
+    double figures[6];            // the dossier's ratio page (rates as fractions)
+    double precision;             // half its last printed digit
+    const char* sentence;         // the diagnostic of the last year
+  } cases[] = {
+      {"Rotation des stocks", 6, {98, 98, 98, 161, 168, 169}, 0.5,
+       "Les stocks de marchandises et de matières représentent 98 jours d'achats consommés, une rotation très lente."},
+      {"Crédit clients", 6, {58, 58, 58, 58, 58, 58}, 0.5,
+       "Les créances clients, TVA comprise, représentent 58 jours de chiffre d'affaires TTC (TVA sur les seules ventes en France), un délai usuel."},
+      {"Rentabilité financière", 0, {0.306, 0.258, 0.255, 0.132, 0.205, 0.253}, 0.0005,
+       "Le résultat net sur douze mois représente 25,5 % des capitaux propres d'ouverture, une rentabilité financière très bonne."},
+      {"Endettement financier", 0, {0.63, 0.63, 0.63, 0.40, 0.27, 0.16}, 0.005,
+       "Les dettes financières, concours bancaires compris, représentent 0,63 fois les capitaux propres, un endettement modéré."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    TFacteur* f = b.Facteur(QString::fromUtf8(c.factor));
+    ASSERT_TRUE(f && f->Composantes && f->Composantes->Count() == 2);
+    EXPECT_EQ(f->FormuleId, c.formula);
+    for (int p = 5; p >= 0; --p) {
+      f->SetPeriode(p);
+      const double c0 = double(f->Composantes->Items(0)->GetValeur(p)), c1 = double(f->Composantes->Items(1)->GetValeur(p));
+      EXPECT_NEAR(double(f->GetValeur(p)), c0 / c1 * (c.formula == 6 ? 360 : 1), 1e-12) << p;
+      EXPECT_NEAR(double(f->GetValeur(p)), c.figures[p], c.precision) << p;
+    }
+    f->SetPeriode(2);
+    EXPECT_EQ(f->GetDiagnostic().replace(QChar(0xA0), u' '), QString::fromUtf8(c.sentence));
+  }
+}
+
 TEST_F(AnalysisRunTest, LevelsOfExigenceChangeTheNotes) {
   TExpertBuilder& b = Demarre();
   TFacteur* f = b.Facteur(QStringLiteral("Autonomie financière"));
