@@ -317,6 +317,12 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
     const int index = PeriodIndex(periode);
     TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
     if (what == QLatin1String("PeriodeLibelle")) return s ? s->Libelle : QString();
+    // Beyond the template's values: the period as the verdict's sentence names it, a year by its closing date.
+    if (what == QLatin1String("PeriodeCloture")) {
+      if (!s) return QString();
+      return s->Historique && !s->DateCloture.isEmpty() ? QStringLiteral("l'exercice clos le ") + s->DateCloture
+                                                        : QStringLiteral("la période ") + s->Libelle;
+    }
     if (what == QLatin1String("NbrMois")) return s ? QString::number(s->NbMois) : QString();
     if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
     if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();
@@ -536,7 +542,6 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   FCurrentTable = t;
   FTx.SetRichTextCellAttribute(t, 0, 0, 2, 1);
   int k = 0;
-  double partsCumulees = 0;
   for (pugi::xml_node ligne : tableau.children("Ligne")) {
     if (k > 0) {
       if (!Holds(ligne)) {
@@ -589,15 +594,8 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
           if (e && (!ref || r == 0 || IsNS(v) || IsNS(r))) {
             text = QStringLiteral("NS");
           } else if (e) {
-            double x = double(v / r * 100);
-            if (!Has(cell, "Mask")) {
-              // Shares rounded on their running sum: the rows of one side of the total add up to
-              // 100 % as printed. A side ends where the running sum reaches the whole.
-              const double avant = std::round(partsCumulees * 10) / 10;
-              partsCumulees += x;
-              x = std::round(partsCumulees * 10) / 10 - avant;
-              if (std::fabs(partsCumulees - 100) < 0.05) partsCumulees = 0;
-            }
+            // Each share with its own rounding, as the dossier's page prints it.
+            const double x = double(v / r * 100);
             text = Has(cell, "Mask") ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(cell, "Mask"), QLatin1Char('0')), x)) : TextePourcentage(x);
           }
         } else {

@@ -316,10 +316,8 @@ void TFacteur::Calcule() {
   NonSignificatif = false;
   try {
     if (FiltresId != 0) AppliqueFiltres();
-    // A ratio the dossier computes comes with the packet: its figure stands, the knowledge base's
-    // formula computes it only without it.
-    if (!NonSignificatif && FormuleId != 0 && !LuDuPaquet) SetValeur(PeriodeObjet, CalcFormule());
-    if (!NonSignificatif && !Formule.isEmpty() && Composantes && !LuDuPaquet) SetValeur(PeriodeObjet, CalcFormuleTexte());
+    if (!NonSignificatif && FormuleId != 0) SetValeur(PeriodeObjet, CalcFormule());
+    if (!NonSignificatif && !Formule.isEmpty() && Composantes) SetValeur(PeriodeObjet, CalcFormuleTexte());
   } catch (const std::exception& e) {
     TraceDebug(Libelle + QStringLiteral(" update erreur : ") + QString::fromUtf8(e.what()));
     try {

@@ -64,11 +64,6 @@ void TObjBase::SetValeur(int index, Extended value) {
   (Decalage ? r.R : r.V) = value;
 }
 
-namespace {
-// The packet's row that says the dossier's ratios go with it.
-constexpr long long kRatiosDuDossier = 299999990;
-} // namespace
-
 bool TObjBase::ChargeValeurs() {
   TDataModule1& dm = DataModuleRef();
   const int n = dm.NbPeriodes();
@@ -79,13 +74,6 @@ bool TObjBase::ChargeValeurs() {
   SetLongueur(n);
   const long long code = CodeEntier();
   LuDuPaquet = dm.FindCode(code);
-  // A ratio of the dossier's annual tables that a packet carrying them lacks has no figure there:
-  // not significant, never the knowledge base's own computation.
-  if (!LuDuPaquet && VideNonSignificatif() && code / 10000000 == 29 && code / 100 != 2999999 && dm.FindCode(kRatiosDuDossier)) {
-    for (ChampRec& r : *Valeurs) r.V = r.R = NS;
-    LuDuPaquet = true;
-    return true;
-  }
   if (!LuDuPaquet) return false;
   auto read = [&dm, vide = VideNonSignificatif()](int index) {
     QString t = dm.GetChamp(index);

@@ -38,19 +38,19 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
       {"Autonomie financière", 278589.0 / 712089, 5, 2},
       {"Fonds de roulement/Total du bilan", 94589.0 / 712089, 4, 0},
       {"BFRE/Total du bilan", -99500.0 / 712089, 2, 8},
-      {"Endettement financier", 262000.0 / (278589 + 9000), 4, 0}, // over equity and provisions
-      {"Liquidité générale", 257089.0 / 162500, 5, 4},
+      {"Endettement financier", (262000.0 + 6000) / 278589, 4, 0}, // bank overdrafts included, over equity
+      {"Liquidité générale", 257089.0 / 162500, 5, 4}, // debts due within one year: the current ones here
       {"Trésorerie nette/Total du bilan", 194089.0 / 712089, 6, 8},
-      {"Crédit clients", 10500.0 / 1342000 * 360, 2, 5},
-      {"Crédit fournisseurs", 52000.0 / 442860 * 360, 3, 2}, // 42 days: under the legal 60
-      {"Rotation des stocks", 20000.0 / 1342000 * 360, 2, 2},
+      {"Crédit clients", 10500.0 / 1610400 * 360, 2, 5}, // turnover including VAT
+      {"Crédit fournisseurs", 52000.0 / 724680 * 360, 3, 2}, // purchases and external charges including VAT
+      {"Rotation des stocks", 20000.0 / 442860 * 360, 3, 2}, // days of purchases consumed
       {"Charges de personnel/Valeur ajoutée", 576060.0 / 741100, 5, -1},
       {"Valeur ajoutée/Produits d'exploitation", 741100.0 / 1356000, 5, 0},
       {"Taux de marge brute d'exploitation", 143884.0 / 1342000, 5, 2},
       {"Rentabilité économique", 87384.0 / 712089, 6, 2},
-      {"Rentabilité financière", 63821.0 / 278589, 6, 1},
+      {"Rentabilité financière", 63821.0 / 229768, 6, 1}, // on opening equity
       {"Taux de résultat net", 63821.0 / 1342000, 5, 1},
-      {"Capacité de remboursement", 262000.0 / 124821, 4, 1},
+      {"Capacité de remboursement", (262000.0 + 6000) / 124821, 4, 1},
       {"Poids des frais financiers", 15200.0 / 143884, 3, 4},
       {"Couverture du BFRE par le fonds de roulement", NS, 1, 0}, // a bakery's BFRE is a resource
       {"Trésorerie en jours de chiffre d'affaires", 194089.0 / 1342000 * 360, 6, 7},
@@ -80,15 +80,18 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   TFacteur* personnel = b.Facteur(QStringLiteral("Charges de personnel/Valeur ajoutée"));
   EXPECT_EQ(personnel->GetQualificatif(), "élevé");
   EXPECT_TRUE(personnel->GetDefinition().contains(QStringLiteral("85 %"))) << personnel->GetDefinition().toStdString();
+  // The definition says where the weight becomes high: the word the figure gets.
+  EXPECT_TRUE(personnel->GetDefinition().contains(QStringLiteral("75 % environ, ce poids est")))
+      << personnel->GetDefinition().toStdString();
 
-  // The weighted means give ranks 11, 16, 22 and 23 of the extended lists: 6.0, 6.5, 7.1 and
-  // 7.2, so scores of 2, 3, 4.2 and 4.4.
+  // The weighted means give ranks 11, 14, 22 and 23 of the extended lists: 6.0, 6.3, 7.1 and
+  // 7.2, so scores of 2, 2.6, 4.2 and 4.4.
   EXPECT_NEAR(double(b.Critere1->Favorable), 2.0, 1e-9);
-  EXPECT_NEAR(double(b.Critere2->Favorable), 3.0, 1e-9);
+  EXPECT_NEAR(double(b.Critere2->Favorable), 2.6, 1e-9);
   EXPECT_NEAR(double(b.Critere4->Favorable), 4.2, 1e-9);
   EXPECT_NEAR(double(b.Critere3->Favorable), 4.4, 1e-9);
   EXPECT_EQ(b.Critere1->RangEtendu, 11);
-  EXPECT_EQ(b.Critere2->RangEtendu, 16);
+  EXPECT_EQ(b.Critere2->RangEtendu, 14);
   EXPECT_EQ(b.Critere4->RangEtendu, 22);
   EXPECT_EQ(b.Critere3->RangEtendu, 23);
   // Thresholds -6 -3 -1 1 3 6: the first not below the score.
@@ -100,10 +103,10 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
   EXPECT_EQ(b.CollectionCriteres.Items(0), b.Critere1);
   EXPECT_EQ(b.CollectionCriteres.Items(3), b.Critere3);
 
-  // Global: 2 × 0.25 + 3 × 0.2 + 4.4 × 0.3 + 4.2 × 0.25 = 3.47; rank round(17.35) + 1 = 18: 6.7.
+  // Global: 2 × 0.25 + 2.6 × 0.2 + 4.4 × 0.3 + 4.2 × 0.25 = 3.39; rank round(16.95) + 1 = 18: 6.7.
   TAppreciation* g = b.Appreciation;
   EXPECT_NEAR(double(g->Score), 6.7, 1e-9);
-  EXPECT_NEAR(double(g->SommeFavorables), 13.6, 1e-9);
+  EXPECT_NEAR(double(g->SommeFavorables), 13.2, 1e-9);
   EXPECT_EQ(g->ScoreTexte, "6,70"); // the program's decimal separator
   EXPECT_EQ(g->QualificatifTexte, "solide"); // 6 is the first threshold above 2 × 6.7 - 10
   EXPECT_EQ(g->iProfil, 16);                // every criterion favourable
@@ -113,12 +116,52 @@ TEST_F(AnalysisRunTest, SampleDossierGivesEveryFactorCriterionAndTheScore) {
 
   const QStringList log = ExportLog();
   ASSERT_EQ(log.size(), 22 + 1 + 4);
-  EXPECT_TRUE(log.contains("TAppreciation;0;6,7;13,6"));
+  EXPECT_TRUE(log.contains("TAppreciation;0;6,7;13,2"));
   EXPECT_TRUE(log.contains("Autonomie financière;0,39;2"));
-  EXPECT_TRUE(log.contains("Crédit clients;2,82;5"));
-  EXPECT_TRUE(log.contains("Capacité de remboursement;2,1;1"));
-  EXPECT_EQ(log.mid(23), (QStringList{"Rentabilité;0;7,2", "Robustesse;0;6", "Solvabilité;0;7,1", "Normalité;0;6,5"}));
+  EXPECT_TRUE(log.contains("Crédit clients;2,35;5"));
+  EXPECT_TRUE(log.contains("Capacité de remboursement;2,15;1"));
+  EXPECT_EQ(log.mid(23), (QStringList{"Rentabilité;0;7,2", "Robustesse;0;6", "Solvabilité;0;7,1", "Normalité;0;6,3"}));
   EXPECT_EQ(log, b.ExportLines());
+}
+
+// The rows of the normal example's packet (three years and three forecasts): each factor standing
+// for a ratio of the dossier's annual tables gives the dossier's figure, computed from its two
+// components by its formula, whatever its kind: a text formula (a rate, a number of times) or the
+// fixed formula of the day counts; its sentence names the basis.
+TEST_F(AnalysisRunTest, FactorsOfTheDossiersRatiosGiveTheDossiersFigures) {
+  QFile::remove(Path("expert.xml"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/data/ratios-du-dossier.xml"), Path("expert.xml")));
+  TExpertBuilder& b = Demarre();
+  struct {
+    const char* factor;
+    int formula;                  // FormuleId
+    double figures[6];            // the dossier's ratio page (rates as fractions)
+    double precision;             // half its last printed digit
+    const char* sentence;         // the diagnostic of the last year
+  } cases[] = {
+      {"Rotation des stocks", 6, {98, 98, 98, 161, 168, 169}, 0.5,
+       "Les stocks de marchandises et de matières représentent 98 jours d'achats consommés, une rotation très lente."},
+      {"Crédit clients", 6, {58, 58, 58, 58, 58, 58}, 0.5,
+       "Les créances clients, TVA comprise, représentent 58 jours de chiffre d'affaires TTC (TVA sur les seules ventes en France), un délai usuel."},
+      {"Rentabilité financière", 0, {0.306, 0.258, 0.255, 0.132, 0.205, 0.253}, 0.0005,
+       "Le résultat net sur douze mois représente 25,5 % des capitaux propres d'ouverture, une rentabilité financière très bonne."},
+      {"Endettement financier", 0, {0.63, 0.63, 0.63, 0.40, 0.27, 0.16}, 0.005,
+       "Les dettes financières, concours bancaires compris, représentent 0,63 fois les capitaux propres, un endettement modéré."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    TFacteur* f = b.Facteur(QString::fromUtf8(c.factor));
+    ASSERT_TRUE(f && f->Composantes && f->Composantes->Count() == 2);
+    EXPECT_EQ(f->FormuleId, c.formula);
+    for (int p = 5; p >= 0; --p) {
+      f->SetPeriode(p);
+      const double c0 = double(f->Composantes->Items(0)->GetValeur(p)), c1 = double(f->Composantes->Items(1)->GetValeur(p));
+      EXPECT_NEAR(double(f->GetValeur(p)), c0 / c1 * (c.formula == 6 ? 360 : 1), 1e-12) << p;
+      EXPECT_NEAR(double(f->GetValeur(p)), c.figures[p], c.precision) << p;
+    }
+    f->SetPeriode(2);
+    EXPECT_EQ(f->GetDiagnostic().replace(QChar(0xA0), u' '), QString::fromUtf8(c.sentence));
+  }
 }
 
 TEST_F(AnalysisRunTest, LevelsOfExigenceChangeTheNotes) {

@@ -111,7 +111,7 @@ TEST_F(ConditionsTest, FactorFunctionsOnAnObjectThatIsNoFactor) {
 }
 
 TEST_F(ConditionsTest, NonSignificantFactor) {
-  DictionnaireModele()->Find("Total du bilan")->SetValeur(2, 0);
+  DictionnaireModele()->Find("Total du bilan de l'analyse")->SetValeur(2, 0);
   FBuilder->Run();
   EXPECT_TRUE(Condition({{"Expression", "IsNS(A)"}, {"Periode", "N"}, {"A", "Autonomie financière"}}));
   EXPECT_FALSE(Condition({{"Expression", "NotNS(A)"}, {"Periode", "N"}, {"A", "Autonomie financière"}}));
@@ -122,7 +122,7 @@ TEST_F(ConditionsTest, VariablesAndTheListRule) {
   script::TConditionNode assigne{{"Expression", "Valeur(A)"}, {"Variable", "3"}, {"Periode", "N"}, {"A", "Endettement financier"}};
   script::TConditionNode teste{{"Expression", "Inf(Var3,1)"}};
   EXPECT_TRUE(FConditions.Conditions.EvalueConditions({&assigne, &teste}, true));
-  EXPECT_NEAR(FConditions.Conditions.Var(3), 262000.0 / (278589 + 9000), 1e-12);
+  EXPECT_NEAR(FConditions.Conditions.Var(3), (262000.0 + 6000) / 278589, 1e-12);
   FConditions.Host.bGenereRapport = true;
   EXPECT_TRUE(FConditions.Conditions.EvalueConditions({&teste}, true));
   EXPECT_FALSE(FConditions.Host.bConditionVraie); // batch report without definitions

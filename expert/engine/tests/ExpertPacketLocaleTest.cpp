@@ -1,8 +1,13 @@
 // expert.xml written from the real model books, with figures in the history, reads back in the
 // data module with the same numbers on desktops whose locale writes a decimal comma.
 #include "expert/engine/ExpertDefs.h"
+#include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/engine/knowledge/DataModule.h"
+#include "expert/engine/knowledge/TextLibrary.h"
+#include "expert/engine/model/Facteur.h"
+#include "expert/engine/model/ModelDictionary.h"
 #include "expert/engine/model/ObjBase.h"
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/DossierModels.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
@@ -138,6 +143,100 @@ TEST_F(ExpertPacketLocale, ModelFiguresReadBackAlike) {
       if (it->second != values && ++differ <= 5) ADD_FAILURE() << "code " << code << " reads differently";
     }
     EXPECT_EQ(differ, 0);
+  }
+}
+
+
+// Each ratio of the dossier's annual tables that a factor of the knowledge base stands for is that
+// factor's components by its formula: the expert program computes it from the rows of the packet
+// (the numerator and the denominator of the dossier's own ratio) and finds the dossier's figure, to
+// the precision the dossier prints it, in every period of the examples (history and forecast).
+TEST_F(ExpertPacketLocale, EachRatioOfTheDossierIsItsFactorsComponentsByItsFormula) {
+  struct TCase {
+    const char* Factor;
+    long long Row;
+    const char* Basis; // what its diagnostic names
+  } cases[] = {
+      {"Autonomie financière", 290100000, "du total du bilan"},
+      {"Endettement financier", 290200000, "concours bancaires compris, représentent"},
+      {"Capacité de remboursement", 290300000, "capacité d'autofinancement sur douze mois"},
+      {"Crédit clients", 290600000, "jours de chiffre d'affaires TTC (TVA sur les seules ventes en France)"},
+      {"Crédit fournisseurs", 290700000, "jours d'achats et de charges externes TTC"},
+      {"Rotation des stocks", 290800000, "jours d'achats consommés"},
+      {"Taux de marge brute d'exploitation", 290900000, "du chiffre d'affaires hors taxes"},
+      {"Taux de résultat net", 291000000, "du chiffre d'affaires hors taxes"},
+      {"Rentabilité financière", 291100000, "des capitaux propres d'ouverture"},
+      {"Poids des frais financiers", 291200000, "de l'excédent brut d'exploitation"},
+      {"Charges de personnel/Valeur ajoutée", 291300000, "de la valeur ajoutée"},
+  };
+  const QDir shipped(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert"));
+  for (const char* example : {"Ateliers Vellorin - liasse normale.zt7", "Ateliers Vellorin - liasse simplifiée.zt7"}) {
+    SCOPED_TRACE(example);
+    shared::ReleaseBooks();
+    shared::Modules() = shared::TModules{};
+    dossier::LoadDossierForTool(QStringLiteral(ZELVANE_PROGRAM_DIR "/Dossiers exemples/") + QString::fromUtf8(example),
+                                QStringLiteral(ZELVANE_PROGRAM_DIR), dossier::TToolRecalc::ModelsAsRead, dossier::TToolBooks::WithoutValuation);
+    const QString folder = FDir.filePath(QString::fromUtf8(example).section(u' ', -1));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& name : shipped.entryList(QDir::Files))
+      if (name != QLatin1String("expert.xml")) ASSERT_TRUE(QFile::copy(shipped.filePath(name), folder + u'/' + name)) << name.toStdString();
+    const QString path = folder + QStringLiteral("/expert.xml");
+    const shared::TBookRef forecast = shared::GetBookByIndex(shared::biDecision);
+    const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual);
+    QString error;
+    ASSERT_TRUE(shared::WriteExpertXml(path, {forecast ? &forecast->Workbook() : nullptr, annual ? &annual->Workbook() : nullptr,
+                                              shared::Modules().HistoryModule, shared::Modules().ForecastModule},
+                                       error))
+        << error.toStdString();
+    shared::TExpertXmlDocument packet;
+    ASSERT_TRUE(packet.Load(path, error)) << error.toStdString();
+    const int periods = packet.PeriodCount();
+
+    ResetExpertDefs();
+    ForceExpertFormatSettings();
+    Defs().RepertoireExe = folder + u'/';
+    Defs().RepertoireDonnees = Defs().RepertoireExe;
+    ASSERT_TRUE(LoadTextLibrary(folder, true));
+    TDataModule1 module(folder);
+    module.ChargeExpert();
+    ASSERT_TRUE(module.DataModuleCreate());
+    auto builder = std::make_unique<TExpertBuilder>();
+    builder->Reload();
+    int compared = 0;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Factor);
+      TFacteur* f = builder->Facteur(QString::fromUtf8(c.Factor));
+      ASSERT_TRUE(f);
+      // The formula is over the two components: the fixed one of the day counts, or a text naming them.
+      ASSERT_TRUE(f->Composantes && f->Composantes->Count() == 2);
+      EXPECT_TRUE(f->FormuleId == 6 || (f->FormuleId == 0 && f->Formule == f->Composantes->Items(0)->Libelle + u'/' + f->Composantes->Items(1)->Libelle))
+          << f->Formule.toStdString();
+      const shared::TXMLROWType row = packet.FindRow(c.Row);
+      ASSERT_FALSE(row.IsNull());
+      for (int p = 0; p < periods; ++p) {
+        QString text = row.V(p + 1).trimmed();
+        if (text.isEmpty()) continue; // no such ratio in that period
+        f->SetPeriode(p);
+        ASSERT_FALSE(f->NonSignificatif) << "period " << p;
+        const Extended value = f->GetValeur(p);
+        const bool percent = text.endsWith(u'%');
+        text.remove(u'%').remove(u' ').remove(QChar(0xA0)).remove(QChar(0x202F)).replace(u',', u'.');
+        bool ok = false;
+        const double shown = text.toDouble(&ok) / (percent ? 100 : 1);
+        ASSERT_TRUE(ok) << row.V(p + 1).toStdString();
+        const qsizetype point = text.indexOf(u'.');
+        const double half = 0.5 * std::pow(10.0, -(point < 0 ? 0 : int(text.size() - point - 1))) / (percent ? 100 : 1);
+        EXPECT_NEAR(double(value), shown, half + 1e-9) << "period " << p << ": " << row.V(p + 1).toStdString();
+        const Extended c0 = f->Composantes->Items(0)->GetValeur(p), c1 = f->Composantes->Items(1)->GetValeur(p);
+        EXPECT_NEAR(double(value), double(c0 / c1 * (f->FormuleId == 6 ? 360 : 1)), 1e-9 * std::abs(double(value)));
+        EXPECT_TRUE(f->GetDiagnostic().contains(QString::fromUtf8(c.Basis))) << f->GetDiagnostic().toStdString();
+        ++compared;
+      }
+    }
+    EXPECT_GE(compared, 11 * 3 - 3); // every ratio of every period (the forecast has no financial charges row)
+    builder.reset();
+    SetDictionnaireModele(nullptr);
+    FreeTextLibrary();
   }
 }
 

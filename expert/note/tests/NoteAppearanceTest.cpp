@@ -93,7 +93,7 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   EXPECT_FALSE(runs.contains(QRegularExpression(QStringLiteral("\\dK[ \u00A0]EUR|\\d[ \u00A0]K[ \u00A0]EUR")))) << runs.toStdString();
   const QString all = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 
-  // The balance sheet's shares: assets and liabilities each 100 %.
+  // The balance sheet's shares: assets and liabilities each 100 %, to the rounding of each share.
   const int from = all.indexOf(QStringLiteral("Part du total")), to = all.indexOf(QStringLiteral("Facteurs explicatifs"), from);
   ASSERT_GT(from, 0);
   static const QRegularExpression share(QStringLiteral("(-?[\\d\u00A0 ]+,\\d) %\\s*$"), QRegularExpression::MultilineOption);
@@ -102,7 +102,7 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   for (auto it = share.globalMatch(all.mid(from, to - from)); it.hasNext(); ++rows)
     sum += it.next().captured(1).remove(QChar(0xA0)).remove(u' ').replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
   EXPECT_GE(rows, 5);
-  EXPECT_NEAR(sum, 200.0, 1e-6);
+  EXPECT_NEAR(sum, 200.0, 0.05 * rows + 1e-6);
   // Each ratio the note names is explained in the annex.
   const int annex = all.indexOf(QStringLiteral("Calcul des ratios"));
   ASSERT_GT(annex, 0);

@@ -143,6 +143,15 @@ TEST_F(NoteTest, AppreciationOfEachPeriodOfTheList) {
   EXPECT_EQ(FBuilder->Appreciation->ScoreTexte, scoreCourant);
 }
 
+// The verdict names a year of the accounts by its closing date ("pour l'exercice clos le ..."),
+// never by its label ("pour la période Exercice ...").
+TEST_F(NoteTest, TheVerdictsPeriodIsAYearClosedOnItsDate) {
+  const QString text = Generate("<concept><Analyse><Francais>pour {1} ; pour {2}.</Francais>"
+                                "<chp id=\"1\" AppGlobale=\"PeriodeCloture\"/><chp id=\"2\" AppGlobale=\"PeriodeCloture\" Periode=\"1\"/>"
+                                "</Analyse></concept>");
+  EXPECT_TRUE(text.contains(QStringLiteral("pour l'exercice clos le 31/12/2023 ; pour l'exercice clos le 31/12/2021."))) << text.toStdString();
+}
+
 // Pictures of the main application: a window of its class writes the files of each request;
 // a stale file is never taken, a missing one ends its set.
 TEST_F(NoteTest, PicturesOfTheMainApplication) {

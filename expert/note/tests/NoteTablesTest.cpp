@@ -32,6 +32,30 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
   }
 }
 
+// A share of the balance sheet is its own figure rounded, as the dossier prints it: rows that a
+// running sum would round differently (three times 6 000 of 712 089: 0,84 % each, which a sum
+// rounded as it goes prints 0,8 then 0,9 then 0,8) each read 0,8 %.
+TEST_F(NoteTest, EachShareOfATableIsItsOwnFigureRounded) {
+  QByteArray rows;
+  for (int i = 0; i < 3; ++i)
+    rows += "<Ligne><Cellule><Francais>Concours</Francais></Cellule><Cellule Variable=\"Concours bancaires courants\" "
+            "Type=\"Referentiel\" Periode=\"N\"/></Ligne>";
+  rows += "<Ligne><Cellule><Francais>Provisions</Francais></Cellule><Cellule Variable=\"Provisions pour risques et charges\" "
+          "Type=\"Referentiel\" Periode=\"N\"/></Ligne>";
+  const QString text = Generate("<concept><Tableau Colonnes=\"2\" Referentiel=\"Total du bilan\">"
+                                "<Ligne><Cellule><Francais>Poste</Francais></Cellule><Cellule><Francais>Part</Francais></Cellule></Ligne>" +
+                                rows + "</Tableau></concept>");
+  const struct {
+    double amount;
+    int count;
+  } expected[] = {{6000, 3}, {9000, 1}};
+  for (const auto& e : expected) {
+    const QString share = QString::number(e.amount / 712089 * 100, 'f', 1).replace(u'.', u',') + QChar(0xA0) + u'%';
+    EXPECT_EQ(text.count(share), e.count) << share.toStdString() << " in " << text.toStdString();
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("0,9") + QChar(0xA0) + u'%')) << text.toStdString();
+}
+
 // A heading row in bold on the shaded cells, as the balance sheet table has it: every letter of
 // each heading bold (the first one too), no text background over the cell's shade, and the data
 // row below neither bold nor shaded.

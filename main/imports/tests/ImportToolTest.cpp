@@ -388,11 +388,14 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
     ASSERT_FALSE(text.isEmpty());
 
     // Verdict, rating and criteria: one computation.
-    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour la période .*? est (.+?)\\.\\s"),
+    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour (?:l'exercice clos le|la période) .*? est (.+?)\\.\\s"),
                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch v = verdict.match(text);
     ASSERT_TRUE(v.hasMatch()) << text.toStdString();
     EXPECT_EQ(v.captured(1).simplified(), c.Company);
+    // A year of the accounts named by its closing date.
+    static const QRegularExpression closed(QStringLiteral("pour l'exercice clos le \\d{2}/\\d{2}/\\d{4} est "));
+    EXPECT_TRUE(closed.match(text).hasMatch()) << v.captured(0).toStdString();
     static const QRegularExpression score(QStringLiteral("Note globale : ([\\d,]+)/10"));
     const QRegularExpressionMatch s = score.match(text);
     ASSERT_TRUE(s.hasMatch());
@@ -890,8 +893,10 @@ TEST(ImportTool, NotePagesLookRight) {
   // bar is red.
   const QString text = PdfText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("Charges de personnel / valeur ajoutée : 61,9 % (modéré)"))) << text.toStdString();
-  // The turnover went from 1 000 000 to 1 200 000 EUR over the three years.
-  EXPECT_TRUE(text.contains(QStringLiteral("il évolue de 20,0 %"))) << text.toStdString(); // the no-break space reads as a space
+  // The turnover went from 1 000 000 to 1 200 000 EUR over the three years, 1 100 000 the year
+  // before the last: the note gives the last year's change, as the dossier does.
+  EXPECT_TRUE(text.contains(QStringLiteral("Sur la dernière période, il évolue de 9,1 %"))) << text.toStdString(); // the no-break space reads as a space
+  EXPECT_FALSE(text.contains(QStringLiteral("20,0 %"))) << text.toStdString();
   QProcess p;
   p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("img"))});
   p.waitForFinished(60000);
@@ -1272,11 +1277,18 @@ TEST(ImportTool, NoteFiguresEqualTheDossiersUnderOneName) {
     QSet<QString> sharedKeys;
     for (const QString& name : shared) sharedKeys.insert(LabelKey(name));
     int compared = 0, sharedCompared = 0;
+    // Ratios the note names in its own words, with the dossier's row that computes them.
+    static const std::map<QString, QString> aliases{
+        {LabelKey(QStringLiteral("Liquidité générale")), LabelKey(QStringLiteral("Actif circulant / dettes à un an au plus"))}};
+    for (const auto& [note, page] : aliases) sharedKeys.insert(note);
     for (auto it = line.globalMatch(noteText); it.hasNext();) {
       const auto m = it.next();
-      const auto found = rows.find(LabelKey(m.captured(1)));
+      const auto alias = aliases.find(LabelKey(m.captured(1)));
+      const auto found = rows.find(alias != aliases.end() ? alias->second : LabelKey(m.captured(1)));
       const bool isShared = sharedKeys.contains(LabelKey(m.captured(1)));
-      EXPECT_TRUE(!isShared || (found != rows.end() && !found->second.isEmpty())) << "not on the dossier's pages: " << m.captured(0).toStdString();
+      // A ratio of zero (no debts, no staff) is left out of the pages with the other rows of zeros.
+      EXPECT_TRUE(!isShared || (found != rows.end() && !found->second.isEmpty()) || Number(m.captured(2)) == 0)
+          << "not on the dossier's pages: " << m.captured(0).toStdString();
       if (found == rows.end() || found->second.isEmpty()) continue;
       ++compared;
       sharedCompared += isShared ? 1 : 0;
