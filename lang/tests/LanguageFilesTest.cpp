@@ -37,6 +37,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {3703, "Recalcul|Lance un recalcul des feuilles"},
       {5641, "Insère la date|"},
       {5706, "Version du système :"}, // the system's name follows, whatever the system
+      {5823, "Copie du modèle: "}, // the model's name follows
       {5849, "Noir && blanc"},
       {5895, "Ajuster automatiquement la largeur des colonnes\ren fonction du taux de zoom"},
       {5923, "Lignes \"D\" (déséquilibres critiques)"},
@@ -133,7 +134,7 @@ TEST_F(LanguageFilesTest, GermanKeepsTheStructureOfTheFrenchTexts) {
 // space that separates them from it: a path, a name, a date, a number, a value, the program's title.
 TEST_F(LanguageFilesTest, GermanCaptionsHaveNoEdgeSpaces) {
   const QSet<int> joined = {
-      2000, 2009, 2309, 2310, 2311, 2312, 2702, 2704, 4401, 5504, 5505, 5815, // + path, title, column, name
+      2000, 2009, 2309, 2310, 2311, 2312, 2702, 2704, 4401, 5504, 5505, 5815, 5823, // + path, title, column, name
       6114, 6115, 7507, 7508,                                                 // after the printer's name
       7509, 7511, 7906, 7911,                                                 // + date, instance, kind of return
       7960,                                                                   // drawn after the hint's figures

@@ -6,6 +6,7 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/text/DateText.h"
+#include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
@@ -109,6 +110,11 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
           break;
         }
   const int keep = history.Sheet();
+  int row = 0;
+  // "Réagencement des historiques ligne N" and the error's message; a row's error lets the next row follow.
+  const auto tell = [&row](const std::exception& e) {
+    ui::ShowMessage(QStringLiteral("Réagencement des historiques ligne %1\r%2").arg(row).arg(QString::fromUtf8(e.what())));
+  };
   try {
     shared::TProtectionGuard unprotected(history);
     history.SetSheet(1);
@@ -121,12 +127,16 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
     for (const auto& [p, q] : OrderExchanges(order)) {
       const int cp = p + 3, cq = q + 3;
       if (codeCol > 0)
-        for (int row = 1; row <= history.LastRow(); ++row) {
+        for (row = 1; row <= history.LastRow(); ++row) {
           if (history.Text(1, row, codeCol).isEmpty() || std::abs(history.Type(1, row, codeCol)) != sheet::ctText) continue;
           if (Locked(history, row, cp) || Locked(history, row, cq)) continue;
-          history.ExchangeRanges(1, sheet::TArea{row, cp, row, cp}, sheet::TArea{row, cq, row, cq});
-          history.ExchangeRanges(1, sheet::TArea{row, cp + kNotesOffset, row, cp + kNotesOffset},
-                                 sheet::TArea{row, cq + kNotesOffset, row, cq + kNotesOffset});
+          try {
+            history.ExchangeRanges(1, sheet::TArea{row, cp, row, cp}, sheet::TArea{row, cq, row, cq});
+            history.ExchangeRanges(1, sheet::TArea{row, cp + kNotesOffset, row, cp + kNotesOffset},
+                                   sheet::TArea{row, cq + kNotesOffset, row, cq + kNotesOffset});
+          } catch (const std::exception& e) {
+            tell(e);
+          }
         }
       if (hasCodes)
         history.ExchangeRanges(codeSheet, sheet::TArea{codeArea.Row1, cp, codeArea.Row2, cp},
@@ -134,7 +144,7 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
     }
     for (int k = 0; k < 3; ++k) WriteClosingDate(history, closingRow, k + 3, choices[std::size_t(k)].Text);
   } catch (const std::exception& e) {
-    app::DebugTrace(QStringLiteral("ApplyYears: %1").arg(QString::fromUtf8(e.what())));
+    tell(e);
   }
   history.SetSheet(keep);
   // Identification codes shared by the three columns are given to the new years.

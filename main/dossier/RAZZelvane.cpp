@@ -15,6 +15,7 @@
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -216,6 +217,7 @@ void TRAZZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
   FTranslator.SetCurrent(&book, index);
   const int lastRow = book.LastRow(), lastCol = book.LastCol();
   const bool treasury = sheetName == kTreasurySheet;
+  const bool history = &book == BookAt(shared::biHistory) && index == 1;
   for (const QString& code : colCodes) {
     const int col = shared::FindCodeColumn(&book, code);
     if (col <= 0) continue;
@@ -224,9 +226,12 @@ void TRAZZelvane::LoadSheet(const QString& sheetName, const QStringList& colCode
       if (rowFilter && !rowFilter(r)) continue;
       const sheet::TCellFormat format = book.CellFormat(index, r, col);
       if (format.Locked || format.Hidden) continue;
-      const TDictData* data = FDict->Find(columnKey + book.Text(index, r, lastCol));
+      const QString rowCode = book.Text(index, r, lastCol);
+      const TDictData* data = FDict->Find(columnKey + rowCode);
       if (!data) continue;
       QString content = data->Content;
+      if (history && rowCode == QLatin1String("827000") && content.isEmpty())
+        qCritical().noquote() << QStringLiteral("ALERTE (LOADSHEET) ! Une ou plusieurs celulles DIV1030 dans Histo.ztw sont vides !!!!!!");
       if (!content.contains(u'=')) content = TXmlZelvane::AdaptDecimal(content, text::FormatSettings());
       if (content.isEmpty() && treasury) continue;
       if (!content.startsWith(u'=')) {

@@ -112,6 +112,8 @@ QString TZelvaneHistPrev::ProgramName() {
   return QStringLiteral("ZELVANE ") + QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 1);
 }
 
+QString TZelvaneHistPrev::ProgramTitle() { return QStringLiteral("ZELVANE ") + QStringLiteral(ZELVANE_VERSION).section(QLatin1Char('.'), 0, 0); }
+
 QString TZelvaneHistPrev::CaptionText(const QString& instanceSuffix) {
   return ProgramName() + QStringLiteral(" © Mirtolan 2001-") + QString::number(std::max(QDate::currentDate().year(), 2001)) +
          instanceSuffix;

@@ -215,6 +215,8 @@ public:
   static QString CaptionText(const QString& instanceSuffix = QString());
   // The program's name and version as its caption starts ("ZELVANE 7.0").
   static QString ProgramName();
+  // The application title without its minor version ("ZELVANE 7").
+  static QString ProgramTitle();
   // "17000" row of the history book, remembered when the history window is created.
   int HistoryDateRow() const override { return FHistoryDateRow; }
 

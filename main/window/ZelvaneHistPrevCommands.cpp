@@ -375,9 +375,9 @@ bool TZelvaneHistPrev::FormCloseQuery() {
     Zelvane().SetDossierName(SaveAsProposedName(Zelvane().DossierName, ShellFlags().MakerSite));
     return DossierServices().SaveAsCommand();
   };
-  // The question names the program, not the caption with its copyright, dossier and instance.
+  // The question names the application title, not the caption with its version, dossier and instance.
   // A read-only dossier changed by the user is asked about too: its save goes to another file.
-  return FCloseAccepted = app::FormCloseQuery(host, Zelvane().Modified, ProgramName(), Zelvane().DossierName, FSaveRefused);
+  return FCloseAccepted = app::FormCloseQuery(host, Zelvane().Modified, ProgramTitle(), Zelvane().DossierName, FSaveRefused);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "main/analysis/forms/ChercherValue.h"
+#include "platform/text/NumberText.h"
 #include "shared/LanguageLibrary.h"
 
 #include "main/shell/MainWindowLink.h"
@@ -323,7 +324,7 @@ void TChercherValue::UpdateValueCaption() {
   const TSearchQuery q = Query();
   if (q.Minus != 0 || q.Plus != 0)
     FrbValeur->setText(shared::LanguageText(9183, "Chercher la valeur &numérique suivante (entre %1 et %2) :")
-                           .arg(QString::number(q.Value - q.Minus, 'g', 15), QString::number(q.Value + q.Plus, 'g', 15)));
+                           .arg(text::FloatToStr(q.Value - q.Minus), text::FloatToStr(q.Value + q.Plus)));
   else
     FrbValeur->setText(shared::LanguageText(9162, "Chercher la valeur &numérique suivante :"));
 }

@@ -301,37 +301,25 @@ bool TSaisonnaliteDlg::FEndEdit(int row, int col, QString& text) {
   return true;
 }
 
-sheet::TArea TSaisonnaliteDlg::CopyArea() const {
-  const sheet::TArea a = FF->SelectionAreas().empty() ? sheet::TArea{FF->Row(), FF->Col(), FF->Row(), FF->Col()}
-                                                      : FF->SelectionAreas().front();
-  // A single cell stands for its year: the twelve months of its column.
-  if (a.Row1 == a.Row2 && a.Col1 == a.Col2)
-    if (const int year = SeasonYear(a.Row1)) return {FirstMonthRow(year), a.Col1, FirstMonthRow(year) + 11, a.Col1};
-  return a;
+sheet::TArea TSaisonnaliteDlg::Selected() const {
+  return FF->SelectionAreas().empty() ? sheet::TArea{FF->Row(), FF->Col(), FF->Row(), FF->Col()} : FF->SelectionAreas().front();
 }
 
+// The selection as it stands; its extent is kept for the paste.
 void TSaisonnaliteDlg::btCopierClick() {
-  const sheet::TArea a = CopyArea();
+  const sheet::TArea a = Selected();
   FCopyCols = a.Col2 - a.Col1;
   FCopyRows = a.Row2 - a.Row1;
-  FCopiedYear = a.Row1 == a.Row2 - 11 && SeasonYear(a.Row1) && a.Row1 == FirstMonthRow(SeasonYear(a.Row1));
-  const int row = FF->Row(), col = FF->Col();
-  FF->SetSelection(a.Row1, a.Col1, a.Row2, a.Col2);
   FF->EditCopy();
-  FF->SetActiveCell(row, col);
   FF->setFocus();
 }
 
 void TSaisonnaliteDlg::btCollerClick() {
   sheet::TBook* book = TreasuryBook();
   if (!book) return;
-  const sheet::TArea a = FF->SelectionAreas().empty() ? sheet::TArea{FF->Row(), FF->Col(), FF->Row(), FF->Col()}
-                                                      : FF->SelectionAreas().front();
+  const sheet::TArea a = Selected();
   const int rows = std::max(FCopyRows, a.Row2 - a.Row1), cols = std::max(FCopyCols, a.Col2 - a.Col1);
-  int r0 = FF->Row();
-  const int c0 = FF->Col();
-  // A year copied lands on the twelve months of the year of the active cell.
-  if (FCopiedYear && a.Row1 == a.Row2 && SeasonYear(r0)) r0 = FirstMonthRow(SeasonYear(r0));
+  const int r0 = FF->Row(), c0 = FF->Col();
   FF->SetSelection(r0, c0, r0 + rows, c0 + cols);
   for (int r = r0; r <= r0 + rows; ++r)
     for (int c = c0; c <= c0 + cols; ++c)

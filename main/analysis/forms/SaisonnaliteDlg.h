@@ -49,8 +49,8 @@ private:
   // The years of the shown item that are not 100 %, under the grid.
   void RefreshTotals();
   static QString PercentText(double fraction);
-  // What Copier takes: the selection, or the year of a single cell.
-  sheet::TArea CopyArea() const;
+  // The selection, or the active cell when there is none.
+  sheet::TArea Selected() const;
   // A year not 100 % when the window closes unchecked: true when the user stays to mend it.
   bool KeepOpen();
   TFlagRows CurrentRows() const;
@@ -60,7 +60,6 @@ private:
   int FSheet = 1;
   int FCopyRows = 0, FCopyCols = 0;
   bool FYearMove = false;
-  bool FCopiedYear = false;
   bool FChecked = false; // closed through OK or Annuler
   QListWidget* FListe;
   QLabel* FTotals;

@@ -117,6 +117,33 @@ TEST_F(GoToTreeExample, EveryHistoryTitleSitsUnderTheHistory) {
   EXPECT_GT(underLevelOne, 0);
 }
 
+// In the example dossier every title of the components and of the general factors sits under its
+// section: the twelve products beside their total, none at the tree's root.
+TEST_F(GoToTreeExample, EveryForecastTitleSitsUnderItsSection) {
+  const QString example = test::NormalExample();
+  if (example.isEmpty()) GTEST_SKIP() << "examples not built";
+  ASSERT_TRUE(test::OpenExample(example));
+  shared::Modules().ForecastModule = true;
+  app::ShellFlags() = app::TShellFlags{};
+  const auto entries = GoToEntries(false);
+  for (const int kind : {2, 3}) {
+    int titles = 0, products = 0;
+    for (const TGoToEntry& e : entries) {
+      if (e.Title.Kind != kind || e.Title.Row == 1 && e.Parent < 0) continue;
+      ++titles;
+      ASSERT_GE(e.Parent, 0) << kind << " " << e.Title.Text.toStdString() << " row " << e.Title.Row;
+      EXPECT_EQ(entries[e.Parent].Title.Kind, kind);
+      if (e.Title.Text.startsWith(QStringLiteral("Produit ou service "))) {
+        ++products;
+        EXPECT_TRUE(entries[e.Parent].Title.Row == 1 && entries[e.Parent].Parent < 0) << "a product beside the total, under the section";
+      }
+    }
+    EXPECT_GT(titles, 5) << kind;
+    if (kind == 2) EXPECT_GT(products, 0);
+    else EXPECT_EQ(products, 0);
+  }
+}
+
 // The mosaic and graph entries are named in the interface's language.
 TEST_F(GoToTree, TheMosaicAndGraphEntriesFollowTheLanguage) {
   ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));

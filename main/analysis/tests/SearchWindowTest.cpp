@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include "platform/text/FormatSettings.h"
+#include "platform/text/NumberText.h"
 #include <gtest/gtest.h>
 
 namespace zelvane::analysis::forms {
@@ -37,6 +39,17 @@ protected:
   ui::TMessageSinkScope FScope{FSink};
 };
 
+// The caption's bounds are written in the decimal notation the fields show.
+TEST_F(SearchWindow, ToleranceBoundsInTheFieldsNotation) {
+  text::TFormatSettingsScope french(text::FrenchFormatSettings());
+  TChercherValue w(nullptr);
+  w.NumEdit()->SetValue(30);
+  w.Moins()->SetValue(0.3);
+  w.Plus()->SetValue(0.3);
+  EXPECT_EQ(w.NumEdit()->text(), QStringLiteral("30,0000"));
+  EXPECT_TRUE(w.rbValeur()->text().contains(QStringLiteral("(entre 29,7 et 30,3)"))) << w.rbValeur()->text().toStdString();
+}
+
 TEST_F(SearchWindow, FieldsKeysSettingsAndTheValuationErrors) {
   // Settings written with "." or "," read alike; a bad limit reads 5000.
   shared::WriteIniString(QStringLiteral("params"), QStringLiteral("NumEdit"), QStringLiteral("100.5"));
@@ -47,7 +60,9 @@ TEST_F(SearchWindow, FieldsKeysSettingsAndTheValuationErrors) {
     EXPECT_DOUBLE_EQ(w.NumEdit()->Value(), 100.5);
     EXPECT_DOUBLE_EQ(w.Moins()->Value(), 2.25);
     EXPECT_EQ(w.MaxLines()->text(), QStringLiteral("5000"));
-    EXPECT_TRUE(w.rbValeur()->text().contains(QStringLiteral("entre 98.25 et 100.5")));
+    // The bounds in the process's decimal notation, as the fields show them.
+    EXPECT_TRUE(w.rbValeur()->text().contains(QStringLiteral("entre %1 et %2").arg(text::FloatToStr(98.25), text::FloatToStr(100.5))))
+        << w.rbValeur()->text().toStdString();
     Key(w.NumEdit(), Qt::Key_Up);
     EXPECT_DOUBLE_EQ(w.NumEdit()->Value(), 110.5);
     Key(w.NumEdit(), Qt::Key_PageDown);

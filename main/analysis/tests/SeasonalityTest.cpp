@@ -251,7 +251,8 @@ TEST_F(SeasonalityTest, CopyPasteRefusesABlockReachingALockedCell) {
 namespace {
 
 // The months typed with the keyboard as on the sheets: "9" is 9 %; a year that no longer totals
-// 100 % is told under the grid and when the window is closed; Copier on one cell copies its year.
+// 100 % is told under the grid and when the window is closed; Copier takes the selection as it
+// stands: a single cell is one cell, the twelve months selected are the twelve months.
 TEST_F(SeasonalityTest, TypedMonthsTotalsAndAWholeYearCopied) {
   shared::FreeLanguageLibrary(); // the French texts
   shared::SetLanguageIndex(1);
@@ -282,10 +283,18 @@ TEST_F(SeasonalityTest, TypedMonthsTotalsAndAWholeYearCopied) {
   EXPECT_FALSE(totals->isHidden());
   EXPECT_TRUE(totals->text().contains(QString::fromUtf8("Année 1 : la somme des pourcentages fait 100,7 %"))) << totals->text().toStdString();
 
-  // Year 1 copied from one of its cells, pasted from a cell of year 2: the twelve months.
-  grid->SetActiveCell(18, 5);
+  // One cell of year 1 copied, pasted on a cell of year 2: that cell only.
+  grid->SetActiveCell(15, 5);
   window->findChild<QPushButton*>("btCopier")->click();
   grid->SetActiveCell(35, 5);
+  window->findChild<QPushButton*>("btColler")->click();
+  EXPECT_NEAR(t.Number(2, 35, 5), 0.09, 1e-12);
+  for (int m = 0; m < 12; ++m)
+    if (30 + m != 35) EXPECT_NEAR(t.Number(2, 30 + m, 5), 1.0 / 12, 1e-12) << m;
+  // The twelve months of year 1 selected, pasted from the first month of year 2: the twelve months.
+  grid->SetSelection(15, 5, 26, 5);
+  window->findChild<QPushButton*>("btCopier")->click();
+  grid->SetActiveCell(30, 5);
   window->findChild<QPushButton*>("btColler")->click();
   for (int m = 0; m < 12; ++m) EXPECT_EQ(t.Number(2, 30 + m, 5), t.Number(2, 15 + m, 5)) << m;
   EXPECT_TRUE(totals->text().contains(QString::fromUtf8("Année 2"))) << totals->text().toStdString();

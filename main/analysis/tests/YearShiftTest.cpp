@@ -30,7 +30,8 @@ protected:
     MakeHistory();
   }
   void MakeHistory() {
-    History = std::make_shared<sheet::TBook>(std::make_shared<sheet::TWorkspace>(), QStringLiteral("histo.ztw"));
+    Space = std::make_shared<sheet::TWorkspace>();
+    History = std::make_shared<sheet::TBook>(Space, QStringLiteral("histo.ztw"));
     History->InsertSheets(2, 1);
     History->SetSheetName(1, QStringLiteral("Historique"));
     History->SetSheetName(2, QStringLiteral("hist_codes"));
@@ -68,6 +69,7 @@ protected:
       if (History->Text(1, row, col) == Year(row, c)) return c;
     return 0;
   }
+  std::shared_ptr<sheet::TWorkspace> Space;
   std::shared_ptr<sheet::TBook> History;
   TYearShiftHooks Hooks;
   std::vector<int> Resets;
@@ -95,6 +97,25 @@ TEST_F(YearShiftTest, EverySixArrangementsMoveRowsNotesAndCodesOnce) {
     EXPECT_EQ(History->Text(1, 20, 12), "titre") << what;
     EXPECT_TRUE(Resets.empty());
   } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// An error outside the rows (the identification codes named on a sheet of another book) is told as
+// "Réagencement des historiques ligne N" with its message and ends the move: the rows already moved
+// stay moved, the closing dates are not written.
+TEST_F(YearShiftTest, AnErrorOutsideTheRowsIsToldAndEndsTheMove) {
+  auto other = std::make_shared<sheet::TBook>(Space, QStringLiteral("autre.ztw"));
+  other->SetSheetName(1, QStringLiteral("Codes"));
+  History->DefineName(QStringLiteral("hist_codes"), QStringLiteral("[autre.ztw]Codes!$B$1:$E$4"));
+  TYearChoices choices = ReadYears(*History, 17);
+  std::swap(choices[0], choices[1]);
+  FSink.Requests.clear();
+  ApplyYears(*History, choices, 17, Hooks);
+  ASSERT_EQ(FSink.Requests.size(), 1u);
+  const QString told = FSink.Requests[0].text;
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Réagencement des historiques ligne "))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QLatin1Char('\r'))) << told.toStdString();
+  EXPECT_EQ(YearIn(20, 3), 4) << "the rows moved before the error";
+  EXPECT_EQ(History->Text(1, 17, 3), QStringLiteral("31/12/2003")) << "the move ended at the error";
 }
 
 TEST_F(YearShiftTest, AutomaticShiftsBothWaysAndTheirNewYears) {

@@ -36,7 +36,8 @@ bool Checked(const QTableWidget* grid, int row) { return grid->item(row, 0) && g
 
 } // namespace
 
-TArchiveHistoDlg::TArchiveHistoDlg(QWidget* owner, TXmlZelvane& file) : QDialog(owner), FFile(file) {
+TArchiveHistoDlg::TArchiveHistoDlg(QWidget* owner, TXmlZelvane& file) : app::TZelvaneForm(owner, 161), FFile(file) {
+  btAide()->hide();
   setWindowTitle(shared::LanguageText(9881, "Archiver/restaurer les exercices historiques"));
   Label1 = new QLabel(shared::LanguageText(9882, "Sélectionnez les exercices historiques que vous souhaitez conserver dans votre dossier en "
                                           "vue de récupérations ultérieures éventuelles :"),

@@ -1,8 +1,7 @@
 #pragma once
 // "Archiver/restaurer les exercices historiques" over `THistoryArchive` and the dossier file object.
 #include "main/dossier/HistoryArchive.h"
-
-#include <QDialog>
+#include "main/shell/ZelvaneForm.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +9,8 @@ class QTableWidget;
 
 namespace zelvane::dossier {
 
-class TArchiveHistoDlg : public QDialog {
+// Help context 161: F1 opens its page; the form has no help button.
+class TArchiveHistoDlg : public app::TZelvaneForm {
   Q_OBJECT
 public:
   TArchiveHistoDlg(QWidget* owner, TXmlZelvane& file);

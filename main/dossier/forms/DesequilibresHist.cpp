@@ -11,14 +11,51 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace zelvane::dossier {
 
 namespace {
 constexpr int kFolded = 17, kUnfolded = 72;
+constexpr int kItemHeight = 16;
+
+// One imbalance: the kind's icon, the label clipped to the value width, then the three values
+// right-aligned on the list's right side, one value width apart.
+class TImbalanceDelegate : public QStyledItemDelegate {
+public:
+  TImbalanceDelegate(const int& valueWidth, QListWidget* list) : QStyledItemDelegate(list), FValueWidth(valueWidth), FList(list) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight);
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QRect r = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(r, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    const QRect iconRect(r.left(), r.top(), kItemHeight, kItemHeight);
+    icon.paint(painter, iconRect);
+    const QStringList parts = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
+    const int w = FValueWidth;
+    const QRect label(iconRect.right() + 1 + 4, r.top(), w, r.height());
+    painter->setClipRect(label);
+    painter->drawText(label, Qt::AlignLeft | Qt::AlignVCenter, parts.value(0));
+    painter->setClipping(false);
+    const int rights[] = {FList->width() - 2 * w - 30, FList->width() - w - 30, FList->viewport()->width() - 30};
+    for (int i = 0; i < 3; ++i)
+      painter->drawText(QRect(rights[i] - w, r.top(), w, r.height()), Qt::AlignRight | Qt::AlignVCenter, parts.value(i + 1));
+    painter->restore();
+  }
+
+private:
+  const int& FValueWidth;
+  QListWidget* FList;
+};
 } // namespace
 
 TDesequilibresHist::TDesequilibresHist(QWidget* parent) : QFrame(parent) {
@@ -27,6 +64,7 @@ TDesequilibresHist::TDesequilibresHist(QWidget* parent) : QFrame(parent) {
                                 "<font color=fuchsia>secondaires :</font></b>"));
   ListBox1 = new QListWidget(this);
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setItemDelegate(new TImbalanceDelegate(FValueWidth, ListBox1));
   MyPanel1 = new QFrame(this);
   MyPanel1->setFixedHeight(kFolded);
   MyPanel1->installEventFilter(this);
@@ -70,16 +108,17 @@ bool TDesequilibresHist::RefreshList() {
   ListBox1->setUpdatesEnabled(false);
   ListBox1->clear();
   FItems.clear();
-  if (sheet::TBook* history = shared::Books()[shared::biHistory].get()) FItems = TImbalanceList::Build(*history);
+  if (sheet::TBook* history = shared::Books()[shared::biHistory].get()) {
+    FItems = TImbalanceList::Build(*history);
+    // The width of history column 3 on screen (twips, 15 to a pixel).
+    if (const int twips = history->RangeRect(1, 3, 1, 3).Width; twips > 0) FValueWidth = twips / 15;
+  }
   const QIcon critical = style()->standardIcon(QStyle::SP_MessageBoxCritical);
   const QIcon secondary = style()->standardIcon(QStyle::SP_MessageBoxWarning);
   for (const TImbalanceList::TItem& item : FItems) {
-    const QStringList parts = item.Text.split(QLatin1Char('\t'));
-    QString shown = parts.value(0);
-    for (int i = 1; i < parts.size(); ++i) shown += QStringLiteral("   ") + parts.at(i);
-    auto* row = new QListWidgetItem(item.Kind() == TImbalanceList::Secondary ? secondary : critical, shown, ListBox1);
+    auto* row = new QListWidgetItem(item.Kind() == TImbalanceList::Secondary ? secondary : critical, item.Text, ListBox1);
     row->setData(Qt::UserRole, item.Data);
-    row->setSizeHint(QSize(row->sizeHint().width(), 16));
+    row->setSizeHint(QSize(row->sizeHint().width(), kItemHeight));
   }
   ListBox1->setUpdatesEnabled(true);
   return !FItems.empty();

@@ -37,6 +37,7 @@ protected:
 
 private:
   std::vector<TImbalanceList::TItem> FItems;
+  int FValueWidth = 80; // the history's value column on screen, pixels
 };
 
 } // namespace zelvane::dossier

@@ -137,7 +137,7 @@ TRemiseAZeroDlg::TRemiseAZeroDlg(QWidget* owner, IResetHost* host)
   listLayout->addStretch();
   scroll->setWidget(list);
   stSelectionElementsRAZ->setBuddy(scroll);
-  Label1 = new QLabel(QStringLiteral("Les éléments en bleu correspondent à des méthodes d''évaluation actuellement non visibles car "
+  Label1 = new QLabel(QStringLiteral("Les éléments en bleu correspondent à des méthodes d'évaluation actuellement non visibles car "
                                      "non sélectionnées dans l'onglet \"Sélection des méthodes\".\nVous pouvez cependant aussi "
                                      "les remettre ou non à zéro."),
                       gbSelectionElementsRAZ);

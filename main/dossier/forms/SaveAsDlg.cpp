@@ -158,6 +158,8 @@ bool TSaveAsDlg::OkClick() { return CheckSaveAs(ebDirectory->text(), ebDossier->
 bool TSaveAsDlg::Run() {
   while (exec() == QDialog::Accepted) {
     if (SaveAsTo(ebDirectory->text(), ebDossier->text(), ebConsultant->text(), ebOrganisme->text())) return true;
+    // Cancelled at an error cell: the user is left on the cell, not under the dialog again.
+    if (TXmlZelvane::SaveCancelled()) return false;
     // Shown again where it stood: a window manager's frame would otherwise push it down each time.
     if (FShownGeometry.isValid()) setGeometry(FShownGeometry);
   }

@@ -3,6 +3,9 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/HistoryArchive.h"
 #include "main/dossier/forms/CopieForm.h"
+#include "main/shell/ZelvaneForm.h"
+#include "main/dossier/XmlZelvane.h"
+#include "main/dossier/forms/ArchiveHistoDlg.h"
 #include "shared/ZelvaneIni.h"
 #include "main/dossier/forms/DefinitionRatios.h"
 #include "main/dossier/forms/DesequilibresHist.h"
@@ -24,6 +27,7 @@
 #include "shared/Books.h"
 #include "shared/LanguageLibrary.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -325,6 +329,29 @@ TEST_F(LifecycleForms, ResetDialogConfirmsBeforeAnything) {
   EXPECT_EQ(Sink.Requests.back().text, "Veuillez confirmer la remise à zéro des éléments sélectionnés");
 }
 
+// The reset dialog's note reads its apostrophe once; F1 in the archive of years opens topic 161.
+TEST_F(LifecycleForms, ResetNoteAndArchiveHelpTopic) {
+  test::TFakeResetHost host;
+  TRemiseAZeroDlg reset(nullptr, &host);
+  EXPECT_TRUE(reset.Label1->text().startsWith(QString::fromUtf8("Les éléments en bleu correspondent à des méthodes d'évaluation "
+                                                               "actuellement non visibles")))
+      << reset.Label1->text().toStdString();
+  EXPECT_FALSE(reset.Label1->text().contains(QStringLiteral("''")));
+
+  static std::vector<app::THelpRequest> asked;
+  asked.clear();
+  app::SetHelpHandler([](const app::THelpRequest& r) { asked.push_back(r); });
+  TXmlZelvane file;
+  TArchiveHistoDlg archive(nullptr, file);
+  EXPECT_EQ(archive.HelpContext(), 161);
+  EXPECT_FALSE(archive.btAide()->isVisibleTo(&archive)) << "the form has no help button";
+  QTest::keyClick(&archive, Qt::Key_F1);
+  app::SetHelpHandler(nullptr);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].command, 1);
+  EXPECT_EQ(asked[0].context, 161);
+}
+
 TEST_F(LifecycleForms, ResetFilesDialogModesAndOrder) {
   TRAZSave dlg;
   EXPECT_EQ(dlg.windowTitle(), "Enregistrer les fichiers de remise à zéro");
@@ -340,6 +367,46 @@ TEST_F(LifecycleForms, ResetFilesDialogModesAndOrder) {
 } // namespace
 
 namespace {
+
+// An imbalance is drawn as its label, then its values right-aligned on the list's right side: the
+// last one ends 30 pixels before the list's inner edge, the first one two value widths further left.
+TEST_F(LifecycleForms, ImbalanceValuesStandRightAligned) {
+  auto history = std::make_shared<sheet::TBook>();
+  auto& slot = shared::Books()[shared::biHistory];
+  const auto keep = slot;
+  slot = history;
+  history->SetText(1, 40, 1, "Écart");
+  history->SetNumber(1, 40, 3, 1234567);
+  history->SetNumber(1, 40, 5, -42);
+  history->SetNumber(1, 40, TImbalanceList::kCriticalCol, 1);
+  TDesequilibresHist pane;
+  pane.resize(700, 200);
+  pane.show();
+  ASSERT_TRUE(pane.RefreshList());
+  QApplication::processEvents();
+  QListWidget* list = pane.ListBox1;
+  const QRect row = list->visualItemRect(list->item(0));
+  EXPECT_EQ(row.height(), 16);
+  const QImage shot = list->viewport()->grab().toImage();
+  QList<int> inked; // columns right of the icon with text on them
+  for (int x = 20; x < shot.width(); ++x)
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      if (qGray(shot.pixel(x, y)) < 110) {
+        inked << x;
+        break;
+      }
+  ASSERT_FALSE(inked.isEmpty());
+  const int w = history->RangeRect(1, 3, 1, 3).Width / 15;
+  const int last = list->viewport()->width() - 30, first = list->width() - 2 * w - 30;
+  EXPECT_LE(inked.last(), last);
+  EXPECT_GE(inked.last(), last - 4) << "\"-42\" ends at the last value's edge";
+  const auto inkedBetween = [&](int from, int to) {
+    return std::any_of(inked.begin(), inked.end(), [&](int x) { return x >= from && x <= to; });
+  };
+  EXPECT_TRUE(inkedBetween(first - 6, first)) << "the first value ends at its edge";
+  EXPECT_FALSE(inkedBetween(first + 2, last - 40)) << "the empty second value leaves its place blank";
+  slot = keep;
+}
 
 TEST_F(LifecycleForms, InformationPanelShowsImbalancesOnlyWhenThereAreSome) {
   auto history = std::make_shared<sheet::TBook>();

@@ -160,6 +160,41 @@ TEST_F(RazStoreTest, HistoryColumnFormatPutsBackLockedCells) {
   EXPECT_EQ(styled, (std::vector<std::pair<int, int>>{{21, 3}}));
 }
 
+// Restoring history sheet 1 with an empty cell on row "827000" writes the alert to the debug output
+// as an error, without a box, and goes on; a filled cell writes nothing.
+TEST_F(RazStoreTest, EmptyRow827000OfTheHistoryIsToldOnTheDebugOutput) {
+  static QStringList errors;
+  struct TCase { const char* Content; int Alerts; } cases[] = {{"", 1}, {"12", 0}};
+  for (const TCase& c : cases) {
+    auto histo = test::MakeBook(std::make_shared<sheet::TWorkspace>(), QStringLiteral("histo.ztw"),
+                                {{QStringLiteral("Historique"), {QStringLiteral("3000"), QStringLiteral("55000")},
+                                  {QStringLiteral("826000"), QStringLiteral("827000"), QStringLiteral("828000")}}});
+    shared::Books()[shared::biHistory] = histo;
+    TRazDict dict;
+    TRAZZelvane store;
+    store.UseDict(&dict);
+    store.SetCurrentBook(histo.get());
+    histo->SetSheet(1);
+    histo->SetText(1, 3, 3, QStringLiteral("9"));
+    histo->SetText(1, 2, 3, QString::fromUtf8(c.Content));
+    store.SaveSheet(QStringLiteral("Historique"), {QStringLiteral("3000")});
+    histo->SetText(1, 2, 3, QStringLiteral("saisi"));
+    histo->SetText(1, 3, 3, QStringLiteral("saisi"));
+    FSink.Requests.clear();
+    errors.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtCriticalMsg) errors << text;
+    });
+    store.LoadSheet(QStringLiteral("Historique"), {QStringLiteral("3000")}, true);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(errors.count(QStringLiteral("ALERTE (LOADSHEET) ! Une ou plusieurs celulles DIV1030 dans Histo.ztw sont vides !!!!!!")),
+              c.Alerts) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(FSink.Requests.empty());
+    EXPECT_EQ(histo->Text(1, 2, 3), QString::fromUtf8(c.Content));
+    EXPECT_EQ(histo->Text(1, 3, 3), QStringLiteral("9")) << "the restore goes on";
+  }
+}
+
 // Each restored sheet steps the progress window (a dossier load counts them), unless the operation
 // around it owns the window.
 TEST_F(RazStoreTest, EachRestoredSheetStepsTheProgressWindow) {

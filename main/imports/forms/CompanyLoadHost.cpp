@@ -202,12 +202,10 @@ bool RunCompanyCommand(const QString& name, bool checked) {
     TfrmNembra form(app::MainWindowWidget());
     form.exec();
   } else if (name == QLatin1String("mnKorvaNembra")) {
-    auto* window = new TKorvaNembra(app::MainWindowWidget());
-    window->show();
+    TKorvaNembra window(app::MainWindowWidget());
+    window.exec();
   } else if (name == QLatin1String("ChargeruneentrepriseCGA")) {
-    TCGAForm& form = CGAForm();
-    form.show();
-    form.raise();
+    CGAForm().exec(); // kept between uses
   }
   else if (name == QLatin1String("Edit1")) {
     QLineEdit* box = app::MainWindowWidget() ? app::MainWindowWidget()->findChild<QLineEdit*>(name) : nullptr;

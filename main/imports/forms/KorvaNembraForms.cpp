@@ -45,9 +45,8 @@ QStringList ComparedCodes() {
 
 } // namespace
 
-TKorvaNembra::TKorvaNembra(QWidget* parent) : QWidget(parent, Qt::Window) {
+TKorvaNembra::TKorvaNembra(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TKorvaNembra"));
-  setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("KorvaNembra"));
   FGrid = new QTableWidget(3, 4, this);
   FGrid->setObjectName(QStringLiteral("StringGrid1"));

@@ -16,7 +16,7 @@ class QTableWidget;
 
 namespace zelvane::imports::forms {
 
-class TKorvaNembra : public QWidget {
+class TKorvaNembra : public QDialog {
   Q_OBJECT
 public:
   explicit TKorvaNembra(QWidget* parent = nullptr);

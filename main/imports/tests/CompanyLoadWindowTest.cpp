@@ -51,6 +51,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <QLabel>
 #include <QRadioButton>
 #include <QCheckBox>
@@ -67,6 +68,24 @@ namespace {
 const imports::testing::TExportCompany kAtelier{
     "ATELIERS VELLORIN", "12345678900012", {{"AA", {3000, 2000, 1000}}, {"AB", {33.5, 22.5, 11.5}}, {"AF", {0, 7, 0}}}};
 const imports::testing::TExportCompany kOther{"BORELIA SARL", "98765432100010", {{"AA", {9, 8, 7}}, {"AF", {40.75, 30, 20}}}};
+
+// Runs `command` and, once its window is the modal one, `body` on it; the window is closed
+// afterwards. Returns the object name of the modal window seen (empty when none was modal).
+QString WhileModal(app::TZelvaneHistPrev& main, const char* command, const std::function<void(QWidget*)>& body) {
+  QString seen;
+  QTimer timer; // gone with the call: a command that returns at once leaves nothing pending
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    seen = modal->objectName();
+    body(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) dialog->reject();
+  });
+  timer.start(0);
+  main.RunCommand(QString::fromLatin1(command));
+  return seen;
+}
 
 class CompanyLoadWindow : public ::testing::Test {
 protected:
@@ -288,13 +307,18 @@ TEST_F(CompanyLoadWindow, CgaMemberLoadsFromTheDialog) {
     for (const auto& f : s.Frames()) names << f.Name;
     return true;
   };
-  main.RunCommand(QStringLiteral("ChargeruneentrepriseCGA"));
+  // The dialog is modal: the command returns once it is closed.
+  const QString modal = WhileModal(main, "ChargeruneentrepriseCGA", [&](QWidget*) {
+    TCGAForm& form = CGAForm();
+    ASSERT_TRUE(form.isVisible());
+    form.Edit1()->setText("4445");
+    QTest::mouseClick(form.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    EXPECT_EQ(form.Societe()->currentRow(), 1);
+    QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  });
   TCGAForm& form = CGAForm();
-  ASSERT_TRUE(form.isVisible());
-  form.Edit1()->setText("4445");
-  QTest::mouseClick(form.findChild<QPushButton*>("Button3"), Qt::LeftButton);
-  EXPECT_EQ(form.Societe()->currentRow(), 1);
-  QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+  EXPECT_EQ(modal, "TCGAForm");
+  EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(names, QStringList{"FOURNIL"});
   // One company: its two years in columns 2 and 3, newest last.
   EXPECT_EQ(history->Number(1, row, 4), 41);
@@ -619,37 +643,40 @@ TEST_F(CompanyLoadWindow, KorvaNembraComparisonAndListRun) {
   app::TZelvaneHistPrev main;
   Start(main, 1); // the vendor search chooses BORELIA SARL (987654321)
   UseNembraService(service);
-  main.RunCommand(QStringLiteral("mnKorvaNembra"));
-  auto* window = main.findChild<TKorvaNembra*>();
-  ASSERT_TRUE(window);
-  EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
-  QTest::mouseClick(window->findChild<QPushButton*>("Button1"), Qt::LeftButton); // Chercher
-  EXPECT_EQ(window->Label1()->text(), "BORELIA SARL");
-  const QTableWidget* grid = window->Grid();
-  ASSERT_GT(grid->rowCount(), 3) << Shown().join("\n").toStdString();
-  EXPECT_EQ(grid->item(0, 1)->text(), "NEMBRA");
-  EXPECT_EQ(grid->item(1, 1)->text(), "31/12/2003");
-  EXPECT_EQ(grid->item(1, 2)->text(), "31/12/2003");
-  QHash<QString, QStringList> rows;
-  for (int r = 3; r < grid->rowCount(); ++r)
-    rows.insert(grid->item(r, 0)->text(), {grid->item(r, 1)->text(), grid->item(r, 2)->text(), grid->item(r, 3)->text()});
-  // From row 23: AA (row 21) is not compared. A vendor value counts by its integer part; a code
-  // the vendor store leaves empty is marked "X".
-  EXPECT_FALSE(rows.contains("AA"));
-  ASSERT_EQ(rows.value("AF").size(), 3);
-  EXPECT_EQ(rows.value("AF")[1], "40");
-  EXPECT_EQ(rows.value("AF")[2], QString::number(rows.value("AF")[0].toDouble() - 40, 'g', 15));
-  EXPECT_EQ(rows.value("AB"), (QStringList{"20.5", "", "X"}));
+  // The comparison window is modal: the command returns once it is closed, the window gone.
+  const QString modal = WhileModal(main, "mnKorvaNembra", [&](QWidget* shown) {
+    auto* window = qobject_cast<TKorvaNembra*>(shown);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("\n").toStdString();
+    QTest::mouseClick(window->findChild<QPushButton*>("Button1"), Qt::LeftButton); // Chercher
+    EXPECT_EQ(window->Label1()->text(), "BORELIA SARL");
+    const QTableWidget* grid = window->Grid();
+    ASSERT_GT(grid->rowCount(), 3) << Shown().join("\n").toStdString();
+    EXPECT_EQ(grid->item(0, 1)->text(), "NEMBRA");
+    EXPECT_EQ(grid->item(1, 1)->text(), "31/12/2003");
+    EXPECT_EQ(grid->item(1, 2)->text(), "31/12/2003");
+    QHash<QString, QStringList> rows;
+    for (int r = 3; r < grid->rowCount(); ++r)
+      rows.insert(grid->item(r, 0)->text(), {grid->item(r, 1)->text(), grid->item(r, 2)->text(), grid->item(r, 3)->text()});
+    // From row 23: AA (row 21) is not compared. A vendor value counts by its integer part; a code
+    // the vendor store leaves empty is marked "X".
+    EXPECT_FALSE(rows.contains("AA"));
+    ASSERT_EQ(rows.value("AF").size(), 3);
+    EXPECT_EQ(rows.value("AF")[1], "40");
+    EXPECT_EQ(rows.value("AF")[2], QString::number(rows.value("AF")[0].toDouble() - 40, 'g', 15));
+    EXPECT_EQ(rows.value("AB"), (QStringList{"20.5", "", "X"}));
 
-  FSink.Requests.clear();
-  TfrmListeKorvaNembra list(*window);
-  list.Memo1()->setPlainText("123456789 ATELIERS\n987654321 BORELIA\n");
-  list.Edit1()->setText("5");
-  list.Button1Click();
-  const QStringList shown = Shown();
-  ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
-  EXPECT_EQ(shown[0], "Les dates de clôtures pour 123456789 sont diffétntes. Comparaison ignorée");
-  EXPECT_EQ(shown[1], "Différence trouvée pour SIREN : 987654321 BORELIA");
-  EXPECT_EQ(window->Label1()->text(), shown[1]);
-  window->close();
+    FSink.Requests.clear();
+    TfrmListeKorvaNembra list(*window);
+    list.Memo1()->setPlainText("123456789 ATELIERS\n987654321 BORELIA\n");
+    list.Edit1()->setText("5");
+    list.Button1Click();
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
+    EXPECT_EQ(shown[0], "Les dates de clôtures pour 123456789 sont diffétntes. Comparaison ignorée");
+    EXPECT_EQ(shown[1], "Différence trouvée pour SIREN : 987654321 BORELIA");
+    EXPECT_EQ(window->Label1()->text(), shown[1]);
+  });
+  EXPECT_EQ(modal, "TKorvaNembra");
+  EXPECT_FALSE(main.findChild<TKorvaNembra*>());
 }

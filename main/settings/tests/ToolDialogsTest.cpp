@@ -388,6 +388,26 @@ TEST_F(StylesFormTest, NamesStandardAndTheLastModel) {
   EXPECT_EQ(Listed(form), QStringList{"Standard"});
 }
 
+// The copy's input box names the model after the shipped caption and its blank, in each language.
+TEST_F(StylesFormTest, CopyTitleNamesTheModelAfterItsBlank) {
+  const QString savedProgram = ini::ProgramFolder();
+  ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
+  struct Case { int language; const char* title; };
+  for (const Case c : {Case{1, "Copie du modèle: Standard"}, Case{3, "Kopie der Vorlage: Standard"}}) {
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.language)) << c.language;
+    TStylesForm form;
+    QString title;
+    form.SetInput([&title](const QString& caption, const QString&, const QString&) {
+      title = caption;
+      return std::optional<QString>();
+    });
+    form.btCopierClick();
+    EXPECT_EQ(title.toStdString(), c.title);
+  }
+  shared::FreeLanguageLibrary();
+  ini::SetProgramFolder(savedProgram);
+}
+
 TEST_F(StylesFormTest, CancelPutsTheIniBackByteForByte) {
   {
     QFile f(FConfig.filePath("zelvane7.ini"));

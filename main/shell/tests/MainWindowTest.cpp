@@ -154,7 +154,8 @@ TEST_F(MainWindow, TheDossierPanelAndTheQuitQuestionFollowTheLanguage) {
     FSink.Answer(ui::mrCancel);
     EXPECT_FALSE(main.close());
     ASSERT_EQ(FSink.Requests.size(), 1u);
-    const QString expected = QString::fromUtf8(c.question) + TZelvaneHistPrev::ProgramName();
+    // The application title, without the version the caption shows.
+    const QString expected = QString::fromUtf8(c.question) + QStringLiteral("ZELVANE 7");
     EXPECT_EQ(FSink.Requests[0].text.toStdString(), expected.toStdString());
     EXPECT_FALSE(FSink.Requests[0].text.contains(QStringLiteral("SARL X")));
     EXPECT_TRUE(TZelvaneHistPrev::ProgramName().startsWith(QStringLiteral("ZELVANE 7")));
