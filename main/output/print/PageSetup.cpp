@@ -47,6 +47,7 @@ QString InsereStyle(int style) {
 }
 
 namespace {
+// A "&" of a part's text prints as typed: read as a code it would lose the text after it.
 QString Escaped(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 } // namespace
 
@@ -62,7 +63,7 @@ QString BuildHeaderFooter(const std::array<TPartText, ptCount>& parts, TPart fir
     const TPartText& part = parts[size_t(first + i)];
     QString text = GetPartText(part);
     if (part.Style & PartStyle::SheetTitle) text = Escaped(context.SheetName);
-    if (part.Style & PartStyle::PageNumber) text = shared::LanguageText(7510, "Page") + QStringLiteral(" &P+") + QString::number(context.PageOffset) + QStringLiteral(" / &N");
+    if (part.Style & PartStyle::PageNumber) text = shared::LanguageText(7510, "Page") + QStringLiteral(" &P+") + QString::number(context.PageOffset);
     if (part.Style & PartStyle::AreaName) text = Escaped(context.PrintArea);
     out += QLatin1String(kSections[i]) + QString::number(PartStyle::Size(part.Style)) + InsereStyle(part.Style) + text;
   }

@@ -250,4 +250,12 @@ QString ProposedPdfFolder(const QString& dossierFile, const QString& dossiersFol
   return dossiersFolder;
 }
 
+QString PdfNotOpenedText(int result) {
+  const QString second = result == 27 || result == 31
+                             ? QStringLiteral("sans doute du fait d'une association de fichier incorrecte avec Acrobat Reader (erreur ")
+                             : QStringLiteral("sans doute du fait d'un problème système (erreur ");
+  return QStringLiteral("Le fichier PDF n'a pas pu être ouvert automatiquement,\r\n") + second + QString::number(result) +
+         QStringLiteral(").\r\nVous pourrez cependant l'ouvrir dans la fenêtre suivante...");
+}
+
 } // namespace zelvane::print

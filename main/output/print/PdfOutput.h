@@ -114,4 +114,9 @@ QString ProposedPdfName(const QString& dossierName);
 // else the user's dossiers folder.
 QString ProposedPdfFolder(const QString& dossierFile, const QString& dossiersFolder);
 
+// The message shown when the system could not open the written PDF with its program: three lines
+// joined by CR LF, the wording of a missing association for results 27 and 31, else of a system
+// problem, each with the result's number.
+QString PdfNotOpenedText(int result);
+
 } // namespace zelvane::print

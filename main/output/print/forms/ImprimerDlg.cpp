@@ -4,6 +4,7 @@
 #include "main/dossier/XmlZelvane.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
+#include "main/output/print/forms/PdfOpening.h"
 #include "main/output/print/forms/ShellPrintHost.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/document/MDIChildForm.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,7 +38,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zelvane::print::forms {
@@ -653,17 +652,7 @@ void TImprimerDlg::FinishPdf(const QString& file, TPdfOutput& pdf) {
     return;
   }
   QApplication::processEvents();
-  if (!app::OfferToOpen(file, ui::OpenDocument)) {
-    // The folder window is promised only when the desktop took the folder.
-    const QFileInfo written(file);
-    const bool folderShown = QDesktopServices::openUrl(QUrl::fromLocalFile(written.absolutePath()));
-    QString text = QStringLiteral("Le fichier PDF n'a pas pu être ouvert automatiquement,\r\n"
-                                  "sans doute du fait d'une association de fichier incorrecte.\r\n"
-                                  "Il a été enregistré sous :\r\n%1")
-                       .arg(QDir::toNativeSeparators(written.absoluteFilePath()));
-    if (folderShown) text += QStringLiteral("\r\nVous pourrez cependant l'ouvrir dans la fenêtre suivante...");
-    ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
-  }
+  OpenWrittenPdf(file, OpenPdf ? OpenPdf : OpenWithDesktop);
 }
 
 void TImprimerDlg::btImprimerClick(QAbstractButton* sender) {

@@ -48,6 +48,8 @@ public:
   void btImprimerClick(QAbstractButton* sender);
   // Where the PDF of a run goes (the save dialog; tests set it).
   std::function<QString(const QString& proposed)> AskPdfFile;
+  // Opens the written PDF, then its folder after a failure: 0 or the system's result (tests set it).
+  std::function<int(const QString& path)> OpenPdf;
   // The printer "Im&primer" prints on.
   QPrinter& Printer() { return *FPrinter; }
 

@@ -258,7 +258,7 @@ TEST(ClientPages, BlocksAreNotCutAcrossPagesWhereTheyFit) {
     QStringList lines;
     const QStringList all = page.Text.split(u'\n');
     for (int l = 1; l < all.size(); ++l)
-      if (!all[l].trimmed().isEmpty() && !all[l].contains(QRegularExpression(QStringLiteral("Page \\d+ / \\d+")))) lines << all[l].trimmed();
+      if (!all[l].trimmed().isEmpty() && !all[l].contains(QRegularExpression(QStringLiteral("Page \\d+")))) lines << all[l].trimmed();
     return lines;
   };
   for (const auto& [pdf, pages] : printed) {

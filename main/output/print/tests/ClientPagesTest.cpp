@@ -88,7 +88,7 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
   test::TConfigFolder config;
-  config.WriteIni("[Impression]\nRightBasStyle=32\n");
+  // A user who never applied a layout: the default parts (the company above, the page number below).
   QTemporaryDir dir;
   std::vector<TDossier> dossiers = {
       {"liasse normale", test::ExampleDossier(), QStringLiteral("Ateliers Vellorin SAS"), 3, true},

@@ -26,12 +26,12 @@ TEST(HeaderStrings, Cases) {
     THeaderContext Context;
     QString Expected;
   } cases[] = {
-      {"example", Footer({"abc", 257}, {"", 0}, {"", 32}), {9, "", ""}, "&L&10&Babc&C&8&R&8Page &P+9 / &N"},
+      {"example", Footer({"abc", 257}, {"", 0}, {"", 32}), {9, "", ""}, "&L&10&Babc&C&8&R&8Page &P+9"},
       {"all empty", Footer({}, {}, {}), {}, "&L&8&C&8&R&8"},
       {"ampersand doubled", Footer({"Cabinet Morvane & associés", PartStyle::WithSize(PartStyle::Bold, 12)}, {}, {}), {},
        "&L&12&BCabinet Morvane && associés&C&8&R&8"},
       {"date part", Footer({}, {"", PartStyle::Date | PartStyle::WithSize(0, 9)}, {}), {}, "&L&8&C&9" + today + "&R&8"},
-      {"page from the first page of a run", Footer({}, {}, {"", PartStyle::PageNumber}), {0, "", ""}, "&L&8&C&8&R&8Page &P+0 / &N"},
+      {"page from the first page of a run", Footer({}, {}, {"", PartStyle::PageNumber}), {0, "", ""}, "&L&8&C&8&R&8Page &P+0"},
       {"sheet title", Footer({"", PartStyle::SheetTitle}, {}, {}), {0, "", "R&D"}, "&L&8R&&D&C&8&R&8"},
       {"area name wins over the page", Footer({"", PartStyle::AreaName | PartStyle::PageNumber | PartStyle::Italic}, {}, {}),
        {3, "$A$1:$E$40", ""}, "&L&8&I$A$1:$E$40&C&8&R&8"},

@@ -85,7 +85,6 @@ TEST(ZvdossierPdf, EndToEnd) {
 TEST(ZvdossierPdf, GermanHeaderAndFooter) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   test::TConfigFolder config;
-  config.WriteIni("[Impression]\nRightBasStyle=32\n");
   QFile launcher(config.Path() + "/zelvanelauncher7.ini");
   ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
   launcher.write("[General]\nLangue=3\n");
@@ -101,7 +100,7 @@ TEST(ZvdossierPdf, GermanHeaderAndFooter) {
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   const QStringList texts = PdfPageTexts(file);
   ASSERT_FALSE(texts.isEmpty());
-  static const QRegularExpression footer(QStringLiteral("Seite \\d+ / \\d+"));
+  static const QRegularExpression footer(QStringLiteral("Seite \\d+\\b(?! ?/)"));
   for (const QString& text : texts) {
     EXPECT_TRUE(text.contains(QString::fromUtf8("Geschäftsjahr endend am 31/12/2024"))) << text.toStdString();
     EXPECT_TRUE(text.contains(footer)) << text.toStdString();
@@ -235,7 +234,7 @@ TEST(ZvdossierPdf, BadInput) {
     ASSERT_FALSE(pages.empty());
     for (size_t i = 0; i < pages.size(); ++i) {
       EXPECT_NEAR(std::min(pages[i].Width, pages[i].Height), 595.3, 0.5);
-      EXPECT_TRUE(pages[i].Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(pages.size()))) << pages[i].Text.toStdString();
+      EXPECT_TRUE(pages[i].Text.contains(QRegularExpression(QStringLiteral("\\bPage %1\\b(?! ?/)").arg(i + 1)))) << pages[i].Text.toStdString();
     }
   }
 }

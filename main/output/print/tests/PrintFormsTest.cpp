@@ -4,6 +4,7 @@
 #include "main/output/print/forms/ImprimerDlg.h"
 #include "main/output/print/forms/PrintPreviewForm.h"
 #include "main/output/print/forms/ShellPrintHost.h"
+#include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
 #include "main/shell/HelpPages.h"
 #include "main/shell/ShellFlags.h"
@@ -197,18 +198,21 @@ TEST_F(PrintForms, PdfButtonWritesTheFile) {
     proposed = p;
     return out.filePath("dossier.pdf");
   };
+  // The desktop has no program for PDF files here (the system's 31).
+  QStringList opened;
+  dialog.OpenPdf = [&](const QString& path) {
+    opened << path;
+    return 31;
+  };
   dialog.btPdf->click();
   EXPECT_TRUE(proposed.endsWith(".pdf"));
   EXPECT_TRUE(QFileInfo::exists(out.filePath("dossier.pdf")));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  // The user is asked first (and says yes); no desktop opens it here: the message names where it
-  // was written and promises no folder window.
-  ASSERT_EQ(Messages.Requests.size(), 2u);
-  EXPECT_EQ(Messages.Requests[0].buttons, ui::mbYesNo);
-  EXPECT_TRUE(Messages.Requests[0].text.contains(QDir::toNativeSeparators(out.filePath("dossier.pdf"))));
-  const QString said = Messages.Requests[1].text;
-  EXPECT_TRUE(said.contains(QDir::toNativeSeparators(out.filePath("dossier.pdf")))) << said.toStdString();
-  EXPECT_FALSE(said.contains(QStringLiteral("fenêtre"))) << said.toStdString();
+  // Opened without a question; on failure the three lines with the system's number, then the folder.
+  EXPECT_EQ(opened, QStringList({out.filePath("dossier.pdf"), QFileInfo(out.filePath("dossier.pdf")).absolutePath()}));
+  ASSERT_EQ(Messages.Requests.size(), 1u);
+  EXPECT_EQ(Messages.Requests[0].buttons, ui::mbOK);
+  EXPECT_EQ(Messages.Requests[0].text, PdfNotOpenedText(31));
   // Cancelling the file choice keeps the dialog open and writes nothing.
   TImprimerDlg second;
   second.show();
@@ -382,9 +386,9 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // A4, portrait or landscape.
         EXPECT_NEAR(std::min(page.Width, page.Height), 595.3, 0.5);
         EXPECT_NEAR(std::max(page.Width, page.Height), 841.9, 0.5);
-        // The company and "Page n / N" on every page, no field name.
+        // The company and "Page n" on every page, no field name.
         EXPECT_TRUE(page.Text.contains("Ateliers Vellorin", Qt::CaseInsensitive));
-        EXPECT_TRUE(page.Text.contains(QStringLiteral("Page %1 / %2").arg(i + 1).arg(count))) << page.Text.toStdString();
+        EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("\\bPage %1\\b(?! ?/)").arg(i + 1)))) << page.Text.toStdString();
         EXPECT_FALSE(page.Text.contains("NUMEROTATION"));
         if (i < int(tool.size())) EXPECT_EQ(page.Text, tool[size_t(i)].Text);
         // Nothing about columns that are not printed, no IAS/IFRS line on a French dossier.

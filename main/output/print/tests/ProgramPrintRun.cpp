@@ -51,6 +51,8 @@ void PrintFromTheRunningProgram(const QString& dossier, const QString& pdf, cons
       dialog.btTous->click();
       if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
       dialog.AskPdfFile = [&](const QString&) { return pdf; };
+      // No desktop program opens the file here: the system's "no association".
+      dialog.OpenPdf = [](const QString&) { return 31; };
       dialog.btPdf->click();
       if (afterPrint) afterPrint(dialog);
     }

@@ -157,7 +157,7 @@ TSeen Seen() {
   return s;
 }
 
-// Answers the question that follows the PDF with "no" and notes what the window showed then.
+// Answers the message that follows the PDF (it could not be opened) and notes what the window showed then.
 class TSeenAtTheQuestion : public ui::IMessageSink {
 public:
   int Ask(const ui::TMessageRequest& request) override {
