@@ -33,6 +33,7 @@ struct TNembraBench {
 };
 
 TNembraBench& Bench() {
+  // Never freed (benchmarks may run to the process's end): its service ends with this process.
   static TNembraBench* b = new TNembraBench;
   return *b;
 }

@@ -139,7 +139,8 @@ TEST_F(LanguageFilesTest, GermanCaptionsHaveNoEdgeSpaces) {
       7509, 7511, 7906, 7911,                                                 // + date, instance, kind of return
       7960,                                                                   // drawn after the hint's figures
       8213, 8352, 8423, 8424, 8434, 8435, 8527, 8561, 8395, 8396, 9181,       // + name, path, number, version
-      9213, 9218, 9288, 9453, 9476, 9563, 9564};                              // + figures, path, margin
+      9213, 9218, 9288, 9453, 9476, 9563, 9564,                               // + figures, path, margin
+      9992, 9993};                                                            // + the system's number
   static const QRegularExpression spacedMark(QStringLiteral(" [:;]"));
   for (int id = 0; id <= 65535; ++id) {
     const auto de = FGerman.Find(id);

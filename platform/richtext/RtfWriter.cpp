@@ -246,9 +246,14 @@ private:
 
   void WriteBlock(QByteArray& out, const QTextDocument& doc, const QTextBlock& block, bool inTable, TEnd end) {
     out += ParagraphFormat(block, inTable);
+    if (FTight && !inTable)
+      out += "\\sl-20\\slmult0";
     // An empty paragraph still carries its font size.
     if (block.length() <= 1)
       out += CharFormat(block.charFormat());
+    if (FTight && !inTable)
+      out += "\\fs2 ";
+    FTight = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       const QTextCharFormat f = frag.charFormat();
@@ -326,8 +331,10 @@ private:
         def += "\\cellx" + QByteArray::number(right);
       }
       out += def + "\r\n";
-      // A table that starts a page: its first paragraph does, for word processors.
-      FPageBefore = r == 0 && (tf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+      // A table that starts a page: its first paragraph does, for word processors (unless the empty
+      // paragraph above it took the break).
+      FPageBefore = r == 0 && !FBreakTaken && (tf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+      FBreakTaken = false;
       for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cell = table->cellAt(r, c);
         QTextBlock b = doc.findBlock(cell.firstPosition());
@@ -348,14 +355,27 @@ private:
   }
 
   void WriteFrame(QByteArray& out, const QTextDocument& doc, QTextFrame* frame) {
+    bool afterTable = false;
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
       if (QTextFrame* child = it.currentFrame()) {
+        afterTable = qobject_cast<QTextTable*>(child) != nullptr;
         if (auto* table = qobject_cast<QTextTable*>(child))
           WriteTable(out, doc, table);
         else
           WriteFrame(out, doc, child);
       } else {
         const QTextBlock b = it.currentBlock();
+        // An empty paragraph above a table that starts a page takes the break: a word processor
+        // gives it a line, which under a table filling its page would be a page of its own.
+        auto next = it;
+        ++next;
+        const auto* table = next.atEnd() ? nullptr : qobject_cast<QTextTable*>(next.currentFrame());
+        FBreakTaken = b.length() == 1 && table && (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        if (FBreakTaken) FPageBefore = true;
+        // The empty paragraph that separates two tables (or ends the text under one) takes no room
+        // on our pages: a word processor's line there would push rows onto a page of their own.
+        FTight = afterTable && b.length() == 1 && (table || next.atEnd());
+        afterTable = false;
         // The document's last paragraph has no paragraph mark.
         WriteBlock(out, doc, b, false, b.next().isValid() ? eParagraph : eNone);
       }
@@ -365,6 +385,8 @@ private:
   QStringList FFonts;
   QList<QColor> FColors;
   bool FPageBefore = false; // the next paragraph written starts a page
+  bool FBreakTaken = false; // the paragraph above the next table took its page break
+  bool FTight = false;      // the next paragraph written separates two tables: one point high
 };
 
 } // namespace

@@ -106,21 +106,27 @@ void ShowStartWindow(QWidget& window) {
 bool OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 void OpenAddress(const QUrl& address, QObject* context, std::function<void()> onFailure) {
+  OpenWithDesktop(address, context, [onFailure](int) {
+    if (onFailure) onFailure();
+  });
+}
+
+void OpenWithDesktop(const QUrl& address, QObject* context, std::function<void(int code)> onFailure) {
   // The desktop's opener reports by its exit code whether a program took the address; without it,
-  // Qt's own search for a browser or mail program decides.
+  // Qt's own search for a program decides.
   auto* opener = new QProcess(context);
   opener->setProgram(QStringLiteral("xdg-open"));
-  opener->setArguments({address.toString(QUrl::FullyEncoded)});
+  opener->setArguments({address.isLocalFile() ? address.toLocalFile() : address.toString(QUrl::FullyEncoded)});
   opener->setStandardOutputFile(QProcess::nullDevice());
   opener->setStandardErrorFile(QProcess::nullDevice());
   QObject::connect(opener, &QProcess::finished, opener, [opener, onFailure](int code, QProcess::ExitStatus status) {
     opener->deleteLater();
-    if ((status != QProcess::NormalExit || code != 0) && onFailure) onFailure();
+    if ((status != QProcess::NormalExit || code != 0) && onFailure) onFailure(status == QProcess::NormalExit ? code : 4);
   });
   QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, address, onFailure](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;
     opener->deleteLater();
-    if (!QDesktopServices::openUrl(address) && onFailure) onFailure();
+    if (!QDesktopServices::openUrl(address) && onFailure) onFailure(127);
   });
   opener->start();
 }

@@ -33,5 +33,9 @@ bool OpenDocument(const QString& path);
 // Opens a web or "mailto:" address with the desktop's program. `onFailure` runs later, in the event
 // loop, when no program could open it; nothing runs once `context` is gone.
 void OpenAddress(const QUrl& address, QObject* context, std::function<void()> onFailure);
+// The same for a file or an address, `onFailure` given the system's number: the exit code of the
+// desktop's opener (xdg-open: 2 a file missing, 3 no program for it, 4 its program failed), 127
+// when there is no opener and Qt's own search found no program either.
+void OpenWithDesktop(const QUrl& address, QObject* context, std::function<void(int code)> onFailure);
 
 } // namespace zelvane::ui

@@ -1,6 +1,7 @@
 #pragma once
 // The loopback Nembra service and proxy of nembra_service.py, started for a test or a benchmark.
 #include "main/imports/NembraXml.h"
+#include "platform/testing/EndsWithParent.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,6 +21,8 @@ public:
     // An earlier test of the process may have left a working folder since removed; a busy machine
     // may take seconds to start the interpreter.
     FProcess.setWorkingDirectory(QDir::tempPath());
+    // A benchmark's service is never destroyed (its object outlives main): it ends with its parent.
+    zelvane::EndWithParent(FProcess);
     FProcess.start(QStringLiteral("python3"),
                    QStringList{QStringLiteral(ZELVANE_NEMBRA_SERVICE)} + arguments);
     if (FProcess.waitForStarted(30000) && FProcess.waitForReadyRead(30000)) Port = FProcess.readLine().trimmed().toInt();
@@ -38,6 +41,7 @@ public:
     s.ClearTextLocal = true; // the loopback service speaks http
     return s;
   }
+  qint64 ProcessId() const { return FProcess.processId(); }
   int Port = 0;
 
 private:

@@ -9,8 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 using namespace zelvane;
 using namespace zelvane::imports;
@@ -328,6 +333,48 @@ TEST(KorvaNembraCompare, DifferencesOfValueTexts) {
   EXPECT_EQ(FirstDifferenceAbove(comparison, 5), 2);
   EXPECT_EQ(FirstDifferenceAbove(comparison, 10), -1);
   EXPECT_EQ(FirstDifferenceAbove(comparison, 0.5), 1);
+}
+
+// A service started by a process that is then killed (as a benchmark that never frees it, or a
+// test stopped by its time limit) does not outlive it. The helper run starts the service, prints
+// its process id and waits; the test kills the helper and waits for the service to go.
+TEST(NembraServiceLifetime, ServiceEndsWhenItsStarterIsKilled) {
+  if (qEnvironmentVariableIsSet("ZELVANE_NEMBRA_STARTER")) {
+    imports::testing::TNembraService service;
+    std::printf("%lld\n", static_cast<long long>(service.Port > 0 ? service.ProcessId() : 0));
+    std::fflush(stdout);
+    QThread::sleep(600); // killed long before
+    return;
+  }
+  QProcess starter;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("ZELVANE_NEMBRA_STARTER"), QStringLiteral("1"));
+  starter.setProcessEnvironment(environment);
+  starter.setProcessChannelMode(QProcess::SeparateChannels);
+  starter.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("--gtest_filter=NembraServiceLifetime.ServiceEndsWhenItsStarterIsKilled")});
+  ASSERT_TRUE(starter.waitForStarted(30000));
+  qint64 service = 0;
+  while (service == 0 && starter.waitForReadyRead(60000))
+    while (starter.canReadLine()) {
+      bool number = false;
+      const qint64 id = starter.readLine().trimmed().toLongLong(&number);
+      if (number) service = id;
+    }
+  if (service <= 0) {
+    starter.kill();
+    starter.waitForFinished(10000);
+    GTEST_SKIP() << "python3 is needed for the loopback service";
+  }
+  const QString proc = QStringLiteral("/proc/%1").arg(service);
+  ASSERT_TRUE(QFileInfo::exists(proc));
+  starter.kill();
+  ASSERT_TRUE(starter.waitForFinished(30000));
+  // The service is gone, not left to the init process: a bounded wait for its end, no timing.
+  for (int i = 0; i < 300 && QFileInfo::exists(proc); ++i) QThread::msleep(100);
+  const bool alive = QFileInfo::exists(proc);
+  if (alive) ::kill(pid_t(service), SIGKILL); // leave nothing behind either way
+  EXPECT_FALSE(alive) << "the Nembra service " << service << " outlived the process that started it";
 }
 
 } // namespace

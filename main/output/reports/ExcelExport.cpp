@@ -84,34 +84,6 @@ QString PartName(int textId, const char* french, int language) {
   return text.isEmpty() ? fallback : text;
 }
 
-// The names a client reads for the valuation sheets, by the model's own names.
-struct TValuationName {
-  const char* Own;
-  int TextId;
-  const char* French;
-};
-constexpr TValuationName kValuationNames[] = {
-    {"ChoixMéthodes", 9920, "Choix des méthodes"}, {"RisqueEntreprise", 9921, "Risque de l'entreprise"},
-    {"ChoixTauxParam", 9922, "Choix des taux"}, {"CorrectifsSIGBilan", 9923, "Correctifs des soldes et bilan"},
-    {"PatrimonialAncAncc", 9924, "Actif net comptable corrigé"}, {"Goodwill", 9925, "Goodwill"},
-    {"AutresCapitalisations", 9926, "Capitalisation du résultat"}, {"Multiples", 9927, "Multiples"},
-    {"MéthodesMixtes", 9928, "Méthode des praticiens"}, {"TransactionsComparables", 9929, "Transactions comparables"},
-    {"GordonShapiroBates", 9930, "Gordon-Shapiro et Bates"}, {"CalculFCF", 9931, "Flux de trésorerie disponibles"},
-    {"DiscountedFCF", 9932, "Flux disponibles actualisés"}, {"CmpcWacc", 9933, "Coût moyen pondéré du capital"},
-    {"CCEF", 9934, "Capitalisation des flux (CCEF)"}, {"SynthèseValorisations", 9935, "Synthèse des valorisations"},
-    {"TriRentabilitéProjet", 9936, "Rentabilité du projet (TRI)"}, {"APNNE", 9937, "Actifs hors exploitation"},
-    {"Sensibilité", 9938, "Sensibilité de la valeur"}, {"Hypothèses", 9871, "Hypothèses"}, {"Données", 9870, "Données"}};
-
-// A valuation sheet's name in the label language: the library's name for the model's sheet, else
-// its title (cell B1, the model's text), else its own.
-QString ValuationSheetName(const TBook& book, int sheet, int language) {
-  const QString own = book.SheetName(sheet);
-  for (const TValuationName& n : kValuationNames)
-    if (own == QString::fromUtf8(n.Own)) return PartName(n.TextId, n.French, language);
-  const QString title = ExcelSheetName(book.Text(sheet, 1, 2));
-  return title.isEmpty() ? own : title;
-}
-
 // The last heading row of the part (its name in the source book), 0 without one.
 int TitleRows(const TBook& source, const TExportSheet& part) {
   sheet::TSheet* s = nullptr;
@@ -188,28 +160,11 @@ void SetUpPages(TBook& out, const TExportSheet& part, const TBook& source) {
 // A text as a page header shows it ("&" doubled, the header's codes left out).
 QString HeaderText(const QString& text) { return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-// The company and the period: in the sheet's first visible title (its first row with a text),
-// and in the page header beside the sheet's name; page numbers in the footer.
-void TitleTheSheet(TBook& out, int index, const TExportSheet& part, const TExportPlan& plan) {
-  QStringList words;
-  for (const QString& w : {plan.Company, plan.Period})
-    if (!w.trimmed().isEmpty()) words << w.simplified();
+// The company and the period in the page header beside the sheet's name; page numbers in the
+// footer. The sheet's own cells stay as copied.
+void TitleTheSheet(TBook& out, const TExportPlan& plan) {
   out.Print().Header = QStringLiteral("&L") + HeaderText(plan.Company.simplified()) + QStringLiteral("&C&A&R") + HeaderText(plan.Period.simplified());
   out.Print().Footer = QStringLiteral("&L") + HeaderText(plan.Firm.simplified()) + QStringLiteral("&RPage &P / &N");
-  if (words.isEmpty()) return;
-  for (int r = 1; r <= std::min(part.Block.Row2, 6); ++r) {
-    if (out.RowHidden(r)) continue;
-    for (int c = 1; c <= part.Block.Col2; ++c) {
-      if (out.ColHidden(c)) continue;
-      const QString title = out.Text(index, r, c).trimmed();
-      if (title.isEmpty()) continue;
-      QStringList line{title};
-      for (const QString& w : words)
-        if (!title.contains(w, Qt::CaseInsensitive)) line << w;
-      out.SetText(index, r, c, line.join(QStringLiteral(" – ")));
-      return;
-    }
-  }
 }
 
 // The label columns, left of the first column of figures, each as wide as its longest visible text
@@ -262,7 +217,7 @@ void FillSheet(TBook& out, int index, const TExportSheet& part, const TExportPla
   WriteChangeColumns(out, index, part, source);
   LeaveOut(out, index, part, source);
   FitLabelColumns(out, index, part, TitleRows(source, part) + 1);
-  TitleTheSheet(out, index, part, plan);
+  TitleTheSheet(out, plan);
   SetUpPages(out, part, source);
   out.SetActiveCell(1, 1);
 }
@@ -306,9 +261,7 @@ QString ExportTargetName(const QString& fileName) {
 }
 
 bool SkippedValuationSheet(const QString& name) {
-  // The data sheet only feeds the methods: the client reads its figures on the other tables.
-  return name == QLatin1String("FondsDeCommerce") || name == QLatin1String("ModuleWacc") || name == QStringLiteral("TourDeTableSynthèse") ||
-         name == QStringLiteral("Données");
+  return !name.isEmpty() && QStringLiteral("FondsDeCommerceModuleWaccTourDeTableSynthèse").contains(name);
 }
 
 TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src) {
@@ -348,13 +301,7 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
       if (e.Sheet <= 0 || e.Sheet > src.Valuation->NumSheets() || e.BottomRow < 2 || e.RightCol < 2) continue;
       const QString name = src.Valuation->SheetName(e.Sheet);
       if (SkippedValuationSheet(name)) continue;
-      // A sheet of labels with no value beside them is not exported.
-      {
-        TSourceState keep(*src.Valuation);
-        src.Valuation->SetSheet(e.Sheet);
-        if (print::ValuationLabelsOnly(*src.Valuation, print::TTable{shared::ckValuation, {TArea{2, 2, e.BottomRow - 1, e.RightCol - 1}}, 2})) continue;
-      }
-      plan.Sheets.push_back({ValuationSheetName(*src.Valuation, e.Sheet, src.Language), src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}, shared::ckValuation, {}});
+      plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}, shared::ckValuation, {}});
     }
   }
   return plan;

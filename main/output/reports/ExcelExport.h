@@ -37,7 +37,7 @@ struct TExportSources {
   int Language = 1; // the dossier's label language (1 French, 2 English, 3 German): the sheets' names
   app::TEvaluationSheetTable ValuationSheets{};
   // The company, its period ("Exercice clos le ...") and the firm that prepared the file: each
-  // sheet's title row and page header, the file's properties.
+  // sheet's page header, the file's properties.
   QString Company, Period, Firm;
 };
 
@@ -71,7 +71,7 @@ QString ExportTargetName(const QString& fileName);
 // A name Excel takes for a sheet: none of []:*?/\ (nor "!"), no apostrophe at either end, 31
 // characters at most; empty when nothing is left.
 QString ExcelSheetName(const QString& name);
-// Valuation sheets skipped by their whole name.
+// Valuation sheets skipped: those whose name occurs in "FondsDeCommerceModuleWaccTourDeTableSynthèse".
 bool SkippedValuationSheet(const QString& name);
 // Throws sheet::ESheetError when a book's end marker is missing.
 TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& sources);

@@ -1,7 +1,5 @@
 #include "main/output/reports/GraphPrint.h"
-#include "main/output/print/CoverPage.h"
 
-#include "main/dossier/HistoryArchive.h"
 #include "main/output/graphs/GraphLabels.h"
 #include "platform/chart/Chart.h"
 #include "platform/text/DateText.h"
@@ -61,15 +59,11 @@ void ShowTexts(chart::TChart& c, bool on) {
 
 // The three parts from `first` into the rectangle: left, centred, right; at its top or bottom.
 using TParts = std::array<print::TPartText, print::ptCount>;
-struct TPageOf {
-  int Page = 1, Pages = 1;
-};
-void DrawParts(QPainter& p, const QRect& rect, const TParts& parts, const QDate& today, print::TPart first, const QString& caption, bool top,
-               TPageOf page) {
+void DrawParts(QPainter& p, const QRect& rect, const TParts& parts, const QDate& today, print::TPart first, bool top) {
   const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
   for (int i = 0; i < 3; ++i) {
     const print::TPartText& part = parts[size_t(first + i)];
-    const QString textValue = ExpandGraphPart(part, caption, today, page.Page, page.Pages);
+    const QString textValue = ExpandGraphPart(part, today);
     if (textValue.isEmpty()) continue;
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(print::PartStyle::Size(part.Style));
@@ -109,51 +103,14 @@ QRect SinglePageRect(const QRect& page, int dpiX, int dpiY) {
                QPoint(page.right() - Dots(236, dpiX), page.bottom() - Dots(236, dpiY)));
 }
 
-QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today, int page, int pages) {
+QString ExpandGraphPart(const print::TPartText& part, const QDate& today) {
   using namespace print::PartStyle;
-  if ((part.Style & PageNumber) || part.Text.contains(QLatin1String("NUMEROTATION DES PAGES")))
-    return page > 0 ? QStringLiteral("Page %1 / %2").arg(page).arg(std::max(page, pages)) : QString();
-  if ((part.Style & Date) || part.Text.contains(QLatin1String("&D"))) return LongDate(today);
-  if (part.Style & (SheetTitle | AreaName)) return caption;
-  return part.Text;
-}
-
-TParts GraphPageParts(const TGraphPrintJob& job) {
-  using namespace print::PartStyle;
-  TParts parts = job.Parts;
-  const auto empty = [](const print::TPartText& p) { return p.Text.trimmed().isEmpty() && !(p.Style & (SheetTitle | AreaName | Date | PageNumber)); };
-  const auto holds = [&parts, &job](const QString& text, bool date) {
-    return std::any_of(parts.begin(), parts.end(), [&](const print::TPartText& p) {
-      if (date) return (p.Style & Date) != 0 || p.Text.contains(QLatin1String("&D"));
-      return !text.isEmpty() && ExpandGraphPart(p, QString(), job.Today).contains(text);
-    });
-  };
-  const struct {
-    print::TPart Part;
-    QString Text;
-    int Style;
-    bool Date;
-  } identity[] = {
-      {print::ptHeaderLeft, job.Company.trimmed(), WithSize(Bold, 9), false},
-      {print::ptHeaderRight, job.Period.trimmed(), WithSize(0, 8), false},
-      {print::ptFooterLeft, QStringLiteral("&D"), WithSize(Date, 8), true},
-  };
-  // Pages are numbered at the footer's right unless a part numbers them.
-  const bool numbered = std::any_of(parts.begin(), parts.end(), [](const print::TPartText& p) {
-    return (p.Style & PageNumber) || p.Text.contains(QLatin1String("NUMEROTATION DES PAGES"));
-  });
-  if (!numbered && empty(parts[print::ptFooterRight])) parts[print::ptFooterRight] = {QString(), WithSize(PageNumber, 8)};
-  for (const auto& d : identity) {
-    if (d.Text.isEmpty() || !empty(parts[size_t(d.Part)]) || holds(d.Text, d.Date)) continue;
-    parts[size_t(d.Part)] = {d.Text, d.Style};
-  }
-  return parts;
-}
-
-void GraphPageIdentity(QString& company, QString& period) {
-  company = print::CompanyOfDossier();
-  period = print::LastClosingOfDossier();
-  if (!period.isEmpty()) period = shared::LanguageText(7509, "Exercice clos le ") + period;
+  // Each text as the dossier holds it, at most 255 characters; the print dialog's date and page
+  // number parts stand for its "&D" and "NUMEROTATION DES PAGES".
+  const QString text = part.Text.left(255);
+  if (text.contains(QLatin1String("&D")) || (part.Style & Date)) return LongDate(today);
+  if (text.contains(QLatin1String("NUMEROTATION DES PAGES")) || (part.Style & PageNumber)) return QString();
+  return text;
 }
 
 bool ChartHasValues(const chart::TChart& c) {
@@ -181,7 +138,7 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
   if (!p.begin(&device)) return 0;
   const int dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
   const QRect page(0, 0, device.width(), device.height());
-  const TParts parts = GraphPageParts(job);
+  const TParts& parts = job.Parts;
   int pages = 0;
   if (!job.Mosaic) {
     for (const TGraphPrintEntry* e : entries) {
@@ -194,10 +151,9 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
       ShowTexts(*e->Chart, true);
       e->Chart->Render(p, SinglePageRect(page, dpiX, dpiY));
       QRect textRect(QPoint(Dots(236, dpiX), std::max(Dots(120, dpiY), page.top())), QPoint(page.right() - Dots(236, dpiX), page.bottom()));
-      const TPageOf pageOf{pages, int(entries.size())};
-      DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, e->Text, true, pageOf);
+      DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, true);
       textRect.setTop(page.bottom() - Dots(140, dpiY));
-      DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, e->Text, false, pageOf);
+      DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, false);
     }
   } else {
     const std::vector<QRect> rects = MosaicRects(int(entries.size()), page, dpiX, dpiY);
@@ -211,12 +167,11 @@ int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const 
       if (job.Thumbnails) ShowTexts(*e->Chart, false);
       e->Chart->Render(p, rects[k]);
     }
-    const QString caption = entries.front()->Text;
     QRect textRect = page;
     textRect.setLeft(std::max(textRect.left(), MillimetresToPixels(10, dpiY)));
-    DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, caption, true, {});
+    DrawParts(p, textRect, parts, job.Today, print::ptHeaderLeft, true);
     textRect.setTop(page.bottom() - MillimetresToPixels(10, dpiY));
-    DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, caption, false, {});
+    DrawParts(p, textRect, parts, job.Today, print::ptFooterLeft, false);
   }
   p.end();
   return pages;

@@ -35,8 +35,6 @@ struct TGraphPrintJob {
   bool Thumbnails = false;               // "Vignette": no title, legend or note in the mosaic
   std::array<print::TPartText, print::ptCount> Parts;
   QString ApplicationTitle;
-  QString Company; // printed at the header's left unless a part holds it
-  QString Period;  // the closing date or period, at the header's right unless set
   QDate Today = QDate::currentDate();
 };
 
@@ -46,16 +44,10 @@ int MillimetresToPixels(double mm, int dpi);
 std::vector<QRect> MosaicRects(int count, const QRect& clip, int dpiX, int dpiY);
 // The chart rectangle of a page of its own.
 QRect SinglePageRect(const QRect& page, int dpiX, int dpiY);
-// A header or footer part as printed with the graph captioned `caption`: a sheet-title or
-// area-name part the caption, a date part or any text holding "&D" today's date alone written
-// out; a page-number part "Page n / N" (nothing without a page).
-QString ExpandGraphPart(const print::TPartText& part, const QString& caption, const QDate& today, int page = 0, int pages = 0);
-// The parts of a graph page: the job's, with the company at the header's left, the period at its
-// right, the print date at the footer's left and the page number at its right where those parts
-// are empty and no part holds them.
-std::array<print::TPartText, print::ptCount> GraphPageParts(const TGraphPrintJob& job);
-// The company and the closing date of the last history year that holds one, for a graph page.
-void GraphPageIdentity(QString& company, QString& period);
+// A header or footer part as a graph page prints it: a text holding "&D" (or a date part) the
+// day's date alone written out, a text holding "NUMEROTATION DES PAGES" (or a page-number part)
+// nothing, any other text as it is (255 characters at most).
+QString ExpandGraphPart(const print::TPartText& part, const QDate& today);
 
 // Some shown series of the chart has a value other than 0.
 bool ChartHasValues(const chart::TChart& chart);

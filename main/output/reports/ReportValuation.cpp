@@ -42,10 +42,8 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     if (sheetName == QStringLiteral("ChoixMéthodes")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("10000"));
     else if (sheetName == QStringLiteral("ChoixTauxParam")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("11000"));
     if (book.Text(s, 1, 27) != QLatin1String("1") || countCol == 0) continue;
-    // Left out as in the print; a sheet with no value left beside its labels (column B) is not
-    // written: its labels alone tell the client nothing.
-    print::THiddenCells leftOut(book);
-    leftOut.LeaveOut(print::TTable{shared::ckValuation, {sheet::TArea{1, 2, std::max(1, lastRow), std::max(2, lastCol)}}, 2});
+    // A sheet with no value beside its labels (column B) is not written: its labels alone tell the
+    // client nothing.
     const bool shown = print::ShowsValuationValue(book, sheet::TArea{2, 2, std::max(2, lastRow), std::max(2, lastCol)}, 2);
     if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
@@ -54,6 +52,72 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     AppendValuationSheet(book, lastRow, lastCol, countCol, startCol, controlCol);
     FWritten = started = true;
   }
+}
+
+QString TReportWriter::ValuationText(const TBook& book, int r, int c, int controlCol) {
+  const int s = book.Sheet();
+  const QString text = book.Text(s, r, c);
+  const QString control = controlCol > 0 ? book.Text(s, r, controlCol) : QString();
+  if (control.isEmpty()) return text;
+  const QString sheetName = book.SheetName(s);
+  bool digits = true;
+  for (QChar ch : control) digits = digits && ch.isDigit();
+  if (sheetName == QStringLiteral("ChoixMéthodes") && c == 4) {
+    const QString v = text.trimmed().toUpper();
+    if (v == QLatin1String("TRUE") || v == QLatin1String("VRAI")) return QStringLiteral("☑");
+    if (v == QLatin1String("FALSE") || v == QLatin1String("FAUX")) return QStringLiteral("☐");
+  } else if (sheetName == QStringLiteral("ChoixMéthodes") && c == 2 && digits) {
+    return book.Text(s, r + control.toInt(), 2);
+  } else if (sheetName == QStringLiteral("ChoixTauxParam") && c == 4 && digits) {
+    return book.Text(s, 48, controlCol).split(QLatin1Char(';')).value(control.toInt());
+  }
+  return text;
+}
+
+std::vector<int> TReportWriter::ValuationWidths(const TBook& book, const std::vector<std::pair<int, int>>& rows, int lastCol, int controlCol) {
+  const int s = book.Sheet();
+  // By sheet column: what its texts need, the labels' whole texts (column B keeps at least its
+  // longest word).
+  std::vector<int> need(size_t(lastCol) + 1, 0);
+  int label = 0;
+  for (const auto& [r, n] : rows)
+    for (int c = 2; c <= std::min(n, lastCol); ++c) {
+      if (book.ColHidden(c)) continue;
+      const QString text = ValuationText(book, r, c, controlCol).trimmed();
+      if (text.isEmpty()) continue;
+      const sheet::TCellFormat f = book.CellFormat(s, r, c);
+      if (c == 2) {
+        label = std::max(label, TextTwips(f, text));
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) need[2] = std::max(need[2], TextTwips(f, word));
+      } else {
+        need[size_t(c)] = std::max(need[size_t(c)], TextTwips(f, text));
+      }
+    }
+  // Each column as wide as its longest text (a figure whole, with room on both sides), the labels
+  // up to their whole text where the page has room; what is left goes to the columns in the
+  // sheet's proportions. One set of widths for all the sheet's tables: a heading stands over its
+  // figures.
+  int needed = 0, sheetTotal = 0;
+  for (int c = 2; c <= lastCol; ++c)
+    if (!book.ColHidden(c)) {
+      need[size_t(c)] = std::max(15, need[size_t(c)]);
+      needed += need[size_t(c)];
+      sheetTotal += std::max(1, book.ColWidthTwips(c));
+    }
+  if (lastCol >= 2 && !book.ColHidden(2)) {
+    const int more = std::clamp(FUsable - needed, 0, std::max(0, label - need[2]));
+    need[2] += more;
+    needed += more;
+  }
+  const int spare = std::max(0, FUsable - needed);
+  std::vector<int> grid(size_t(lastCol) + 1, 0);
+  for (int c = 2; c <= lastCol; ++c) {
+    if (book.ColHidden(c)) continue;
+    const qint64 own = need[size_t(c)];
+    grid[size_t(c)] = needed > FUsable ? std::max(15, int(own * FUsable / needed)) // never wider than the page
+                                       : int(own + qint64(spare) * std::max(1, book.ColWidthTwips(c)) / std::max(1, sheetTotal));
+  }
+  return grid;
 }
 
 void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, int countCol, int startCol, int controlCol) {
@@ -80,8 +144,6 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
   }
   bool newTable = true;
   int table = 0, counter = 0, n = 0;
-  const bool methods = sheetName == QStringLiteral("ChoixMéthodes");
-  const bool rates = sheetName == QStringLiteral("ChoixTauxParam");
   // A sheet whose rows carry no column count is written over its whole width, a row without a
   // label being a separator.
   // A count is a number of columns or a page break (the column also holds the sources of lists).
@@ -97,9 +159,18 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
   };
   // The row whose list picks the calculation's option is the user's control, not printed.
   const int listRow = shared::FindCodeRow(&book, QStringLiteral("9000-1000"));
+  std::vector<std::pair<int, int>> written; // the rows written, with their columns
+  for (int r = 2; r <= lastRow; ++r) {
+    if (book.RowHidden(r) || r == listRow || print::IsInstructionRow(book, r)) continue;
+    const QString count = countOf(r).trimmed();
+    if (count.isEmpty() || count == QLatin1String("SautDePage")) continue;
+    written.push_back({r, std::min(count.toInt(), lastCol)});
+  }
+  const std::vector<int> grid = ValuationWidths(book, written, lastCol, controlCol);
   for (int r = 2; r <= lastRow; ++r) {
     CheckEscape();
-    if (book.RowHidden(r) || r == listRow) continue;
+    // The model's notes to its maker left out, as in the sheets' tables.
+    if (book.RowHidden(r) || r == listRow || print::IsInstructionRow(book, r)) continue;
     const QString count = countOf(r);
     if (count == QLatin1String("SautDePage")) {
       PageBreak();
@@ -130,31 +201,15 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
       table = NewTableAtEnd(columns, std::max(planned, 1), true);
       int j = 0;
       for (int c = 2; c <= n; ++c)
-        if (!book.ColHidden(c))
-          FTx.SetRichTextCellAttribute(table, 1, ++j, richtext::caWidth, std::max(15, int(qint64(book.ColWidthTwips(c)) * FUsable / total)));
+        if (!book.ColHidden(c)) FTx.SetRichTextCellAttribute(table, 1, ++j, richtext::caWidth, std::max(15, grid[size_t(c)]));
       counter = 1;
       newTable = false;
     }
     int k = 0;
-    const QString control = controlCol > 0 ? book.Text(s, r, controlCol) : QString();
     for (int c = 2; c <= n; ++c) {
       if (book.ColHidden(c)) continue;
       ++k;
-      QString text = book.Text(s, r, c);
-      if (!control.isEmpty()) {
-        bool digits = !control.isEmpty();
-        for (QChar ch : control) digits = digits && ch.isDigit();
-        if (methods && c == 4) {
-          const QString v = text.trimmed().toUpper();
-          if (v == QLatin1String("TRUE") || v == QLatin1String("VRAI")) text = QStringLiteral("☑");
-          else if (v == QLatin1String("FALSE") || v == QLatin1String("FAUX")) text = QStringLiteral("☐");
-        } else if (methods && c == 2 && digits) {
-          text = book.Text(s, r + control.toInt(), 2);
-        } else if (rates && c == 4 && digits) {
-          text = book.Text(s, 48, controlCol).split(QLatin1Char(';')).value(control.toInt());
-        }
-      }
-      WriteCell(book, r, c, table, counter, k, state, text, false);
+      WriteCell(book, r, c, table, counter, k, state, ValuationText(book, r, c, controlCol), false);
     }
     state.TopPending = false;
     RecordRow(book, r, table, counter, newTable);

@@ -68,6 +68,13 @@ bool IsAmountText(const QString& text) {
   return amount.match(text.trimmed()).hasMatch();
 }
 
+// A cell's text as the sheet shows it: an empty input of a forecast year shows the value it
+// carries from the year before (the print shows it too).
+QString ShownText(const TBook& book, int sheet, int row, int col) {
+  const QString text = book.Text(sheet, row, col);
+  return text.isEmpty() ? book.CarriedText(sheet, row, col) : text;
+}
+
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The heading of a value column its sheet leaves empty: the history's variation columns, the
@@ -141,14 +148,7 @@ int TReportWriter::VisibleColumnCount(const TBook& book, int first, int last) {
   return count;
 }
 
-bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoices& choices, const richtext::TMiseEnPage& page) {
-  const QSignalBlocker blocker(&FTx);
-  const bool undo = FTx.UndoEnabled();
-  FTx.SetUndoEnabled(false);
-  FTx.SetLockWindowUpdate(true);
-  FHighlighted = -1;
-  FTx.RichTextSelectPart(0);
-  FTx.RichTextClear();
+void TReportWriter::WriteHeaderFooter(const TReportSources& sources, const richtext::TMiseEnPage& page) {
   page.AppliqueMarges(FTx);
   // "{exercice}": the closing date of the dossier's last year, as the printed pages give it;
   // "{date}": the day's long date, both in the interface's language.
@@ -171,6 +171,29 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
     const int top = FTx.Page().FooterDistance + richtext::PixelsToTwips(footer->size().height()) + 120;
     if ((FTx.HeaderFooter() & richtext::hfFooter) && !FTx.Footer()->isEmpty() && FTx.PageMarginB() < top) FTx.SetPageMarginB(top);
   }
+}
+
+void TReportWriter::Clear(const TReportSources& sources, const richtext::TMiseEnPage& page) {
+  const QSignalBlocker blocker(&FTx);
+  FHighlighted = -1;
+  FTx.RichTextSelectPart(0);
+  FTx.RichTextClear();
+  FRows.Clear();
+  FHeadings.clear();
+  FCopies.clear();
+  WriteHeaderFooter(sources, page);
+  FTx.SetSelStart(0);
+}
+
+bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoices& choices, const richtext::TMiseEnPage& page) {
+  const QSignalBlocker blocker(&FTx);
+  const bool undo = FTx.UndoEnabled();
+  FTx.SetUndoEnabled(false);
+  FTx.SetLockWindowUpdate(true);
+  FHighlighted = -1;
+  FTx.RichTextSelectPart(0);
+  FTx.RichTextClear();
+  WriteHeaderFooter(sources, page);
   // Words are never cut: a label too long for its column goes to the next line whole.
   QTextOption wrap = FTx.Main()->defaultTextOption();
   wrap.setWrapMode(QTextOption::WordWrap);
@@ -312,16 +335,33 @@ void TReportWriter::CopyFont(const sheet::TCellFormat& f) {
   FTx.SetForeColor(WinColor(f.Font.Color, 0));
 }
 
+int TReportWriter::TextTwips(const sheet::TCellFormat& f, const QString& text) {
+  constexpr int kPadding = 120; // cell padding and borders, twips
+  const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
+  const auto key = std::make_pair(f.Font.Name + (f.Font.Bold ? QStringLiteral("|b") : QString()), size);
+  auto it = FMetrics.find(key);
+  if (it == FMetrics.end()) {
+    QFont font(f.Font.Name);
+    font.setPointSize(size);
+    font.setBold(f.Font.Bold);
+    QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
+    it = FMetrics.emplace(key, TMeasures{device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}}).first;
+  }
+  // Texts come back often (amounts, dashes, words of labels): each is measured once per font.
+  TMeasures& measures = it->second;
+  auto w = measures.Widths.constFind(text);
+  if (w == measures.Widths.constEnd()) w = measures.Widths.insert(text, measures.Metrics.horizontalAdvance(text));
+  return richtext::PixelsToTwips(*w) + kPadding;
+}
+
 std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vector<int>& firsts, int lastRow) {
   const int n = int(firsts.size());
   const int s = book.Sheet();
   const bool heading = IsHeadingRow(book, s, r, firsts);
-  QPaintDevice* device = FTx.Main()->documentLayout()->paintDevice();
-  constexpr int kPadding = 120; // cell padding and borders, twips
   std::vector<int> out(size_t(n) + 1, 0);
   for (int j = 0; j < n; ++j) {
     if (book.ColHidden(firsts[j])) continue;
-    QString text = heading ? book.Text(s, r, firsts[j]) : HistoryChange(book, s, r, firsts[j], book.Text(s, r, firsts[j]));
+    QString text = heading ? book.Text(s, r, firsts[j]) : HistoryChange(book, s, r, firsts[j], ShownText(book, s, r, firsts[j]));
     // A heading the sheet leaves empty is written in its place, on a line for each part ("Var. N-1",
     // "/ N-2"): the column holds the widest, so that no other word processor cuts "N-1".
     QStringList lines{text};
@@ -334,22 +374,7 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
     }
     if (text.isEmpty()) continue;
     const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
-    const int size = std::max(1, f.Font.SizeTwips / 20 - 2);
-    const auto key = std::make_pair(f.Font.Name + (f.Font.Bold ? QStringLiteral("|b") : QString()), size);
-    auto it = FMetrics.find(key);
-    if (it == FMetrics.end()) {
-      QFont font(f.Font.Name);
-      font.setPointSize(size);
-      font.setBold(f.Font.Bold);
-      it = FMetrics.emplace(key, TMeasures{device ? QFontMetricsF(font, device) : QFontMetricsF(font), {}}).first;
-    }
-    // Texts come back often (amounts, dashes, words of labels): each is measured once per font.
-    TMeasures& measures = it->second;
-    const auto width = [&](const QString& t) {
-      auto w = measures.Widths.constFind(t);
-      if (w == measures.Widths.constEnd()) w = measures.Widths.insert(t, measures.Metrics.horizontalAdvance(t));
-      return richtext::PixelsToTwips(*w) + kPadding;
-    };
+    const auto width = [&](const QString& t) { return TextTwips(f, t); };
     int twips = 0;
     for (const QString& line : lines) twips = std::max(twips, width(line));
     out[size_t(j)] = twips;
@@ -371,7 +396,7 @@ std::vector<int> TReportWriter::SheetGrid(const TBook& book, int lastRow, int co
   };
   std::vector<TSpan> spans; // value cells over several columns
   for (int r = 1; r <= lastRow; ++r) {
-    if (book.RowHidden(r)) continue;
+    if (book.RowHidden(r) || print::IsInstructionRow(book, r)) continue;
     const QString code = book.Text(s, r, codeCol);
     if (code == QLatin1String("-1") || code == QLatin1String("SautDePage")) continue;
     const std::vector<int> firsts = RowColumns(code, lastCol);
@@ -387,7 +412,7 @@ std::vector<int> TReportWriter::SheetGrid(const TBook& book, int lastRow, int co
       if (book.ColHidden(first)) continue; // not written
       const int last = j + 1 < n ? firsts[size_t(j) + 1] - 1 : lastCol;
       // An amount over several columns stands in the first, as a text over one column.
-      if (VisibleColumnCount(book, first, last) < 2 || IsAmountText(book.Text(s, r, first))) need[size_t(first)] = std::max(need[size_t(first)], row[size_t(j)]);
+      if (VisibleColumnCount(book, first, last) < 2 || IsAmountText(ShownText(book, s, r, first))) need[size_t(first)] = std::max(need[size_t(first)], row[size_t(j)]);
       else spans.push_back({first, last, row[size_t(j)]});
     }
   }
@@ -450,13 +475,6 @@ void TReportWriter::AppendSheet(TBook& book) {
   }
   book.SetSheet(s);
   const int lastCol = codeCol - 1;
-  // What the print leaves out (years without figures, zero rows, unused products, the model's own
-  // notes), left out of the report too.
-  print::THiddenCells leftOut(book);
-  const int kind = SameName(sheetName, QStringLiteral("Historique"))    ? shared::ckHistory
-                   : SameName(sheetName, QStringLiteral("Composantes")) ? shared::ckComponents
-                                                                       : shared::ckGeneralFactors;
-  leftOut.LeaveOut(print::TTable{kind, {sheet::TArea{1, 1, std::max(1, lastRow), std::max(1, lastCol)}}, 1});
   const int total = VisibleColumnsWidth(book, 1, lastCol);
   FUsable = FTx.PageWidth() - FTx.PageMarginL() - FTx.PageMarginR();
   if (total <= 0 || lastRow < 1) return; // every column hidden: no table
@@ -481,7 +499,9 @@ void TReportWriter::AppendSheet(TBook& book) {
   };
   for (int r = 1; r <= lastRow; ++r) {
     CheckEscape();
-    if (book.RowHidden(r)) continue;
+    // The model's notes to its maker (the change columns' note, its formulas' flags and settings)
+    // are not the client's dossier: left out as the print does, until the model hides them itself.
+    if (book.RowHidden(r) || print::IsInstructionRow(book, r)) continue;
     const QString code = book.Text(s, r, codeCol);
     if (code == QLatin1String("SautDePage")) {
       PageBreak();
@@ -545,7 +565,7 @@ void TReportWriter::AppendSheet(TBook& book) {
       const int first = firsts[j];
       if (book.ColHidden(first)) continue;
       ++k;
-      QString text = book.Text(s, r, first);
+      QString text = ShownText(book, s, r, first);
       if (isHeading && k > 1 && text.trimmed().isEmpty()) text = ColumnHeading(book, s, first, r + 1, lastRow);
       else if (!isHeading) text = HistoryChange(book, s, r, first, text);
       state.SpanRest = 0;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace zelvane::sheet {
@@ -62,6 +63,8 @@ public:
   // Clears the document, sets margins, header and footer, and writes the chosen parts. False when
   // Escape stopped it.
   bool GenerateAll(const TReportSources& sources, const TReportChoices& choices, const richtext::TMiseEnPage& page);
+  // An empty document whose margins, header and footer are those of `sources`' dossier.
+  void Clear(const TReportSources& sources, const richtext::TMiseEnPage& page);
   // The book's current sheet (history or forecast).
   void AppendSheet(sheet::TBook& book);
   void AppendValuationSheets(sheet::TBook& book);
@@ -87,6 +90,8 @@ public:
 
 private:
   struct TState;
+  // Margins, header and footer ("{exercice}" and "{date}" written out), the PDF's information.
+  void WriteHeaderFooter(const TReportSources& sources, const richtext::TMiseEnPage& page);
   void AppendValuationSheet(sheet::TBook& book, int lastRow, int lastCol, int countCol, int startCol, int controlCol);
   void PageBreak();
   void CheckEscape();
@@ -105,6 +110,13 @@ private:
   std::vector<int> SheetGrid(const sheet::TBook& book, int lastRow, int codeCol, int lastCol);
   // The first sheet column of each cell of a row of layout `code`.
   static std::vector<int> RowColumns(const QString& code, int lastCol);
+  // The width (twips) a text takes in a cell of that format as the report writes it, its padding included.
+  int TextTwips(const sheet::TCellFormat& format, const QString& text);
+  // The widths (twips) of a valuation sheet's columns (index 2 to `lastCol`, one set for all its
+  // tables), from the texts of the rows written (each with its number of columns).
+  std::vector<int> ValuationWidths(const sheet::TBook& book, const std::vector<std::pair<int, int>>& rows, int lastCol, int controlCol);
+  // A valuation cell's text: the method and rate choices read through their control column.
+  static QString ValuationText(const sheet::TBook& book, int row, int col, int controlCol);
   // What a row's texts need (twips) in each table column, then its label's longest word; the
   // heading row's texts as written (`lastRow` ends the sheet's rows).
   std::vector<int> RowNeed(const sheet::TBook& book, int row, const std::vector<int>& firsts, int lastRow);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "platform/testing/EndsWithParent.h"
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
@@ -59,6 +60,7 @@ TEST(SecretsTest, SecretServiceKeepsValuesWhenThereIsOne) {
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.setWorkingDirectory(QDir::tempPath());
+    zelvane::EndWithParent(run);
     run.start(QStringLiteral("dbus-run-session"),
               {QStringLiteral("--"), QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/with-keyring.sh"),
                QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),

@@ -125,6 +125,46 @@ TEST(RtfWriter, TableStartingAPageCarriesTheBreak) {
   EXPECT_LT(brk, rtf.indexOf("Exercice"));
 }
 
+// Between a table and a table that starts a page, the empty paragraph takes the break: a word
+// processor gives it a line, which under a table filling its page would make a blank page.
+TEST(RtfWriter, EmptyParagraphAboveATableStartingAPageTakesTheBreak) {
+  test::EnsureApp();
+  TRichTextDocument doc;
+  doc.SetSelStart(TRichTextDocument::EndPosition);
+  const int first = doc.RichTextInsertTable(2, 2);
+  doc.SetRichTextCellText(first, 2, 1, "Terrains");
+  doc.SetSelStart(TRichTextDocument::EndPosition);
+  const int second = doc.RichTextInsertTable(1, 2);
+  doc.SetRichTextCellText(second, 1, 1, "Exercice");
+  QTextTable* table = doc.Table(second);
+  QTextTableFormat f = table->format();
+  f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+  table->setFormat(f);
+  // The tables stand one paragraph apart.
+  const QTextBlock between = doc.Main()->findBlock(doc.Table(first)->lastPosition() + 1);
+  ASSERT_EQ(between.length(), 1);
+  ASSERT_EQ(between.next().position(), table->firstPosition());
+  const QByteArray rtf = TRtfWriter::Write(*doc.Main());
+  EXPECT_EQ(rtf.count("\\pagebb"), 1) << rtf.constData();
+  const qsizetype brk = rtf.indexOf("\\pagebb");
+  EXPECT_LT(rtf.indexOf("Terrains"), brk);
+  EXPECT_LT(rtf.lastIndexOf("\\row", brk), brk); // after the first table's rows
+  EXPECT_LT(brk, rtf.indexOf("\\trowd", brk));   // before the second table
+  // That paragraph is one point high: no word processor gives it a line of its own.
+  EXPECT_TRUE(rtf.mid(brk, rtf.indexOf("\\trowd", brk) - brk).contains("\\sl-20")) << rtf.constData();
+  // Read back, the page still breaks once, before the second table's heading.
+  TRichTextDocument read;
+  ASSERT_TRUE(read.RichTextLoadFromMemory(rtf));
+  const QString plain = read.Main()->toPlainText();
+  ASSERT_TRUE(plain.contains(QStringLiteral("Exercice")));
+  int breaks = 0;
+  for (QTextBlock b = read.Main()->begin(); b.isValid(); b = b.next())
+    breaks += (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
+  for (QTextFrame* frame : read.Main()->rootFrame()->childFrames())
+    breaks += (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
+  EXPECT_EQ(breaks, 1);
+}
+
 TEST(RtfWriter, OutputIsWellFormed) {
   // What word processors need: balanced groups, one header, and rows whose cell marks match
   // their cell definitions.

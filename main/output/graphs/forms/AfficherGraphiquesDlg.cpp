@@ -27,7 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,8 +72,8 @@ QString Text(int id, const char* fallback) {
 TAfficherGraphiquesDlg::TAfficherGraphiquesDlg(QWidget* anchor, QWidget* parent)
     : app::TZelvaneForm(parent, 185), FAnchor(anchor) {
   setObjectName(QStringLiteral("TAfficherGraphiquesDlg"));
-  // A framed window of its own, with a title: it is moved and closed as any dialog.
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // A panel without border dropped under the main window's graph button.
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setWindowTitle(shared::LanguageText(8612, "Choix des graphiques"));
   auto* outer = new QHBoxLayout(this);
   auto* frame = new QFrame(this);
@@ -194,8 +193,7 @@ void TAfficherGraphiquesDlg::Traduire() {
   const char* texts[] = {"Graphiques de l'&exploitation", "Graphiques du &bilan", "Graphiques de la &trésorerie"};
   for (int g = 0; g < 3; ++g) {
     FRadios[g]->setText(Text(ids[g], texts[g]));
-    // The box ticks the whole group: it says so, beside the group's own name.
-    FGroupChecks[g]->setText(shared::LanguageText(8613, "tout le groupe"));
+    FGroupChecks[g]->setText(Text(ids[g], texts[g]));
     FRadios[g]->setToolTip(Text(6046, "Cliquez pour afficher les éléments"));
     FGroupChecks[g]->setToolTip(Text(6046, "Cliquez pour afficher les éléments"));
   }
@@ -238,26 +236,20 @@ QToolButton* TAfficherGraphiquesDlg::Picture(int tag) const {
 
 void TAfficherGraphiquesDlg::showEvent(QShowEvent* event) {
   GraphShared().BatchCount = 0;
+  DropUnderButton();
   FClicksActive = true;
   FDirectMode = true;
   ArrangeForModules();
   app::TZelvaneForm::showEvent(event);
-  CentreOnMainWindow();
-  // Once its layout has settled at its shown size.
-  QTimer::singleShot(0, this, [this] { CentreOnMainWindow(); });
 }
 
-void TAfficherGraphiquesDlg::CentreOnMainWindow() {
-  // Centred on the main window, inside the screen.
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect full = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
-  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : full;
-  QRect placed(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
-  placed.moveCenter(over.center());
-  placed.moveLeft(std::clamp(placed.left(), full.left(), std::max(full.left(), full.right() - placed.width())));
-  placed.moveTop(std::clamp(placed.top(), full.top(), std::max(full.top(), full.bottom() - placed.height())));
-  move(placed.topLeft());
+void TAfficherGraphiquesDlg::DropUnderButton() {
+  if (!FAnchor) return;
+  // Under the button, its left edge kept on the screen.
+  QScreen* screen = FAnchor->screen() ? FAnchor->screen() : QGuiApplication::primaryScreen();
+  const QRect full = screen ? screen->geometry() : QRect(0, 0, 1366, 768);
+  const QPoint below = FAnchor->mapToGlobal(QPoint(0, FAnchor->height()));
+  move(std::min(below.x(), full.right() + 1 - width()), below.y());
 }
 
 void TAfficherGraphiquesDlg::ArrangeForModules() {

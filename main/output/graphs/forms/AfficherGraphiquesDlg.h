@@ -63,7 +63,7 @@ private:
   void UpdateOk();
   void FitHeight();
   void FitWidth();
-  void CentreOnMainWindow();
+  void DropUnderButton();
 
   QWidget* FAnchor;
   QList<TGraphItem> FItems;

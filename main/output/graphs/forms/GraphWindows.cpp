@@ -77,8 +77,6 @@ TGraphForm* CreateUnseenGraph(int kind) {
 TGraphForm* CreateDockedGraph(int kind) {
   QTabWidget* pages = GraphPageControl();
   auto* graph = new TGraphForm(kind, TGraphPlace::Docked, nullptr);
-  // A graph window opens with its legend, beside its title and note.
-  graph->sbAllClick();
   auto* sheet = new TGraphTabSheet(graph, pages);
   graph->SetTabSheet(sheet);
   if (pages) {

@@ -219,35 +219,63 @@ TEST_F(GraphFormsTest, ChoiceDialogNamesTheGraphsInTheInterfaceLanguage) {
   }
 }
 
-// The choice dialog is a framed window with a title, centred on the main window; no two of its
-// buttons share a name (the group's radio button names the group, its box ticks the whole group).
-TEST_F(GraphFormsTest, ChoiceDialogIsFramedCentredAndNamesEachButtonOnce) {
+// The choice dialog drops under the main window's graph button as a panel without border, its left
+// edge kept on the screen; each group's radio button and group box carry the group's caption
+// (5707 to 5709).
+TEST_F(GraphFormsTest, ChoiceDialogDropsUnderTheGraphButtonWithTheGroupCaptions) {
   ASSERT_TRUE(shared::LoadLanguageLibrary(1));
   struct TFree {
     ~TFree() { shared::FreeLanguageLibrary(); }
   } free;
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  Main->setGeometry(screen.adjusted(30, 20, -10, -10)); // off the screen's centre, inside it
-  TAfficherGraphiquesDlg dialog(nullptr, Main.get());
-  dialog.cbAffTout()->setChecked(true);
-  dialog.show();
-  QApplication::processEvents();
-  EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
-  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowTitleHint));
-  EXPECT_FALSE(dialog.windowTitle().isEmpty());
-  const QPoint gap = dialog.frameGeometry().center() - Main->frameGeometry().center();
-  EXPECT_LE(std::abs(gap.x()), 2) << gap.x();
-  if (dialog.height() < Main->height()) EXPECT_LE(std::abs(gap.y()), 2) << gap.y();
-  EXPECT_GT(dialog.y(), 0) << "not over the menus at the top of the screen";
-  QStringList names;
-  for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
-    if (b->isVisible() && !b->text().isEmpty()) names << QString(b->text()).remove(u'&');
-  for (const char* group : {"Exploitation", "Bilan", "Tresorerie"}) {
-    const auto* radio = dialog.findChild<QAbstractButton*>(QStringLiteral("rb") + QLatin1String(group));
-    const auto* box = dialog.findChild<QAbstractButton*>(QStringLiteral("ck") + QLatin1String(group));
-    ASSERT_TRUE(radio && box) << group;
-    EXPECT_NE(QString(radio->text()).remove(u'&'), QString(box->text()).remove(u'&')) << group;
-    EXPECT_EQ(names.count(QString(radio->text()).remove(u'&')), 1) << group;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  Main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(30, 20, -10, -10));
+  Main->show();
+  auto* button = new QToolButton(Main.get());
+  button->setObjectName(QStringLiteral("tbGraphiques"));
+  const struct {
+    int Left; // of the button in the main window
+    bool KeptOnScreen;
+  } places[] = {{40, false}, {Main->width() - 30, true}};
+  for (const auto& place : places) {
+    button->setGeometry(place.Left, 50, 24, 22);
+    QApplication::processEvents();
+    TAfficherGraphiquesDlg dialog(button, Main.get());
+    dialog.cbAffTout()->setChecked(true);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowTitleHint));
+    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+    EXPECT_EQ(dialog.y(), below.y());
+    if (place.KeptOnScreen) EXPECT_EQ(dialog.x(), screen.right() + 1 - dialog.width()) << dialog.x();
+    else EXPECT_EQ(dialog.x(), below.x());
+    const struct {
+      const char* Group;
+      const char* Caption;
+    } groups[] = {{"Exploitation", "Graphiques de l'&exploitation"}, {"Bilan", "Graphiques du &bilan"}, {"Tresorerie", "Graphiques de la &trésorerie"}};
+    for (const auto& g : groups) {
+      const auto* radio = dialog.findChild<QAbstractButton*>(QStringLiteral("rb") + QLatin1String(g.Group));
+      const auto* box = dialog.findChild<QAbstractButton*>(QStringLiteral("ck") + QLatin1String(g.Group));
+      ASSERT_TRUE(radio && box) << g.Group;
+      EXPECT_EQ(radio->text(), QString::fromUtf8(g.Caption));
+      EXPECT_EQ(box->text(), QString::fromUtf8(g.Caption));
+      EXPECT_EQ(radio->toolTip(), QStringLiteral("Cliquez pour afficher les éléments"));
+    }
+  }
+  delete button;
+}
+
+// A graph docked by the choice dialog opens with its title and note, its legend hidden.
+TEST_F(GraphFormsTest, DockedGraphOpensWithoutItsLegend) {
+  for (int kind : {3, 4, 7}) {
+    TGraphForm* g = CreateDockedGraph(kind);
+    Main->Pages2->show();
+    Main->Pages2->setCurrentWidget(g->TabSheet());
+    QApplication::processEvents();
+    EXPECT_FALSE(g->sbLegend()->isChecked()) << kind;
+    EXPECT_FALSE(g->Chart()->Legend().Visible) << kind;
+    EXPECT_TRUE(g->Chart()->Title().Visible) << kind;
+    FreeGraphWindows();
   }
 }
 

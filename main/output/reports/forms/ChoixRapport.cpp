@@ -32,11 +32,6 @@ richtext::TMiseEnPage Defaults() {
   richtext::TMiseEnPage d;
   d.Gauche = d.Droite = QStringLiteral("1");
   d.Haut = d.Bas = QStringLiteral("2");
-  // As the printed dossier: the company and the year on top, the date and the page at the foot.
-  d.EnteteGauche = QStringLiteral("{dossier}");
-  d.EnteteDroite = QStringLiteral("{exercice}");
-  d.PiedGauche = QStringLiteral("{date}");
-  d.PiedDroite = shared::LanguageText(9095, "Page {page}");
   return d;
 }
 
@@ -188,7 +183,7 @@ TChoixRapport::TChoixRapport(TReportChoices& choices, QWidget* parent) : QDialog
   layout->addWidget(tabs);
   layout->addWidget(buttons);
 
-  const richtext::TMiseEnPage m = richtext::TMiseEnPage::Lit(ini::IniPathForRead(shared::kZelvaneIni), kSection, Defaults());
+  const richtext::TMiseEnPage m = StoredValues();
   FLeft->setText(m.Gauche);
   FRight->setText(m.Droite);
   FBottom->setText(m.Bas);
@@ -274,6 +269,10 @@ void TChoixRapport::InsertField(const QString& code) {
   if (!target) return;
   target->insert(code);
   target->setFocus();
+}
+
+richtext::TMiseEnPage TChoixRapport::StoredValues() {
+  return richtext::TMiseEnPage::Lit(ini::IniPathForRead(shared::kZelvaneIni), kSection, Defaults());
 }
 
 richtext::TMiseEnPage TChoixRapport::Values() const {

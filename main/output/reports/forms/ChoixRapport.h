@@ -32,6 +32,8 @@ public:
   int WhatIsThisTag(int tag) const;
   // The page set-up of the dialog's edits.
   richtext::TMiseEnPage Values() const;
+  // The margins, header and footer kept in the settings (those of the dialog's last use).
+  static richtext::TMiseEnPage StoredValues();
   // The margins' message when the top or bottom one lies outside 1,7 .. 5 cm; empty otherwise.
   static QString CheckMargins(const richtext::TMiseEnPage& page);
   // "Rédiger": keeps the edits in the settings file; closes with OK unless a margin is refused.

@@ -1,6 +1,7 @@
 #include "main/output/reports/forms/ExportExcel.h"
 #include "shared/LanguageLibrary.h"
 
+#include "main/shell/DossierState.h"
 #include "main/shell/MainWindowLink.h"
 #include "main/shell/Zelvane.h"
 #include "main/shell/ShellFlags.h"
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 #include <optional>
 
@@ -36,6 +38,7 @@ namespace zelvane::reports::forms {
 namespace {
 
 const QString kSection = QStringLiteral("ExportExcel");
+const QString kDossierKey = QStringLiteral("Dossier"); // the dossier the remembered file was written for
 const QString kConfig = QStringLiteral("ConfigVostrel");
 
 TExportSources ShellSources() {
@@ -55,7 +58,13 @@ TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
   setObjectName(QStringLiteral("ExportExcel"));
   setWindowTitle(shared::LanguageText(8409, "Exporter les tableaux vers Excel"));
   Sources = ShellSources;
-  OpenFile = [](const QString& file) { return app::OfferToOpen(file, ui::OpenDocument); };
+  OpenFile = [](const QString& file) {
+    ui::OpenWithDesktop(QUrl::fromLocalFile(file), qApp, [file](int code) {
+      ui::MessageDlg(OpenFailureText(code), ui::TMsgDlgType::mtWarning, ui::mbOK);
+      ui::OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(file).absolutePath()), qApp, {});
+    });
+    return true;
+  };
   AskFileName = [this](const QString& current) {
     return QFileDialog::getSaveFileName(this, windowTitle(), current, shared::LanguageText(8410, "Fichier Excel (*.xlsx)"), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
@@ -152,7 +161,10 @@ TExportExcel::TExportExcel(QWidget* parent) : TZelvaneForm(parent ? parent : QAp
     b->setChecked(b->isEnabled() && shared::ReadIniBool(kSection, b->objectName(), false));
     if (b->isChecked()) Tag |= b->property("Tag").toInt();
   }
-  Edit1->setText(shared::ReadIniString(kSection, QStringLiteral("Edit1"), QString()));
+  // The workbook remembered belongs to the dossier it was written for: proposed for another
+  // dossier, one click would write over that client's file.
+  Edit1->setText(ProposedFile(shared::ReadIniString(kSection, QStringLiteral("Edit1"), QString()), shared::ReadIniString(kSection, kDossierKey, QString()),
+                              dossier::DossierState().CurrentDossierFile, dossier::DossierState().Name));
   if (shared::ReadIniBool(kConfig, QStringLiteral("RestrictPath"), false)) {
     Edit1->setText(shared::ReadIniString(kConfig, QStringLiteral("RootPath"), ini::DossiersFolder()));
     Edit1->setReadOnly(true);
@@ -218,7 +230,30 @@ void TExportExcel::AnalyseFile(bool afterBrowse) {
 
 void TExportExcel::SaveState() const {
   for (QCheckBox* b : Boxes()) shared::WriteIniBool(kSection, b->objectName(), b->isChecked());
-  if (!Edit1->isReadOnly()) shared::WriteIniString(kSection, QStringLiteral("Edit1"), Edit1->text());
+  if (Edit1->isReadOnly()) return;
+  shared::WriteIniString(kSection, QStringLiteral("Edit1"), Edit1->text());
+  shared::WriteIniString(kSection, kDossierKey, dossier::DossierState().CurrentDossierFile);
+}
+
+QString TExportExcel::ProposedFile(const QString& remembered, const QString& rememberedDossier, const QString& dossierFile,
+                                   const QString& dossierName) {
+  if (remembered.trimmed().isEmpty() || rememberedDossier == dossierFile) return remembered;
+  QString name = dossierName.trimmed();
+  if (name.isEmpty()) name = QFileInfo(dossierFile).completeBaseName();
+  if (name.isEmpty()) return QString();
+  for (QChar& c : name)
+    if (c == u'/' || c == u'\\') c = u'-';
+  return QDir(QFileInfo(remembered.trimmed()).path()).filePath(name + QStringLiteral(".xlsx"));
+}
+
+QString TExportExcel::OpenFailureText(int code) {
+  // The print's words for a PDF the desktop did not open, said of the workbook (the export's own
+  // steps name none): 3 and 4, no program or a failed one for the file, stand for the wrong association.
+  const bool association = code == 3 || code == 4;
+  return shared::LanguageText(9991, "Le fichier Excel n'a pas pu être ouvert automatiquement,") + QStringLiteral("\r\n") +
+         (association ? shared::LanguageText(9992, "sans doute du fait d'une association de fichier incorrecte avec Excel (erreur ")
+                      : shared::LanguageText(9993, "sans doute du fait d'un problème système (erreur ")) +
+         QString::number(code) + QStringLiteral(").\r\n") + shared::LanguageText(9994, "Vous pourrez cependant l'ouvrir dans la fenêtre suivante...");
 }
 
 QString TExportExcel::UnreadableFileText(const QString& file) {
@@ -251,7 +286,6 @@ void TExportExcel::Button2Click() {
     wholeTables.reset();
     if (!plan.Notice.isEmpty()) ui::MessageDlg(plan.Notice, ui::TMsgDlgType::mtInformation, ui::mbOK);
     ProgressBar1->hide();
-    ui::MessageDlg(ExportDoneText(plan.Target), ui::TMsgDlgType::mtInformation, ui::mbOK);
     if (OpenFile) OpenFile(plan.Target);
   } catch (const sheet::ESheetError& e) {
     const QString shown = target.isEmpty() ? Edit1->text().trimmed() : target;

@@ -30,7 +30,8 @@ public:
 
   // The dossier's books and windows (the shell's by default; tests give their own).
   std::function<TExportSources()> Sources;
-  // Opens the written file (the desktop's program by default).
+  // Opens the written file (the desktop's program by default; a failure is told, then its folder
+  // opened).
   std::function<bool(const QString&)> OpenFile;
   // Asks for a file name ("..."); the save dialog by default.
   std::function<QString(const QString& current)> AskFileName;
@@ -43,6 +44,12 @@ public:
   static QString ExportDoneText(const QString& target);
   // The word when the chosen file's sheets cannot be read.
   static QString UnreadableFileText(const QString& file);
+  // The three lines when the desktop opened no program for the written file, with the system's number.
+  static QString OpenFailureText(int code);
+  // The file proposed: the one last written when it was for this dossier; for another dossier, a
+  // file named after this one in that folder.
+  static QString ProposedFile(const QString& remembered, const QString& rememberedDossier, const QString& dossierFile,
+                              const QString& dossierName);
 
 private:
   void UpdateExportButton();

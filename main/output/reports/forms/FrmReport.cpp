@@ -198,9 +198,25 @@ void TFrmReport::ArrangeChoices() {
   if (FChoix) FChoix->Arrange();
 }
 
+namespace {
+
+// The books and the dossier the report is written from.
+TReportSources ShownDossier() {
+  TReportSources sources;
+  sources.History = shared::GetBookByIndex(shared::biHistory).get();
+  sources.Forecast = shared::GetBookByIndex(shared::biDecision).get();
+  sources.Valuation = shared::GetBookByIndex(shared::biValuation).get();
+  sources.Dossier = print::CompanyOfDossier();
+  sources.Firm = shared::SharedTexts().UserCompany;
+  return sources;
+}
+
+} // namespace
+
 void TFrmReport::ClearReport() {
   FTimer.stop();
-  Document().RichTextClear();
+  // The header and footer follow the dossier shown, not the one last written.
+  FWriter->Clear(ShownDossier(), FChoix ? FChoix->Values() : TChoixRapport::StoredValues());
   FTX->viewport()->update();
 }
 
@@ -211,15 +227,8 @@ void TFrmReport::Generer() {
 
 bool TFrmReport::GenerateAll() {
   if (ReportChoices().ExistingTags().empty()) ArrangeChoices();
-  TReportSources sources;
-  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
-  const shared::TBookRef forecast = shared::GetBookByIndex(shared::biDecision);
-  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
-  sources.History = history.get();
-  sources.Forecast = forecast.get();
-  sources.Valuation = valuation.get();
-  sources.Dossier = print::CompanyOfDossier();
-  sources.Firm = shared::SharedTexts().UserCompany;
+  // The books stay loaded while the report is written (the book slots hold them).
+  const TReportSources sources = ShownDossier();
   const richtext::TMiseEnPage page = Choix().Values();
   FTimer.stop();
   FEscape = false;

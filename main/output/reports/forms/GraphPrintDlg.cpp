@@ -87,7 +87,6 @@ TGraphPrintJob TGraphPrint::Job() const {
   job.Thumbnails = ckVignette->isChecked();
   job.Parts = print::LoadPrintOptions().Parts;
   job.ApplicationTitle = ui::ApplicationTitle();
-  GraphPageIdentity(job.Company, job.Period);
   return job;
 }
 

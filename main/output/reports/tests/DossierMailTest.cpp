@@ -2,6 +2,7 @@
 #include "main/output/reports/DossierMail.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/testing/EndsWithParent.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,7 @@ public:
   bool Start(const QString& folder, const QString& mode, const QString& cert = {}, const QString& key = {}) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
     if (python.isEmpty()) return false;
+    EndWithParent(FProcess);
     FProcess.start(python, {QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/smtp_server.py"), folder, mode, cert, key});
     if (!FProcess.waitForStarted(10000) || !FProcess.waitForReadyRead(20000)) return false;
     Port = FProcess.readLine().trimmed().toInt();

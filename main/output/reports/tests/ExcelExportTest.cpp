@@ -77,11 +77,11 @@ TEST(ExcelExport, ThePlanDecidesSheetsNamesAndBlocks) {
   EXPECT_EQ(plan.Sheets[1].Name, QStringLiteral("Facteurs généraux"));
   EXPECT_EQ(plan.Sheets[1].Sheet, 3);
 
-  // Valuation: all entries but the last outside the maker site; three sheets skipped by whole name.
+  // Valuation: all entries but the last outside the maker site; a sheet whose name occurs in
+  // "FondsDeCommerceModuleWaccTourDeTableSynthèse" skipped, one of labels alone ("Dernier") kept.
   s.Valuation = std::make_shared<TBook>();
-  const QStringList names{"Synthese", "FondsDeCommerce", "ModuleWacc", "TourDeTableSynthèse", "ModuleWaccBis", "Dernier"};
+  const QStringList names{"Synthese", "FondsDeCommerce", "ModuleWacc", "TourDeTableSynthèse", "ModuleWaccBis", "Wacc", "Dernier"};
   s.Valuation->InsertSheets(2, static_cast<int>(names.size()) - 1);
-  // Each sheet with a value beside its labels, but "Dernier", whose labels stand alone until the end.
   for (int i = 0; i < names.size(); ++i) {
     s.Valuation->SetSheetName(i + 1, names[i]);
     s.Valuation->SetText(i + 1, 2, 2, QStringLiteral("Valeur"));
@@ -90,16 +90,12 @@ TEST(ExcelExport, ThePlanDecidesSheetsNamesAndBlocks) {
   s.ValuationWindow = true;
   for (int i = 0; i < app::kEvaluationSheetCount; ++i) s.ValuationSheets[i] = {0, 1, 0, 10, 5};
   for (int i = 0; i < names.size() - 1; ++i) s.ValuationSheets[i].Sheet = i + 1;
-  s.ValuationSheets[app::kEvaluationSheetCount - 1].Sheet = 6;
+  s.ValuationSheets[app::kEvaluationSheetCount - 1].Sheet = 7;
   c.Parts = epValuation;
   QStringList planned;
   for (const TExportSheet& e : PlanExport(c, s).Sheets) planned << e.Name;
   EXPECT_EQ(planned, (QStringList{"Synthese", "ModuleWaccBis"}));
   s.MakerSite = true;
-  planned.clear();
-  for (const TExportSheet& e : PlanExport(c, s).Sheets) planned << e.Name;
-  EXPECT_EQ(planned, (QStringList{"Synthese", "ModuleWaccBis"}));
-  s.Valuation->SetNumber(6, 2, 3, 1000);
   planned.clear();
   for (const TExportSheet& e : PlanExport(c, s).Sheets) planned << e.Name;
   EXPECT_EQ(planned, (QStringList{"Synthese", "ModuleWaccBis", "Dernier"}));
@@ -243,23 +239,26 @@ TEST(ExcelExport, SheetNamesFollowTheLabelLanguageWithinExcelsRules) {
   ini::SetProgramFolder(QString());
 }
 
-// The valuation sheets take the names a client reads, in the label language, from the library; a
-// sheet the library does not name its title (B1), else its own name, within Excel's rules. The
-// data sheet, which only feeds the methods, is left out.
-TEST(ExcelExport, ValuationSheetsNamedByTheirTitles) {
+// Each valuation sheet is named after its source sheet, in any label language, and keeps its first
+// title as the source has it; the data sheet goes too; a sheet whose name occurs in
+// "FondsDeCommerceModuleWaccTourDeTableSynthèse" is left out.
+TEST(ExcelExport, ValuationSheetsNamedAfterTheirSource) {
   if (!HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
   ini::SetProgramFolder(QStringLiteral(ZELVANE_PROGRAM_DIR));
   QTemporaryDir dir;
   const QString file = dir.filePath("export.xlsx");
   TExportSources s = Sources();
   s.Valuation = std::make_shared<TBook>();
+  s.Company = QStringLiteral("Ateliers Vellorin");
+  s.Period = QStringLiteral("Exercice clos le 31/12/2024");
   const struct {
     const char *Name, *Title;
   } sheets[] = {{"ChoixTauxParam", "WAHL DER ZINSSÄTZE"},
                 {"Goodwill", "GESCHÄFTSWERT (VERKÜRZTE ÜBERGEWINNRENTE)"},
                 {"Données", ""},
+                {"ModuleWacc", "WACC"},
+                {"FondsDeCommerce", ""},
                 {"Hypothèses", ""},
-                {"SansTitre", ""},
                 {"Dernier", ""}};
   const int count = static_cast<int>(std::size(sheets));
   s.Valuation->InsertSheets(2, count - 1);
@@ -267,26 +266,20 @@ TEST(ExcelExport, ValuationSheetsNamedByTheirTitles) {
     s.Valuation->SetSheetName(i + 1, QString::fromUtf8(sheets[i].Name));
     if (*sheets[i].Title) s.Valuation->SetText(i + 1, 1, 2, QString::fromUtf8(sheets[i].Title));
     s.Valuation->SetText(i + 1, 2, 2, QStringLiteral("Wert"));
-    s.Valuation->SetNumber(i + 1, 2, 3, 1000);
     s.ValuationSheets[static_cast<size_t>(i)] = {i + 1, 1, 0, 10, 5};
   }
   s.ValuationWindow = true;
-  const struct {
-    int Language;
-    const char* Names;
-  } cases[] = {
-      {1, "['Choix des taux', 'Goodwill', 'Hypothèses', 'SansTitre', 'Dernier']"},
-      {3, "['Wahl der Zinssätze', 'Geschäftswert', 'Bewertungsannahmen', 'SansTitre', 'Dernier']"},
-  };
   s.MakerSite = true; // every entry, the last one too
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Language);
-    s.Language = c.Language;
+  for (const int language : {1, 3}) {
+    SCOPED_TRACE(language);
+    s.Language = language;
     const TExportChoices choices{epValuation, file, TExportPlacement::Replace, 0};
     RunExport(PlanExport(choices, s), choices, nullptr);
-    const QStringList out = Openpyxl(file, QStringLiteral("print(wb.sheetnames)\n"));
-    ASSERT_EQ(out.size(), 1) << out.join('\n').toStdString();
-    EXPECT_EQ(out[0].toStdString(), c.Names);
+    const QStringList out = Openpyxl(file, QStringLiteral("print(wb.sheetnames)\nprint(wb['ChoixTauxParam']['B1'].value)\nprint(wb['Goodwill']['B1'].value)\n"));
+    ASSERT_EQ(out.size(), 3) << out.join('\n').toStdString();
+    EXPECT_EQ(out[0].toStdString(), "['ChoixTauxParam', 'Goodwill', 'Données', 'Hypothèses', 'Dernier']");
+    EXPECT_EQ(out[1].toStdString(), "WAHL DER ZINSSÄTZE");
+    EXPECT_EQ(out[2].toStdString(), "GESCHÄFTSWERT (VERKÜRZTE ÜBERGEWINNRENTE)");
   }
   ini::SetProgramFolder(QString());
 }

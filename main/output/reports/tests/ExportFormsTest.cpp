@@ -1,5 +1,6 @@
 // The export, workbook-copy and mail dialogs driven as a user would.
 #include "main/output/reports/forms/EnregistrerZTW.h"
+#include "main/shell/DossierState.h"
 #include "main/output/reports/forms/ExportExcel.h"
 #include "main/output/reports/forms/FormLog.h"
 #include "main/output/reports/forms/GraphPrintDlg.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,11 +115,113 @@ TEST_F(ExportForms, ExportChecksTheBoxesAndWritesTheFile) {
   FMessages.Requests.clear();
   QTest::mouseClick(dialog.Button2, Qt::LeftButton);
   EXPECT_EQ(opened, existing);
-  ASSERT_FALSE(FMessages.Requests.empty()); // the end is told, with the file's path
-  EXPECT_EQ(FMessages.Requests.back().text, QStringLiteral("Exportation terminée : ") + existing);
+  EXPECT_TRUE(FMessages.Requests.empty()); // the file opens, no box before it
   EXPECT_EQ(SheetNamesOfFile(existing), (QStringList{"Sheet1", "Comptes annuels", "Budget"}));
   EXPECT_TRUE(shared::ReadIniBool(QStringLiteral("ExportExcel"), QStringLiteral("ckAnnuels"), false));
   EXPECT_EQ(shared::ReadIniString(QStringLiteral("ExportExcel"), QStringLiteral("Edit1"), QString()), existing);
+}
+
+// The export opens the written file at once with the desktop's opener; when no program takes it,
+// the three lines give the opener's number, then the file's folder opens.
+TEST_F(ExportForms, ExportOpensTheFileAndTellsWhyNot) {
+  const QString bin = FDir.filePath("bin");
+  QDir().mkpath(bin);
+  const QString log = FDir.filePath("opened.log"), code = FDir.filePath("code");
+  WriteFile(bin + "/xdg-open", QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexit $(cat '%2')\n").arg(log, code).toUtf8());
+  QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+  struct TPath {
+    QByteArray Was = qgetenv("PATH");
+    ~TPath() { qputenv("PATH", Was); }
+  } path;
+  qputenv("PATH", bin.toLocal8Bit() + ":" + path.Was);
+  const struct {
+    int Code;
+    const char* Text; // empty: no message
+  } cases[] = {
+      {0, ""},
+      {3, "Le fichier Excel n'a pas pu être ouvert automatiquement,\r\nsans doute du fait d'une association de fichier incorrecte avec Excel "
+          "(erreur 3).\r\nVous pourrez cependant l'ouvrir dans la fenêtre suivante..."},
+      {2, "Le fichier Excel n'a pas pu être ouvert automatiquement,\r\nsans doute du fait d'un problème système (erreur 2).\r\n"
+          "Vous pourrez cependant l'ouvrir dans la fenêtre suivante..."},
+  };
+  const QString target = FDir.filePath("export.xlsx");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    WriteFile(code, QByteArray::number(c.Code));
+    QFile::remove(log);
+    FMessages.Requests.clear();
+    TExportExcel dialog;
+    dialog.Sources = [] {
+      TExportSources s;
+      s.Annual = Annual();
+      return s;
+    };
+    dialog.Edit1->setText(target);
+    if (!dialog.ckAnnuels->isChecked()) dialog.ckAnnuels->click(); // remembered after the first export
+    ASSERT_TRUE(dialog.Button2->isEnabled());
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    // The opener reports when it ends: wait for what it leaves (bounded, not timed).
+    const int lines = c.Code == 0 ? 1 : 2; // the file, then its folder
+    for (int i = 0; i < 600; ++i) {
+      QTest::qWait(50);
+      QFile f(log);
+      if (f.open(QIODevice::ReadOnly) && f.readAll().count('\n') >= lines && (c.Code == 0 || !FMessages.Requests.empty())) break;
+    }
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList opened = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.front(), target);
+    if (c.Code == 0) {
+      EXPECT_TRUE(FMessages.Requests.empty());
+      EXPECT_EQ(opened.size(), 1);
+      continue;
+    }
+    ASSERT_EQ(FMessages.Requests.size(), 1u);
+    EXPECT_EQ(FMessages.Requests.front().text.toStdString(), std::string(c.Text));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], FDir.path());
+  }
+}
+
+// The workbook proposed follows the dossier shown: the one last written when it was for this
+// dossier, else a file named after this dossier in the same folder (never another client's file).
+TEST_F(ExportForms, ProposedFileFollowsTheDossierShown) {
+  const struct {
+    const char *Remembered, *For, *Dossier, *Name, *Proposed;
+  } cases[] = {
+      {"/exports/Vellorin.xlsx", "/dossiers/Vellorin.zt7", "/dossiers/Vellorin.zt7", "Vellorin", "/exports/Vellorin.xlsx"},
+      {"/exports/Vellorin.xlsx", "/dossiers/Vellorin.zt7", "/dossiers/Orvanne.zt7", "Orvanne", "/exports/Orvanne.xlsx"},
+      {"/exports/Vellorin.xlsx", "", "/dossiers/Orvanne.zt7", "", "/exports/Orvanne.xlsx"},
+      {"/exports/Vellorin.xlsx", "/dossiers/Vellorin.zt7", "", "", ""},
+      {"", "/dossiers/Vellorin.zt7", "/dossiers/Orvanne.zt7", "Orvanne", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TExportExcel::ProposedFile(c.Remembered, c.For, c.Dossier, c.Name).toStdString(), std::string(c.Proposed)) << c.Dossier;
+
+  // Driven: an export for one dossier, the dialog opened on another.
+  dossier::DossierState().CurrentDossierFile = FDir.filePath("Vellorin.zt7");
+  dossier::DossierState().Name = QStringLiteral("Vellorin");
+  const QString first = FDir.filePath("Vellorin.xlsx");
+  {
+    TExportExcel dialog;
+    dialog.Sources = [] {
+      TExportSources s;
+      s.Annual = Annual();
+      return s;
+    };
+    dialog.OpenFile = [](const QString&) { return true; };
+    dialog.Edit1->setText(first);
+    if (!dialog.ckAnnuels->isChecked()) dialog.ckAnnuels->click();
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  }
+  ASSERT_TRUE(QFileInfo::exists(first));
+  EXPECT_EQ(TExportExcel().Edit1->text(), first);
+  dossier::DossierState().CurrentDossierFile = FDir.filePath("Orvanne.zt7");
+  dossier::DossierState().Name = QStringLiteral("Orvanne");
+  EXPECT_EQ(TExportExcel().Edit1->text(), FDir.filePath("Orvanne.xlsx"));
+  dossier::DossierState().CurrentDossierFile.clear();
+  dossier::DossierState().Name.clear();
 }
 
 TEST_F(ExportForms, TheFolderLockFixesTheFileName) {

@@ -36,8 +36,9 @@ notes = ["Variation N-1 / N-2 en colonnes", "Exercice renseign", "Montants de l'
 # Rows the models hide.
 model_hidden = ["Délai clients (mois", "Délai fournisseurs (mois"]
 placeholders = ["Associé 1", "Produit ou service 2", "Produit ou service 12"]
-# The examples' settings left as they come and a sheet of labels alone.
-settings = ["Contrôle des hypothèses", "Mode de synthèse", "Note globale imposée", "ACTIFS NON NÉCESSAIRES À L'EXPLOITATION"] if len(sys.argv) > 2 else []
+# The examples' settings left as they come (a valuation sheet of labels alone is exported as its
+# entry asks).
+settings = ["Contrôle des hypothèses", "Mode de synthèse", "Note globale imposée"] if len(sys.argv) > 2 else []
 headed = {"Historique": 16, "Comptes annuels": 17}
 for ws in wb.worksheets:
     name = ws.title
@@ -83,21 +84,21 @@ for ws in wb.worksheets:
 print("checked", len(wb.worksheets))
 )";
 
-// For the client: its own sheets under names a client reads, the company and the period in each
-// sheet's first visible title and its page header, the file's properties, label columns as wide
-// as their labels. Each fault as a line.
+// For the client: the valuation sheets under their source's names (the data sheet among them), the
+// company and the period in each sheet's page header, the first title as the sheet has it, the
+// file's properties, label columns as wide as their labels. Each fault as a line.
 const char* const kClient = R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 company = sys.argv[2]
-model = ["Données", "ChoixTauxParam", "CmpcWacc", "TriRentabilitéProjet", "PatrimonialAncAncc", "ChoixMéthodes", "CalculFCF",
-         "DiscountedFCF", "RisqueEntreprise", "CorrectifsSIGBilan", "AutresCapitalisations", "MéthodesMixtes", "SynthèseValorisations"]
+renamed = ["Risque de l'entreprise", "Choix des taux", "Choix des méthodes", "Synthèse des valorisations", "Flux de trésorerie disponibles"]
+if "SynthèseValorisations" in wb.sheetnames and "Données" not in wb.sheetnames: print("no data sheet", wb.sheetnames)
 if company not in (wb.properties.title or ""): print("properties: title", wb.properties.title)
 if not wb.properties.creator: print("properties: no creator")
 if not wb.properties.subject: print("properties: no period")
 for ws in wb.worksheets:
     name = ws.title
-    if name in model: print(name, "a model's sheet")
+    if name in renamed: print(name, "renamed from its source")
     if company not in (ws.oddHeader.left.text or ""): print(name, "header", ws.oddHeader.left.text)
     hidden_rows = {r for r, d in ws.row_dimensions.items() if d.hidden}
     hidden_cols = {i for d in ws.column_dimensions.values() if d.hidden for i in range(d.min or 1, (d.max or d.min or 1) + 1)}
@@ -108,7 +109,7 @@ for ws in wb.worksheets:
         if texts:
             title = texts[0]
             break
-    if not title or company not in title: print(name, "title row", title)
+    if title and " – " + company in title: print(name, "title row rewritten", title)
     # The label columns of the body (below the title and the heading rows repeated on each page):
     # those left of the first column of figures.
     top = max(int((ws.print_title_rows or "0:0").split(":")[-1].replace("$", "")), r)
@@ -334,9 +335,9 @@ TEST(ExportedDossier, InputsLeftEmptyCarryTheirFigure) {
   EXPECT_EQ(typed[6], QStringLiteral("#,##0.00##;-#,##0.00##;"));
 }
 
-// The whole report of each dossier saved as PDF and read back with pdftotext: the company and the
-// page number on every page, never the file's name, the model's own notes, an unused block's
-// placeholder or a year the dossier lacks.
+// The whole report of each dossier saved as PDF and read back with pdftotext: with the company and
+// the page number typed in its header and footer, both on every page; never the file's name nor
+// the model's own notes.
 TEST(ExportedDossier, WholeReportAsAClientReadsIt) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
@@ -352,6 +353,7 @@ TEST(ExportedDossier, WholeReportAsAClientReadsIt) {
     ASSERT_FALSE(imported.File.isEmpty()) << imported.Company.toStdString();
     cases.push_back({imported.File, imported.Company, imported.Years});
   }
+  ASSERT_TRUE(test::StoreReportParts(QStringLiteral("{dossier}"), QString(), QString(), QStringLiteral("Page {page}")));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File.toStdString());
     dossier::LoadDossierForTool(c.File, test::kProgramDir);
@@ -376,10 +378,12 @@ TEST(ExportedDossier, WholeReportAsAClientReadsIt) {
         EXPECT_TRUE(page.trimmed().section(u'\n', 0, 0).contains(c.Company)) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("Page %1").arg(i + 1)));
         EXPECT_FALSE(page.contains(QFileInfo(c.File).completeBaseName()));
+        // The rows and years without figures are written as the sheets show them (an unused
+        // block's placeholder, a year the dossier lacks, the valuation's checks and summary mode);
+        // the model's notes to its maker are not.
         for (const char* text : {"Variation N-1 / N-2 en colonnes", "Exercice renseigné", "Montants de l'historique (colonnes", "Mode de consolidation",
-                                 "IAS1-", "Associé 1", "Produit ou service 2", "vide quand elles conviennent", "par la colonne D"})
+                                 "IAS1-"})
           EXPECT_FALSE(page.contains(QString::fromUtf8(text))) << text;
-        if (c.Years < 3) EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(^|\\s)N-2(\\s|$)"))));
       }
       // The summary's rule stays, said in words.
       if (c.File == test::ExampleDossier()) EXPECT_TRUE(pages.join(u'\f').contains(QStringLiteral("Règle de la valeur retenue")));
@@ -388,7 +392,9 @@ TEST(ExportedDossier, WholeReportAsAClientReadsIt) {
       EXPECT_TRUE(a.Off.isEmpty()) << a.Off.size() << " of " << a.Figures << ": " << a.Off.mid(0, 12).join(QStringLiteral("; ")).toStdString();
       ASSERT_GE(a.Headed, 1);
       EXPECT_EQ(a.HeadedPages.back() - a.HeadedPages.front() + 1, a.Headed);
-      for (const auto& [column, figures] : a.Filled) EXPECT_GT(figures, 0) << column.toStdString();
+      // A dossier of fewer years shows its empty years and their changes as the sheet does.
+      if (c.Years >= 3)
+        for (const auto& [column, figures] : a.Filled) EXPECT_GT(figures, 0) << column.toStdString();
     }
     shared::ReleaseBooks();
   }

@@ -64,11 +64,13 @@ TEST(GraphPrint, MosaicRowsOfThree) {
   EXPECT_TRUE(MosaicRects(0, clip, dpi, dpi).empty());
 }
 
-// A graph page prints "&D" as the date alone and the page number as "Page n / N".
+// A graph page prints a text holding "&D" as the date alone, one holding "NUMEROTATION DES PAGES"
+// as nothing, any other as it is, cut at 255 characters.
 TEST(GraphPrint, PartsExpandForAGraphPage) {
   text::SetFormatSettings(text::FrenchFormatSettings());
   using namespace print::PartStyle;
   const QDate day(2026, 12, 14);
+  const QString long300 = QString(300, u'x');
   struct TCase {
     QString text;
     int style;
@@ -78,15 +80,15 @@ TEST(GraphPrint, PartsExpandForAGraphPage) {
       {"Imprimé le &D par le cabinet", 0, "lundi 14 décembre 2026"},
       {"NUMEROTATION DES PAGES", PageNumber, ""},
       {"NUMEROTATION DES PAGES", 0, ""},
-      {"TITRE DE LA FEUILLE", SheetTitle, "Bilan synthétique"},
-      {"NOM DU CHAMPS D'IMPRESSION", AreaName, "Bilan synthétique"},
+      {"Page NUMEROTATION DES PAGES", 0, ""},
+      {"TITRE DE LA FEUILLE", SheetTitle, "TITRE DE LA FEUILLE"},
+      {"NOM DU CHAMPS D'IMPRESSION", AreaName, "NOM DU CHAMPS D'IMPRESSION"},
       {"01/02/2020", Date, "lundi 14 décembre 2026"},
+      {long300, 0, QString(255, u'x')},
       {"", 0, ""},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(ExpandGraphPart({c.text, c.style}, QStringLiteral("Bilan synthétique"), day).toStdString(), c.printed.toStdString()) << c.text.toStdString();
-  EXPECT_EQ(ExpandGraphPart({"NUMEROTATION DES PAGES", PageNumber}, QString(), day, 2, 5), QStringLiteral("Page 2 / 5"));
-  EXPECT_EQ(ExpandGraphPart({"NUMEROTATION DES PAGES", 0}, QString(), day, 1, 1), QStringLiteral("Page 1 / 1"));
+    EXPECT_EQ(ExpandGraphPart({c.text, c.style}, day).toStdString(), c.printed.toStdString()) << c.text.toStdString();
 }
 
 TEST(GraphPrint, PagesOfAPdfPrinter) {
@@ -102,11 +104,10 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
   charts[1]->Legend().Visible = false;
   charts[3]->Footnote().Text = QStringLiteral("Ratios clés ; au survol, leur détail");
   job.Parts[print::ptHeaderCentre] = {QStringLiteral("Ateliers Vellorin"), print::PartStyle::Bold};
+  job.Parts[print::ptHeaderRight] = {QStringLiteral("Exercice clos le 31/12/2024"), 0};
+  job.Parts[print::ptFooterLeft] = {QStringLiteral("Imprimé le &D"), 0};
   job.Parts[print::ptFooterRight] = {QStringLiteral("NUMEROTATION DES PAGES"), print::PartStyle::PageNumber};
   job.ApplicationTitle = QStringLiteral("ZELVANE 7");
-  // The company already in a part is not printed twice; the period and the print date are added.
-  job.Company = QStringLiteral("Ateliers Vellorin");
-  job.Period = QStringLiteral("Exercice clos le 31/12/2024");
   job.Today = QDate(2026, 12, 14);
   text::SetFormatSettings(text::FrenchFormatSettings());
   QTemporaryDir dir;
@@ -133,8 +134,10 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
     EXPECT_EQ(last.count(QStringLiteral("Ateliers Vellorin")), 1) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("Exercice clos le 31/12/2024"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("lundi 14 décembre 2026"))) << last.toStdString();
-    // Numbered where the part asks it: the last page of its count.
-    EXPECT_TRUE(last.contains(QStringLiteral("Page %1 / %1").arg(c.pages))) << last.toStdString();
+    // The page-number part prints nothing on a graph page; the date part the date alone.
+    EXPECT_FALSE(last.contains(QStringLiteral("Page"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("NUMEROTATION"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("Imprimé le"))) << last.toStdString();
     if (!c.mosaic) {
       EXPECT_TRUE(last.contains(QStringLiteral("Ratios"))) << last.toStdString(); // the chart's own title
       EXPECT_TRUE(last.contains(QStringLiteral("Ratios clés"))) << last.toStdString();
@@ -149,8 +152,9 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
   EXPECT_EQ(PrintGraphPages(none, job), 0);
 }
 
-// A chart with nothing to draw is left out of the print; each page says its number of the count.
-TEST(GraphPrint, EmptyChartsLeftOutAndPagesNumbered) {
+// A chart with nothing to draw is left out of the print; parts left empty print nothing (no company,
+// date or page number added).
+TEST(GraphPrint, EmptyChartsLeftOutAndEmptyPartsPrintNothing) {
   EnsureApplication();
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
   text::SetFormatSettings(text::FrenchFormatSettings());
@@ -164,7 +168,6 @@ TEST(GraphPrint, EmptyChartsLeftOutAndPagesNumbered) {
     for (int col = 1; col <= 2; ++col) charts[1]->DataGrid().SetData(r, col, 0);
   EXPECT_TRUE(ChartHasValues(*charts[0]));
   EXPECT_FALSE(ChartHasValues(*charts[1]));
-  job.Company = QStringLiteral("Ateliers Vellorin");
   QTemporaryDir dir;
   const QString file = dir.filePath("pages.pdf");
   {
@@ -181,7 +184,7 @@ TEST(GraphPrint, EmptyChartsLeftOutAndPagesNumbered) {
                                                               QString::number(c.page), file, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Frais financiers"))) << text.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("Page %1 / 2").arg(c.page)), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Page"))) << text.toStdString();
   }
   // Every chart empty: nothing printed.
   TGraphPrintJob empty;

@@ -14,6 +14,9 @@
 #include "main/output/reports/forms/NotesReportForm.h"
 #include "main/output/reports/forms/ReportInstall.h"
 #include "main/shell/Outputs.h"
+#include "shared/ZelvaneIni.h"
+#include "main/params/DossierParams.h"
+#include "main/output/print/CoverPage.h"
 #include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RichTextEditor.h"
@@ -323,7 +326,9 @@ TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
                                                  QString::fromUtf8(r.Changes) + QStringLiteral(" *\\n"))))
         << r.Label;
   // No three years of a rate followed by a change in per cent.
-  EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d,\\d% +\\d+,\\d% +\\d+,\\d% +[-+]?\\d+,\\d%"))));
+  const QRegularExpressionMatch rateInPercent =
+      QRegularExpression(QStringLiteral("\\n[^\\n]*\\d,\\d% +\\d+,\\d% +\\d+,\\d% +[-+]?\\d+,\\d%[^\\n]*")).match(text);
+  EXPECT_FALSE(rateInPercent.hasMatch()) << rateInPercent.captured().toStdString();
   // Every page's heading names both units, for each change column.
   const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
   int headed = 0;
@@ -417,6 +422,8 @@ TEST_F(ReportExample, GermanReportHeadingsCarryNoFrenchWord) {
       ini::SetProgramFolder(QString());
     }
   } german;
+  // The header and footer the user types: the dossier and its year, the day and the page.
+  ASSERT_TRUE(test::StoreReportParts(QStringLiteral("{dossier}"), QStringLiteral("{exercice}"), QStringLiteral("{date}"), QStringLiteral("Seite {page}")));
   for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
     SCOPED_TRACE(example);
     forms::TFrmReport report;
@@ -478,14 +485,19 @@ TEST_F(ReportExample, HistoryHeadingLeavesNoBlankBand) {
     const double line = title.Bottom - title.Top;
     // Between the title and the heading, the row of the years' ranks only.
     EXPECT_LT(exercice.Top - title.Bottom, 3 * line) << title.Bottom << " " << exercice.Top;
-    // Between the heading and the first row, the heading's own lines (the change columns' three).
-    EXPECT_LT(closing.Top - exercice.Bottom, 5 * line) << exercice.Bottom << " " << closing.Top;
+    // From the heading to the first row, line after line: the heading's own lines (the change
+    // columns' three) and the rows the sheet shows, no blank band between two of them.
+    std::vector<double> tops;
+    for (const TPdfWord& w : pages.front())
+      if (w.Top >= exercice.Top && w.Top <= closing.Top) tops.push_back(w.Top);
+    std::sort(tops.begin(), tops.end());
+    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_LT(tops[i] - tops[i - 1], 3 * line) << tops[i - 1] << " " << tops[i];
   }
 }
 
-// The general factors' imposed rating: left out while it stays at -1 (the rating computed), written
-// once a year imposes one.
-TEST_F(ReportExample, ImposedRatingWrittenOnlyWhenImposed) {
+// The report writes every row the sheet shows, whatever its figures: the general factors' imposed
+// rating at -1 (the rating computed) as at 7.
+TEST_F(ReportExample, ImposedRatingWrittenWhateverItsValue) {
   const shared::TBookRef decision = shared::GetBookByIndex(shared::biDecision);
   ASSERT_TRUE(decision);
   const int sheet = SheetNamed(*decision, QStringLiteral("Fact généraux"));
@@ -502,8 +514,112 @@ TEST_F(ReportExample, ImposedRatingWrittenOnlyWhenImposed) {
     ASSERT_NO_FATAL_FAILURE(SaveLoadedReport(report, pdf));
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("FACTEURS GÉNÉRAUX")));
-    EXPECT_EQ(text.contains(QStringLiteral("Note globale imposée")), rating != -1);
+    EXPECT_EQ(text.contains(QStringLiteral("Note globale imposée")), !decision->RowHidden(row));
   }
+}
+
+// The forecast's inputs left empty in a later year show the value they carry from the year before
+// (customer, supplier and stock days, rates): the report writes them as the sheet shows them.
+TEST_F(ReportExample, ForecastCarriedValuesWritten) {
+  const shared::TBookRef decision = shared::GetBookByIndex(shared::biDecision);
+  ASSERT_TRUE(decision);
+  forms::TFrmReport report;
+  report.ArrangeChoices();
+  ReportChoices().Radio(TReportRadio::Annuels);
+  ASSERT_TRUE(report.GenerateAll());
+  ReportChoices().SelectAll();
+  int carried = 0;
+  QStringList missing;
+  for (const TReportRow& row : report.Writer().Rows().List()) {
+    if (row.Comment != 0 || row.RowCode.isEmpty()) continue;
+    const int sheet = SheetNamed(*decision, row.Sheet);
+    ASSERT_GT(sheet, 0);
+    decision->SetSheet(sheet);
+    const int r = shared::FindCodeRow(decision.get(), row.RowCode);
+    if (r <= 0) continue;
+    QStringList cells;
+    if (QTextTable* t = report.Document().Table(row.Table))
+      for (int c = 0; c < t->columns(); ++c) {
+        QTextCursor cursor = t->cellAt(row.Row - 1, c).firstCursorPosition();
+        cursor.setPosition(t->cellAt(row.Row - 1, c).lastPosition(), QTextCursor::KeepAnchor);
+        cells << cursor.selectedText().trimmed();
+      }
+    for (int c = 2; c < decision->LastCol(); ++c) {
+      if (decision->ColHidden(c) || !decision->Text(sheet, r, c).isEmpty()) continue;
+      const QString value = decision->CarriedText(sheet, r, c).trimmed();
+      if (value.isEmpty()) continue;
+      ++carried;
+      if (!cells.contains(value)) missing << row.Sheet + QStringLiteral(" ") + decision->Text(sheet, r, 1).trimmed() + QStringLiteral(": ") + value;
+    }
+  }
+  EXPECT_GT(carried, 3) << "the example carries customer, supplier and stock days into its later years";
+  EXPECT_EQ(missing, QStringList{});
+}
+
+// The report's header and footer start empty (the six parts of "Mise en page" hold nothing until
+// typed); an empty report, as a dossier's opening leaves it, names the dossier now shown, not the
+// one last written.
+TEST_F(ReportExample, HeaderFollowsTheDossierShown) {
+  {
+    forms::TFrmReport report;
+    report.ArrangeChoices();
+    const richtext::TMiseEnPage first = report.Choix().Values();
+    for (const QString& part : {first.EnteteGauche, first.EnteteCentre, first.EnteteDroite, first.PiedGauche, first.PiedCentre, first.PiedDroite})
+      EXPECT_TRUE(part.isEmpty()) << part.toStdString();
+  }
+  ASSERT_TRUE(test::StoreReportParts(QStringLiteral("{dossier}"), QString(), QString(), QStringLiteral("Page {page}")));
+  forms::TFrmReport report;
+  report.ArrangeChoices();
+  ASSERT_TRUE(report.GenerateAll());
+  const QString company = print::CompanyOfDossier();
+  ASSERT_FALSE(company.isEmpty());
+  EXPECT_TRUE(report.Document().Header()->toPlainText().contains(company));
+  // Another dossier opened: its settings applied, the report emptied under its own header.
+  params::SetParamValue(QStringLiteral("10010000050"), QStringLiteral("Orvanne Industries"));
+  report.ClearReport();
+  EXPECT_TRUE(report.Document().Main()->toPlainText().trimmed().isEmpty());
+  const QString header = report.Document().Header()->toPlainText();
+  EXPECT_TRUE(header.contains(QStringLiteral("Orvanne Industries"))) << header.toStdString();
+  EXPECT_FALSE(header.contains(company)) << header.toStdString();
+  EXPECT_FALSE(report.Document().Footer()->toPlainText().trimmed().isEmpty());
+}
+
+// The valuation tables read back from their PDF: each figure stands apart from its neighbours (no
+// two cells' figures read as one, "98 418 202 878") and no word is cut in a narrow cell.
+TEST_F(ReportExample, ValuationFiguresApartAndWordsWhole) {
+  forms::TFrmReport report;
+  report.ArrangeChoices();
+  ReportChoices().Radio(TReportRadio::Evaluation);
+  ASSERT_TRUE(report.GenerateAll());
+  ReportChoices().SelectAll();
+  const QString pdf = Out.filePath(QStringLiteral("evaluation.pdf"));
+  ASSERT_TRUE(report.SaveDocument(pdf));
+  // What the document holds: one line per cell, its words whole.
+  QSet<QString> cells, words;
+  for (QString line : report.Document().Main()->toPlainText().split(u'\n')) {
+    line.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    cells.insert(line.simplified());
+    for (const QString& w : line.split(u' ', Qt::SkipEmptyParts)) words.insert(w);
+  }
+  static const QRegularExpression figure(QStringLiteral("^[-+(]?\\d[\\d .,]*\\)?( ?%)?$"));
+  static const QRegularExpression letters(QStringLiteral("\\p{L}{3,}"));
+  int figures = 0;
+  QStringList runTogether, cut;
+  const std::vector<test::TBoxPage> pages = test::PdfBoxes(pdf);
+  ASSERT_FALSE(pages.empty());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    for (test::TBoxWord phrase : test::Phrases(pages[p].Words, 3.0)) {
+      phrase.Text.replace(QChar(0x00A0), u' ');
+      if (!figure.match(phrase.Text).hasMatch()) continue;
+      ++figures;
+      if (!cells.contains(phrase.Text.simplified())) runTogether << QStringLiteral("page %1: %2").arg(p + 1).arg(phrase.Text);
+    }
+    for (const test::TBoxWord& w : pages[p].Words)
+      if (w.Text.contains(letters) && !words.contains(w.Text)) cut << QStringLiteral("page %1: %2").arg(p + 1).arg(w.Text);
+  }
+  EXPECT_GT(figures, 50);
+  EXPECT_EQ(runTogether, QStringList{});
+  EXPECT_EQ(cut, QStringList{});
 }
 
 // The whole report of each example, every part ticked: no page of its PDF is empty (a page
@@ -735,13 +851,17 @@ TEST_F(ReportExample, CommentBoxAddedAfterGenerationKeepsTheHeadingsOnTop) {
 
 
 // The whole report's RTF read by another word processor (LibreOffice, where installed) or else by
-// the suite's own reader: the history's first 40 labels keep their words whole.
+// the suite's own reader: the history's first 40 labels keep their words whole; the word processor
+// shows no blank page and no more pages than the report's own PDF.
 TEST_F(ReportExample, WholeReportRtfReadsBackWithWordsWhole) {
   forms::TFrmReport report;
   report.ArrangeChoices();
   ASSERT_TRUE(report.GenerateAll());
   const QString rtf = Out.filePath(QStringLiteral("rapport.rtf"));
   ASSERT_TRUE(report.SaveDocument(rtf));
+  const QString own = Out.filePath(QStringLiteral("rapport-zelvane.pdf"));
+  ASSERT_TRUE(report.SaveDocument(own));
+  const size_t ownPages = PdfWords(own).size();
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   std::vector<std::vector<TPdfWord>> pages;
   const QString pdf = Out.filePath(QStringLiteral("rapport.pdf"));
@@ -757,7 +877,12 @@ TEST_F(ReportExample, WholeReportRtfReadsBackWithWordsWhole) {
   }
   if (QFileInfo::exists(pdf)) {
     pages = PdfWords(pdf);
-    EXPECT_GT(pages.size(), 20u);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_LE(pages.size(), ownPages);
+    std::vector<int> blank;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+      if (pages[p].empty()) blank.push_back(int(p) + 1);
+    EXPECT_EQ(blank, std::vector<int>{}) << pages.size() << " pages";
     // The variation columns are as wide as their headings: "N-1" never wraps inside.
     int whole = 0, cut = 0;
     for (const auto& page : pages)
@@ -767,8 +892,11 @@ TEST_F(ReportExample, WholeReportRtfReadsBackWithWordsWhole) {
       }
     EXPECT_EQ(cut, 0);
     EXPECT_GT(whole, 0);
-    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
+    if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty()) {
       QFile::copy(pdf, QDir(keep).filePath(QStringLiteral("rapport-libreoffice.pdf")));
+      QFile::copy(own, QDir(keep).filePath(QStringLiteral("rapport-zelvane.pdf")));
+      QFile::copy(rtf, QDir(keep).filePath(QStringLiteral("rapport.rtf")));
+    }
   } else {
     // The words of the text the suite reads back, as one page.
     richtext::TRichTextDocument read;

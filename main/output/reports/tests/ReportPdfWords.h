@@ -94,7 +94,7 @@ inline TAlignment FiguresUnderHeadings(const std::vector<TBoxPage>& pages) {
     a.HeadedPages.push_back(int(p) + 1);
     const double left = std::min_element(columns.begin(), columns.end(), [](const auto& x, const auto& y) { return x.X1 < y.X1; })->X1;
     for (const TBoxWord& w : phrases) {
-      if (w.Y1 <= head->Y2 + 10 || w.X2 < left || !figure.match(w.Text).hasMatch()) continue;
+      if (w.Y1 <= head->Y2 || w.X2 < left || !figure.match(w.Text).hasMatch()) continue;
       ++a.Figures;
       double off = 1e9;
       const TBoxWord* column = nullptr;

@@ -1,5 +1,10 @@
 #pragma once
 // The application object and a private configuration folder for the report tests.
+#include "main/output/reports/forms/ChoixRapport.h"
+#include "platform/ini/Folders.h"
+#include "platform/richtext/MiseEnPage.h"
+#include "shared/ZelvaneIni.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -30,5 +35,18 @@ public:
 private:
   QTemporaryDir FConfig, FData;
 };
+
+// The report's header and footer parts as the user types them in "Mise en page" (kept in the
+// settings), the default margins.
+inline bool StoreReportParts(const QString& headerLeft, const QString& headerRight, const QString& footerLeft, const QString& footerRight) {
+  richtext::TMiseEnPage parts;
+  parts.Haut = parts.Bas = QStringLiteral("2");
+  parts.Gauche = parts.Droite = QStringLiteral("1");
+  parts.EnteteGauche = headerLeft;
+  parts.EnteteDroite = headerRight;
+  parts.PiedGauche = footerLeft;
+  parts.PiedDroite = footerRight;
+  return parts.Ecrit(ini::IniPathForWrite(shared::kZelvaneIni), forms::TChoixRapport::kSection);
+}
 
 } // namespace zelvane::reports::test
