@@ -668,6 +668,36 @@ QMap<QString, QString> HistoryCells(const QString& listing) {
 
 } // namespace
 
+// A return with exports (2052 FK): the customer credit of the dossier and of the expert packet
+// grosses up by VAT the domestic sales only, 1,612,000 / (6,640,000 x 1.2 + 1,785,000) x 360 =
+// 59.50 days, where the whole turnover grossed up gives 1,612,000 / (8,425,000 x 1.2) x 360 = 57.40.
+TEST(ImportTool, ExportSalesCarryNoVatInTheCustomerCredit) {
+  QTemporaryDir dir;
+  imports::testing::TEdiReturn r;
+  r.Name = QStringLiteral("VERRERIES DU JURA");
+  r.Closing = QStringLiteral("20241231");
+  r.Amounts = {{"2052", "FF", "8425000"}, {"2052", "FL", "8425000"}, {"2052", "FJ", "6640000"}, {"2052", "FK", "1785000"},
+               {"2050", "BX", "1612000"}};
+  const QString edi = Write(dir, "jura.edi", imports::testing::TEdiWriter({QString(), QStringLiteral("UNOC"), true}).Interchange({r}));
+  const QString out = dir.filePath(QStringLiteral("jura.zt7"));
+  TRun run = Tool(dir, {QStringLiteral("import"), edi, out, QStringLiteral("--years"), QStringLiteral("-,-,2024")});
+  ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+  shared::TExpertXmlDocument doc;
+  ASSERT_NO_FATAL_FAILURE(ReadExpertXml(dir, out, dir.filePath(QStringLiteral("expert/expert.xml")), doc));
+  const shared::TXMLROWType credit = doc.FindRow(290600000);
+  ASSERT_FALSE(credit.IsNull());
+  QList<double> days;
+  for (int v = 1; v <= 6; ++v) {
+    bool ok = false;
+    const double d = QString(credit.V(v)).replace(u',', u'.').toDouble(&ok);
+    if (ok) days << d;
+  }
+  ASSERT_FALSE(days.isEmpty()) << credit.V(1).toStdString() << " " << credit.V(3).toStdString();
+  // The packet carries whole days: 60, where the whole turnover grossed up gave 57.
+  EXPECT_TRUE(std::any_of(days.begin(), days.end(), [](double d) { return std::abs(d - 1612000.0 / 9753000 * 360) <= 0.5; }))
+      << credit.V(1).toStdString() << " " << credit.V(2).toStdString() << " " << credit.V(3).toStdString();
+}
+
 // Returns of the 2024 and the 2025 editions of the forms in one file: a box of 2055 lands on its row
 // for the 2024 accounts and is refused, named with its amount, for the 2025 ones (the edition from
 // the closing date or from the forms' version field); the dossier's total of 2055 says what it

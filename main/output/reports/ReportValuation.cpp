@@ -95,8 +95,8 @@ std::vector<int> TReportWriter::ValuationWidths(const TBook& book, const std::ve
     }
   // Each column as wide as its longest text (a figure whole, with room on both sides), the labels
   // up to their whole text where the page has room; what is left goes to the columns in the
-  // sheet's proportions. One set of widths for all the sheet's tables: a heading stands over its
-  // figures.
+  // sheet's proportions (those alone ran neighbouring figures together and cut words in narrow
+  // cells). One set of widths for all the sheet's tables: a heading stands over its figures.
   int needed = 0, sheetTotal = 0;
   for (int c = 2; c <= lastCol; ++c)
     if (!book.ColHidden(c)) {

@@ -54,16 +54,16 @@ TEST(SecretsTest, AnExistingStoreIsMadeOwnerOnlyAtEachWrite) {
 
 // With a session bus, values go to the desktop's Secret Service and leave no file behind. Without
 // one, the test runs again inside a private session bus with an unlocked keyring of its own
-// (dbus-run-session and gnome-keyring come with the install) and takes that run's result.
+// (dbus and gnome-keyring come with the install; the bus ends with the test, even killed) and takes
+// that run's result.
 TEST(SecretsTest, SecretServiceKeepsValuesWhenThereIsOne) {
   if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.setWorkingDirectory(QDir::tempPath());
     zelvane::EndWithParent(run);
-    run.start(QStringLiteral("dbus-run-session"),
-              {QStringLiteral("--"), QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/with-keyring.sh"),
-               QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+    run.start(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/tests/with-keyring.sh"),
+              {QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                QStringLiteral("--gtest_filter=SecretsTest.SecretServiceKeepsValuesWhenThereIsOne")});
     ASSERT_TRUE(run.waitForFinished(60000)) << run.errorString().toStdString();
     const QString output = QString::fromLocal8Bit(run.readAll());
