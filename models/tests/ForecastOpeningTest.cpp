@@ -155,7 +155,10 @@ TEST(ForecastOpening, AccrualsAndAdvancesKeepTheirPlaces) {
 // onto the restated figures: the annual tables' last history year moves, the forecast and the
 // valuation do not, but for the leasing principal the net debt adds when its original value is
 // typed: 60,000 less 40,000 of notional depreciation, the principal left empty being the net value,
-// 20,000 more net debt (which weighs in the cost of capital too).
+// 20,000 more net debt (which weighs in the cost of capital too). The first forecast year's funding
+// table moves from the restated balance sheets shown, the bills leaving the requirement and the debt
+// against the net treasury; the cash-flow table shows them falling due on their own line, its change
+// in requirement staying the French one the valuation takes.
 TEST(ForecastOpening, RestatedAnalysisMovesTheValuationByTheLeasingPrincipalAlone) {
   TDossier d("histo.ztw");
   TypeExample(d, "vellorin-normal.zex");
@@ -200,8 +203,19 @@ TEST(ForecastOpening, RestatedAnalysisMovesTheValuationByTheLeasingPrincipalAlon
       EXPECT_NEAR(seen[1][n + 2], seen[0][n + 2], kCent) << "value retained";
     }
     // The analysis pages take the discounted bills among the receivables.
-    EXPECT_NEAR(seen[1][n + 3] - seen[0][n + 3], d.Number(QStringLiteral("909475"), 3), kCent);
-    EXPECT_GT(d.Number(QStringLiteral("909475"), 3), 0);
+    const double bills = d.Number(QStringLiteral("909475"), 3);
+    EXPECT_GT(bills, 0);
+    EXPECT_NEAR(seen[1][n + 3] - seen[0][n + 3], bills, kCent);
+    const int first = c.Mode == 0 ? 4 : 3 + c.Mode;
+    auto change = [&](const char* code) { return d.AnnualNumber(code, first) - d.AnnualNumber(code, 3); };
+    const std::pair<const char*, const char*> changes[] = {
+        {"713000", "603000"}, {"714000", "604000"}, {"715000", "605000"}, {"716000", "607000"}, {"811000", "607000"}};
+    for (const auto& [line, balance] : changes) EXPECT_NEAR(d.AnnualNumber(line, first), change(balance), kCent) << line;
+    EXPECT_NEAR(d.AnnualNumber("802500", first), bills, kCent);
+    EXPECT_NEAR(d.AnnualNumber("802000", first), -Cell(d, *d.Valuation, "CalculFCF", "14000", "4000"), kCent);
+    EXPECT_NEAR(d.AnnualNumber("802000", first) + d.AnnualNumber("802500", first), -change("606000"), kCent);
+    EXPECT_NEAR(d.AnnualNumber("717000", first), 0, kCent);
+    EXPECT_NEAR(d.AnnualNumber("814000", first), 0, kCent);
   }
 }
 

@@ -96,7 +96,8 @@ TEST(ExampleDossiers, LoadWithEveryCodeKnownAndEveryCheckAtZero) {
       EXPECT_EQ(cell(shared::biValuation, "RisqueEntreprise", "10000", "3000"), 2);
       // The valuation worked again by hand from the model's inputs: cost of equity 3 % + 1 × 6 % +
       // 2 % + 2.5 %, debt after tax 3 %, net debt 312,000 - 24,000 - 60,000; the free cash flows
-      // take the change in working capital on the year before. The forecast's existing depreciation
+      // take the change in working capital on the year before (the first year's on 2024's, the
+      // impairment of the current assets kept in the forecast's). The forecast's existing depreciation
       // and its credit and stock days, left empty, are 2024's.
       const struct {
         const char *Sheet, *Row;
@@ -104,8 +105,8 @@ TEST(ExampleDossiers, LoadWithEveryCodeKnownAndEveryCheckAtZero) {
       } figures[] = {{"CmpcWacc", "10000", 0.135, 1e-12},          {"Données", "9000", 228000, 1e-6},
                      {"PatrimonialAncAncc", "13000", 492000, 0.5}, {"AutresCapitalisations", "12000", 667938, 0.5},
                      {"Multiples", "13000", 1000000, 0.5},         {"MéthodesMixtes", "12000", 579969, 0.5},
-                     {"DiscountedFCF", "15000", 1628104, 0.5},     {"CmpcWacc", "20000", 0.1221, 0.00005},
-                     {"CCEF", "12000", 1186232, 0.5}};
+                     {"DiscountedFCF", "15000", 1618618, 0.5},     {"CmpcWacc", "20000", 0.1220, 0.00005},
+                     {"CCEF", "12000", 1154223, 0.5}};
       for (const auto& f : figures) EXPECT_NEAR(cell(shared::biValuation, f.Sheet, f.Row, "3000"), f.Value, f.Within) << f.Sheet << " " << f.Row;
     }
     byVariant[normal ? 0 : 1] = amounts;
