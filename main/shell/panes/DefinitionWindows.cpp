@@ -184,10 +184,13 @@ void TDefinitionWindow::Position(bool endWithoutKey) {
     finish();
     throw;
   }
-  // Without a method's line the text opens at its top, where it begins.
-  (void)endWithoutKey;
-  doc.SetSelStart(0);
-  doc.SetScrollPosY(0);
+  // Without a key: the valuation text at its end, the IAS/IFRS text at its top.
+  if (endWithoutKey) {
+    doc.SetSelStart(doc.TextLength());
+  } else {
+    doc.SetSelStart(0);
+    doc.SetScrollPosY(0);
+  }
   finish();
 }
 

@@ -218,7 +218,7 @@ TEST_F(DefinitionWindows, ValuationTextFollowsTheSheet) {
   struct TCase {
     const char* sheet;
     int row;
-    const char* heading; // null: the top of the text
+    const char* heading; // null: the end of the text
   };
   for (const TCase& c : {TCase{"Goodwill", 1, "Goodwill (rente"}, TCase{"service", 1, nullptr},
                          TCase{"FondsDeCommerce", 1, "Fonds de commerce (bar"}, TCase{"ChoixMéthodes", 1, nullptr},
@@ -231,8 +231,8 @@ TEST_F(DefinitionWindows, ValuationTextFollowsTheSheet) {
       EXPECT_EQ(doc.SelStart(), text.indexOf(c.heading)) << c.sheet;
       EXPECT_GT(doc.ScrollPosY(), 0) << c.sheet << ": its paragraph at the top";
     } else {
-      EXPECT_EQ(doc.SelStart(), 0) << c.sheet;
-      EXPECT_EQ(doc.ScrollPosY(), 0) << c.sheet << ": the text opens at its top";
+      EXPECT_EQ(doc.SelStart(), doc.TextLength()) << c.sheet;
+      EXPECT_GT(doc.ScrollPosY(), 0) << c.sheet << ": the text shown at its end";
     }
     EXPECT_TRUE(caretInView()) << c.sheet;
     EXPECT_FALSE(defs.Busy);
@@ -244,7 +244,7 @@ TEST_F(DefinitionWindows, ValuationTextFollowsTheSheet) {
   row = 1;
   defs.Busy = true;
   defs.SyncToActiveSheet();
-  EXPECT_EQ(doc.SelStart(), 0);
+  EXPECT_EQ(doc.SelStart(), doc.TextLength()) << "where the last positioning left it";
   defs.Busy = false;
   int reads = 0;
   defs.KeySource = [&] {
