@@ -34,6 +34,13 @@ constexpr int kHintCaptionRow = 290;
 
 QString Param(long long code) { return params::GetParamValue(QString::number(code)); }
 
+// The break-even scenario's caption (0..2): its two title words, the scenarios' or, in the
+// three-year plan, the years'.
+QString BreakEvenScenarioCaption(int scenario) {
+  const long long first = (Param(10010001200) == QLatin1String("0") ? 10010000760LL : 10010000700LL) + 10 * scenario;
+  return (ShownTitleWord(Param(first)).trimmed() + QLatin1Char(' ') + ShownTitleWord(Param(first + 30)).trimmed()).trimmed();
+}
+
 // The parameter book's sheet and selection come back as they were after the window's reads.
 class TKeepSelection {
 public:
@@ -209,12 +216,8 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   bool link = true;
   switch (FKind) {
   case 1: {
-    const bool secondSet = Param(10010001200) == QLatin1String("0");
     FToolbar.ScenarioItems.clear();
-    for (int i = 0; i < 3; ++i) {
-      const long long first = (secondSet ? 10010000760LL : 10010000700LL) + 10 * i;
-      FToolbar.ScenarioItems << ShownTitleWord(Param(first)) + QLatin1Char(' ') + ShownTitleWord(Param(first + 30));
-    }
+    for (int i = 0; i < 3; ++i) FToolbar.ScenarioItems << BreakEvenScenarioCaption(i);
     FToolbar.ScenarioIndex = 1;
     FToolbar.ScenarioVisible = true;
     SelectRange(range);
@@ -300,10 +303,10 @@ void TGraphModel::UpdateTitles() {
   const int column = FRangeName.startsWith(QStringLiteral("fiSdr")) ? FParams->SelStartCol() - 1 : 4;
   const auto cell = [&](int above, int col) { return row - above >= 1 && col >= 1 ? FParams->Text(row - above, col) : QString(); };
   if (FKind == 1) {
-    // The scenario's word as the dossier names it (in the interface language when it is the program's).
+    // The range's scenario named as in the scenario list (the plan's year in the three-year plan).
     const int scenario = std::clamp(FToolbar.ScenarioIndex, 0, 2);
-    const QString stored = Param(10010001200) == QLatin1String("0") ? QString() : Param(10010000730LL + 10 * scenario).trimmed();
-    FChart.Title().Text = BreakEvenTitle(cell(5, column), stored.isEmpty() ? ScenarioName(scenario) : ShownTitleWord(stored));
+    const QString caption = BreakEvenScenarioCaption(scenario);
+    FChart.Title().Text = BreakEvenTitle(cell(5, column), caption.isEmpty() ? ScenarioName(scenario) : caption);
   } else {
     FChart.Title().Text = cell(5, column);
   }

@@ -79,7 +79,8 @@ TEST_F(GraphModelTest, EveryKindLoadsItsRangeWithTitlesAndSeries) {
     const int column = kind == 1 ? Params->SelStartCol() - 1 : 4;
     (void)titleColumn;
     // The break-even title names its scenario; the value axis title carries the unit once.
-    EXPECT_EQ(Chart.Title().Text, kind == 1 ? ScenarioTitle(TextAbove(range, 5, column), 1) : TextAbove(range, 5, column));
+    EXPECT_EQ(Chart.Title().Text, kind == 1 ? BreakEvenTitle(TextAbove(range, 5, column), m.Toolbar().ScenarioItems.value(1))
+                                            : TextAbove(range, 5, column));
     EXPECT_FALSE(Chart.Title().Text.isEmpty());
     EXPECT_EQ(m.Toolbar().Caption, TextAbove(range, 5, column - 1));
     EXPECT_FALSE(m.AxisUnit().isEmpty());
@@ -114,6 +115,31 @@ TEST_F(GraphModelTest, BreakEvenScenariosFollowTheirRanges) {
     m.SelectScenario(i);
     EXPECT_EQ(m.RangeName(), QStringLiteral("fiSdr%1").arg(i + 1));
     EXPECT_GT(Chart.PointCount(), 0);
+  }
+}
+
+// Each break-even range is titled with its scenario as the scenario list names it: in the
+// three-year plan the year the range plots, else the scenario's two words.
+TEST_F(GraphModelTest, BreakEvenTitlesNameTheirScenarioAsTheListDoes) {
+  struct TCase { const char* Mode; const char* Words[3]; };
+  const TCase cases[] = {{"0", {"Prévision N+1", "Prévision N+2", "Prévision N+3"}},
+                         {"1", {"Hypothèse Prudente", "Hypothèse probable", "Hypothèse pessimiste"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    params::SetParamValue(QStringLiteral("10010001200"), QString::fromLatin1(c.Mode));
+    const char* const titles[] = {"Hypothèse", "Hypothèse", "Hypothèse", "Prudente", "probable", "pessimiste",
+                                  "Prévision", "Prévision", "Prévision", "N+1", "N+2", "N+3"};
+    for (int k = 0; k < 12; ++k) params::SetParamValue(QString::number(10010000700LL + 10 * k), QString::fromUtf8(titles[k]));
+    TGraphModel& m = Make(1);
+    for (int i = 0; i < 3; ++i) {
+      const QString words = QString::fromUtf8(c.Words[i]);
+      EXPECT_EQ(m.Toolbar().ScenarioItems.value(i).toStdString(), words.toStdString());
+      m.SelectScenario(i);
+      EXPECT_TRUE(Chart.Title().Text.endsWith(QStringLiteral(" – ") + words)) << Chart.Title().Text.toStdString();
+      if (c.Mode[0] == '0')
+        for (const char* scenarioWord : {"optimiste", "probable", "pessimiste"})
+          EXPECT_FALSE(Chart.Title().Text.contains(QLatin1String(scenarioWord))) << Chart.Title().Text.toStdString();
+    }
   }
 }
 
