@@ -193,6 +193,11 @@ TNetResult SendMail(const TSmtpSettings& settings, const TMailMessage& message) 
   const CURLcode code = api->Perform(c);
   result.Ok = code == CURLE_OK;
   if (!result.Ok) result.Error = CurlError(code, error);
+  long answer = 0;
+  curl_off_t connected = 0;
+  api->GetInfo(c, CURLINFO_RESPONSE_CODE, &answer);
+  api->GetInfo(c, CURLINFO_CONNECT_TIME_T, &connected);
+  result.Connected = result.Ok || answer > 0 || connected > 0;
   return result;
 }
 

@@ -12,6 +12,7 @@ namespace zelvane::net {
 struct TNetResult {
   bool Ok = false;
   QString Error; // what went wrong, for the user
+  bool Connected = false; // a mail server was reached (it may still have refused the message)
 };
 
 // Every mail road follows one rule: STARTTLS required unless the user chose a clear-text server

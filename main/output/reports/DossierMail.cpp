@@ -146,6 +146,13 @@ TMailOutcome SendDossierByMail(const TMailRequest& r, const QString& logPath, co
   smtp.CaFile = r.CaFile;
   say(QStringLiteral(" Envoi du message"));
   const net::TNetResult sent = net::SendMail(smtp, m);
+  const QString failed = QStringLiteral("Le dossier n'a pas pu être envoyé, code erreur = ") + sent.Error +
+                         QStringLiteral("\r\nVeuillez vérifier vos paramètres d'envoi, notamment l'email du destinataire, le nom du serveur SMTP et son port.");
+  // A server never reached: nothing was sent, so no line is logged.
+  if (!sent.Connected) {
+    out.Error = failed;
+    return out;
+  }
   // Sent or refused, the sending has its line; the archive is named as the message carries it.
   const QFileInfo dossier(r.DossierFile);
   out.Log = TMailLogLine{QDateTime::currentDateTime(), r.Recipient, r.Copy, dossier.fileName(), dossier.absolutePath() + QLatin1Char('/'),
@@ -154,16 +161,15 @@ TMailOutcome SendDossierByMail(const TMailRequest& r, const QString& logPath, co
   if (!sent.Ok) {
     out.Log.Answer = sent.Error;
     if (!r.Password.isEmpty()) out.Log.Answer.replace(r.Password, QStringLiteral("***"));
-    out.Error = QStringLiteral("Le dossier n'a pas pu être envoyé, code erreur = ") + sent.Error +
-                QStringLiteral("\r\nVeuillez vérifier vos paramètres d'envoi, notamment l'email du destinataire, le nom du serveur SMTP et son port.");
+    out.Error = failed;
   } else {
     out.Sent = true;
     say(QStringLiteral(" Envoi du message terminé !"));
   }
   QString error;
   if (!AppendMailLog(logPath, out.Log, &error)) {
-    const QString failed = QStringLiteral("Le journal des envois n'a pas pu être écrit : ") + error;
-    out.Error = out.Error.isEmpty() ? failed : out.Error + QStringLiteral("\r\n") + failed;
+    const QString unlogged = QStringLiteral("Le journal des envois n'a pas pu être écrit : ") + error;
+    out.Error = out.Error.isEmpty() ? unlogged : out.Error + QStringLiteral("\r\n") + unlogged;
   }
   return out;
 }

@@ -2,11 +2,13 @@
 
 #include "platform/text/DateText.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +28,14 @@ TFormLog::TFormLog(const QList<TMailLogLine>& lines, QWidget* parent) : QDialog(
     auto* item = new QTreeWidgetItem(
         OvcReportView1, {text::DateTimeToStr(l.Date), l.Recipient, l.Copy, l.Dossier, l.Folder, l.Subject, message, l.Attachment});
     item->setToolTip(6, l.Message);
+    // A sending the server refused stays listed, marked as not sent (the bare row would read as sent).
+    if (!l.Answer.isEmpty()) {
+      item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      for (int c = 0; c < OvcReportView1->columnCount(); ++c) {
+        item->setForeground(c, QColor(Qt::red));
+        if (c != 6) item->setToolTip(c, QStringLiteral("Le dossier n'a pas pu être envoyé, code erreur = ") + l.Answer);
+      }
+    }
   }
   layout->addWidget(OvcReportView1);
   Button1 = new QPushButton(QStringLiteral("Fermer"), this);

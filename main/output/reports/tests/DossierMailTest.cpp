@@ -8,6 +8,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace zelvane::reports {
@@ -235,6 +240,28 @@ print(parts[1].get_filename(), sorted(z.namelist()), z.read('Ateliers Vellorin.z
   EXPECT_EQ(log[0].Answer, QString());
 }
 
+// A server that cannot be reached: nothing sent, the failure said, no line logged.
+TEST_F(DossierMailServer, UnreachableServerSendsNothingAndLogsNothing) {
+  int port = 0;
+  { // a free port of the loopback, closed again: nobody listens there
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    port = ntohs(address.sin_port);
+    ::close(probe);
+  }
+  const TMailOutcome out = SendDossierByMail(Request(port), Log);
+  EXPECT_FALSE(out.Sent);
+  EXPECT_TRUE(out.Error.startsWith(QStringLiteral("Le dossier n'a pas pu être envoyé, code erreur = "))) << out.Error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Log));
+  EXPECT_TRUE(ReadMailLog(Log).isEmpty());
+}
+
 // What the server refuses is sent nowhere and logged with its answer, never with the password;
 // bad input is refused before any sending and logs nothing.
 TEST_F(DossierMailServer, RefusalsAndMissingTlsSendNothingAndLogTheAnswer) {
@@ -253,7 +280,7 @@ TEST_F(DossierMailServer, RefusalsAndMissingTlsSendNothingAndLogTheAnswer) {
     const TMailOutcome out = SendDossierByMail(Request(server.Port), Log);
     EXPECT_FALSE(out.Sent);
     TMailRequest withUser = Request(server.Port, QStringLiteral("Aucune"));
-    withUser.Settings.User = QStringLiteral("jean"); // AUTH only over TLS
+    withUser.Settings.User = QStringLiteral("jean"); // AUTH only over TLS: refused before connecting, not logged
     EXPECT_FALSE(SendDossierByMail(withUser, Log).Sent);
   }
   {
@@ -277,7 +304,7 @@ TEST_F(DossierMailServer, RefusalsAndMissingTlsSendNothingAndLogTheAnswer) {
   }
   EXPECT_TRUE(QDir(Inbox).entryList(QDir::Files).isEmpty());
   const QList<TMailLogLine> log = ReadMailLog(Log);
-  ASSERT_EQ(log.size(), 4) << "one line per refused sending, none for bad input";
+  ASSERT_EQ(log.size(), 3) << "one line per sending a server refused, none for bad input or a server never reached";
   for (const TMailLogLine& line : log) {
     EXPECT_FALSE(line.Answer.isEmpty());
     EXPECT_EQ(line.Attachment, QStringLiteral("Dossier.ztz"));

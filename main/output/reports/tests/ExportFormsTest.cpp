@@ -190,6 +190,37 @@ TEST_F(ExportForms, MailDialogListsDossiersAndFillsFromTheLog) {
   EXPECT_EQ(FMessages.Requests[1].text, QStringLiteral("Le dossier \"Absent.zt7\" n'existe plus"));
 }
 
+// "Historique des envois": a sending the server refused reads as not sent, in red with its
+// answer, beside a sent one in the usual colours.
+TEST_F(ExportForms, MailHistoryMarksARefusedSending) {
+  TMailLogLine sent{QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)), QStringLiteral("a@b.example"), QStringLiteral(" "), QStringLiteral("Un.zt7"),
+                    QStringLiteral("/d/"), QStringLiteral("Objet"), QStringLiteral("Texte"), QStringLiteral("Dossier.ztz")};
+  TMailLogLine refused = sent;
+  refused.Answer = QStringLiteral("550 boîte inconnue");
+  TFormLog log({sent, refused});
+  log.resize(900, 200);
+  log.show();
+  QApplication::processEvents();
+  QTreeWidget* view = log.OvcReportView1;
+  const auto redPixels = [&](int row) {
+    const QRect rect = view->visualItemRect(view->topLevelItem(row));
+    const QImage shot = view->viewport()->grab(rect).toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        red += c.red() > 160 && c.green() < 90 && c.blue() < 90;
+      }
+    return red;
+  };
+  EXPECT_EQ(redPixels(0), 0) << "the sent row";
+  EXPECT_GT(redPixels(1), 20) << "the refused row";
+  EXPECT_TRUE(view->topLevelItem(0)->icon(0).isNull());
+  EXPECT_FALSE(view->topLevelItem(1)->icon(0).isNull());
+  EXPECT_EQ(view->topLevelItem(1)->toolTip(1), QStringLiteral("Le dossier n'a pas pu être envoyé, code erreur = 550 boîte inconnue"));
+  EXPECT_TRUE(view->topLevelItem(0)->toolTip(1).isEmpty());
+}
+
 // A click on a check box's mark (its label may be narrower than the box).
 void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
