@@ -134,6 +134,9 @@ void ApplyYears(sheet::TBook& history, const TYearChoices& choices, int closingR
             history.ExchangeRanges(1, sheet::TArea{row, cp, row, cp}, sheet::TArea{row, cq, row, cq});
             history.ExchangeRanges(1, sheet::TArea{row, cp + kNotesOffset, row, cp + kNotesOffset},
                                    sheet::TArea{row, cq + kNotesOffset, row, cq + kNotesOffset});
+            for (const int c : {cp, cq})
+              if (const QString formula = history.Formula(1, row, c); formula.contains(QLatin1String("hist.refer")))
+                app::DebugTrace(QStringLiteral("%1 : %2").arg(row).arg(formula));
           } catch (const std::exception& e) {
             tell(e);
           }

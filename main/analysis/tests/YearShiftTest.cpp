@@ -118,6 +118,20 @@ TEST_F(YearShiftTest, AnErrorOutsideTheRowsIsToldAndEndsTheMove) {
   EXPECT_EQ(History->Text(1, 17, 3), QStringLiteral("31/12/2003")) << "the move ended at the error";
 }
 
+// A moved cell whose formula reads "hist.refer" is named on the debug output with its row.
+TEST_F(YearShiftTest, AMovedReferenceFormulaIsTraced) {
+  static QStringList traced;
+  traced.clear();
+  History->SetFormula(1, 21, 4, QStringLiteral("\"hist.refer\""));
+  TYearChoices choices = ReadYears(*History, 17);
+  std::swap(choices[0], choices[1]);
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { traced << text; });
+  ApplyYears(*History, choices, 17, Hooks);
+  qInstallMessageHandler(previous);
+  ASSERT_EQ(traced.count(QStringLiteral("21 : \"hist.refer\"")), 1) << traced.join(u'|').toStdString();
+  EXPECT_EQ(History->Formula(1, 21, 3), QStringLiteral("\"hist.refer\"")) << "moved to the first column";
+}
+
 TEST_F(YearShiftTest, AutomaticShiftsBothWaysAndTheirNewYears) {
   TYearChoices right = ReadYears(*History, 17);
   ASSERT_FALSE(ShiftTowardsNew(right));

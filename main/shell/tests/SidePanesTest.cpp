@@ -489,7 +489,7 @@ TEST_F(SidePanesWindow, ValuationDefinitionsFollowTheSheet) {
   EXPECT_EQ(doc.SelStart(), doc.Text().indexOf("Capitalisation des flux"));
   view.SetSheet(book.FindSheet("service"));
   view.SetActiveCell(2, 3);
-  EXPECT_EQ(doc.SelStart(), 0) << "not a valuation sheet: the top";
+  EXPECT_EQ(doc.SelStart(), doc.TextLength()) << "not a valuation sheet: the end";
   EvaluationSheetTable().fill(TEvaluationSheet{});
 }
 

@@ -139,7 +139,7 @@ struct TShown {
   const char* German;
 };
 const TShown kShown[] = {
-    {1, "Seuil de rentabilité – probable", "Gewinnschwelle – wahrscheinlich"},
+    {1, "Seuil de rentabilité – Prévision N+2", "Gewinnschwelle – Planung N+2"}, // the example's year plotted
     {1, "Montants (k EUR)", "Beträge (k EUR)"},
     {1, "Prévision N+2", "Planung N+2"},
     {1, "Marge de sécurité", "Sicherheitsabstand"},
@@ -282,7 +282,7 @@ TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
   TGraphForm* balance = CreateDockedGraph(4);
   TGraphForm* breakEven = CreateDockedGraph(1);
   QApplication::processEvents();
-  ASSERT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – probable");
+  ASSERT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – Prévision N+2");
   shared::SetLanguageIndex(3);
   ASSERT_TRUE(shared::LoadLanguageLibrary(3));
   for (TGraphForm* g : {balance, breakEven}) g->SendMessage(shared::WM_RETRANSLATE, 0, 0);
@@ -292,7 +292,7 @@ TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
     EXPECT_TRUE(texts.contains(QString::fromUtf8(german))) << german;
   for (const char* french : {"Affichage &normal", "Légende", "Imprimer", "Détail", "TOUS", "Milliers"})
     EXPECT_FALSE(texts.contains(QString::fromUtf8(french))) << french;
-  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Gewinnschwelle – wahrscheinlich") << "one language";
+  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Gewinnschwelle – Planung N+2") << "one language";
 }
 
 // With a French interface over German labels the break-even title reads in French whole; a
@@ -304,9 +304,10 @@ TEST_F(FrenchGraphWindows, TheBreakEvenTitleReadsInOneLanguage) {
   book->SetSelection(QStringLiteral("fiSdr2"));
   book->SetText(book->SelStartRow() - 5, book->SelStartCol() - 1, QStringLiteral("Gewinnschwelle"));
   params::SetParamValue(QStringLiteral("10010001200"), QStringLiteral("1")); // the scenarios' titles
+  params::SetParamValue(QStringLiteral("10010000710"), QStringLiteral("Hypothese")); // the German default first word
   TGraphForm* breakEven = nullptr;
-  for (const auto& [word, title] : {std::pair{"wahrscheinlich", "Seuil de rentabilité – probable"},
-                                    std::pair{"Plan de la banque", "Seuil de rentabilité – Plan de la banque"}}) {
+  for (const auto& [word, title] : {std::pair{"wahrscheinlich", "Seuil de rentabilité – Hypothèse probable"},
+                                    std::pair{"Plan de la banque", "Seuil de rentabilité – Hypothèse Plan de la banque"}}) {
     params::SetParamValue(QStringLiteral("10010000740"), QString::fromUtf8(word));
     if (!breakEven) breakEven = CreateDockedGraph(1);
     else breakEven->SendMessage(shared::WM_RETRANSLATE, 0, 0);

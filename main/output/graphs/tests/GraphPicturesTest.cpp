@@ -123,7 +123,7 @@ TEST_F(GraphPicturesTest, EveryKindReadsAsAClientReadsIt) {
     const char* Title;
     bool Empty;       // "Aucune valeur à représenter"
   } cases[] = {
-      {1, false, "Seuil de rentabilité – probable", false},
+      {1, false, "Seuil de rentabilité – Prévision N+2", false}, // the example's three-year plan
       {2, true, "Structure des coûts", false},
       {3, true, "Structure des marges", false},
       {4, true, "Bilans fonctionnels en grandes masses", false},
@@ -191,10 +191,11 @@ TEST_F(GraphPicturesTest, EveryKindReadsAsAClientReadsIt) {
   }
 }
 
-// Each break-even page names its scenario.
+// Each break-even page names its scenario as the scenario list does: in the example's three-year
+// plan, the year it plots.
 TEST_F(GraphPicturesTest, BreakEvenTitlesNameTheirScenario) {
   std::unique_ptr<TGraphForm> graph(Drawn(1, QStringLiteral("breakeven")));
-  const char* titles[] = {"Seuil de rentabilité – optimiste", "Seuil de rentabilité – probable", "Seuil de rentabilité – pessimiste"};
+  const char* titles[] = {"Seuil de rentabilité – Prévision N+1", "Seuil de rentabilité – Prévision N+2", "Seuil de rentabilité – Prévision N+3"};
   for (int i = 0; i < 3; ++i) {
     graph->cbSDR()->setCurrentIndex(i);
     graph->cbSdrChange();
