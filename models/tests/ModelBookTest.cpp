@@ -1840,7 +1840,7 @@ TEST(Valuation, SupportTablesPointAtWhatExists) {
   }
   EXPECT_EQ(QStringLiteral("eval1-") + service.Text(boxes.Row1, boxes.Col1 + 1), "eval1-62000");
   // Print table: from its second row, a name or reference and its block on a sheet of the book;
-  // the three special names, the wide adjustments in landscape.
+  // the three special names, every block on the side of the paper the print dialog chose.
   const TArea print = table("IM_EVAL2");
   QStringList names;
   for (int r = print.Row1 + 1; r <= print.Row2; ++r) {
@@ -1848,7 +1848,7 @@ TEST(Valuation, SupportTablesPointAtWhatExists) {
     names << name;
     EXPECT_GT(sheetIndex(block.section('!', 0, 0).remove('\'')), 0) << block.toStdString();
     EXPECT_EQ(service.Text(r, print.Col1 + 5), "$1:$1");
-    EXPECT_EQ(service.Number(r, print.Col1 + 6), block.contains("CorrectifsSIGBilan") ? 0 : 1) << block.toStdString();
+    EXPECT_EQ(service.Number(r, print.Col1 + 6), 1) << block.toStdString();
     EXPECT_GT(service.Number(r, print.Col1 + 8), 0);
   }
   for (const char* special : {"im_evalportrait80", "IM_EvalPortrait115", "IM_EvalPortrait290"}) {

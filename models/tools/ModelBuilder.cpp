@@ -320,7 +320,19 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
   extras.Layout.SetFrozen(s.FrozenRows, s.FrozenCols);
   for (int row : s.HiddenRows) extras.Layout.SetRowHidden(row, true);
 
+  // A level-1 title starts a page when rows other than titles came since the title before: titles
+  // in a row go on one page, no page holds a title alone, and the rows above the first section (the
+  // year's closing and length) go on its page.
+  bool filledSinceBreak = false;
+  int sectionsAfterRows = 0;
   for (const auto& r : s.Rows) {
+    const bool section = r.Level == 1 && r.Kind == TRowKind::Head;
+    const bool afterRows = section && filledSinceBreak;
+    const bool forcedBreak = afterRows && sectionsAfterRows > 0;
+    if (afterRows) {
+      ++sectionsAfterRows;
+      filledSinceBreak = false;
+    } else if (!section && r.Kind != TRowKind::Head && r.Kind != TRowKind::Blank) filledSinceBreak = true;
     const QString labelStyle = !r.Style.isEmpty() ? r.Style : QStringLiteral("L%1").arg(r.Level);
     const bool hasLabelStyle = !r.Style.isEmpty() ||
         std::any_of(FModel.Styles.begin(), FModel.Styles.end(), [&](const TModelStyle& m) { return m.Name == labelStyle; });
@@ -447,8 +459,9 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
             SetFormula(map, row, col, '"' + r.Hints[0] + '"', r.Pos);
           break;
         case TColumnRole::Page:
-          // Page cuts: a new page before each level-1 title, a cut allowed anywhere else.
-          sh.SetText(row, col, r.Level == 1 && r.Kind == TRowKind::Head ? QStringLiteral("1") : QStringLiteral("0"));
+          // Page cuts: a new page before a level-1 title that follows rows of its own, a cut allowed
+          // anywhere else.
+          sh.SetText(row, col, forcedBreak ? QStringLiteral("1") : QStringLiteral("0"));
           break;
         case TColumnRole::Layout:
           sh.SetText(row, col, r.Kind == TRowKind::Head ? (r.Level == 0 ? QStringLiteral("-1") : QStringLiteral("1"))

@@ -81,14 +81,8 @@ bool TPagedOutput::PrintableTwips(const sheet::TBook& book, QSizeF& size) const 
 
 void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   book.SetPrintCenter(true, false);
-  // Each page is drawn as large as its paper allows: its own fit is its scale.
-  const sheet::TPrintSettings before = book.Print();
-  book.SetPrintScale(400, true, 1, 1);
-  struct TRestore {
-    sheet::TBook& Book;
-    const sheet::TPrintSettings& Settings;
-    ~TRestore() { Book.SetPrintScale(Settings.Scale, Settings.FitToPage, Settings.FitWide, Settings.FitTall); }
-  } restore{book, before};
+  // Each page is drawn at the book's print scale at most ("IM_EVAL2", "ZoomPDF"), smaller to fit
+  // its paper.
   sheet::view::TPagePrinter printer(book, book.Sheet());
   const sheet::view::TRangeRenderer renderer(book, book.Sheet());
   const std::vector<sheet::TArea> areas = printer.PrintAreas();

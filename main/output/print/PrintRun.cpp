@@ -212,6 +212,8 @@ bool TPrintRun::SixColumnPage(int code) {
   }
 }
 
+// "&Sauf les pages avec 6 colonnes" does what its caption says, though the dialog's rule reads it
+// nowhere: in a portrait run the annual tables of six periods print in landscape.
 bool TPrintRun::ElementLandscape(int code) const { return FOptions.Landscape || (FOptions.SixColumnsLandscape && SixColumnPage(code)); }
 
 bool TPrintRun::ModulePresent(int module) const {

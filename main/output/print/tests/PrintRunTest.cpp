@@ -1,6 +1,7 @@
 // The print run of the example dossier into PDF files, read back with pdfinfo and pdftotext.
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/PdfCommand.h"
+#include "main/output/print/PageCutting.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
 #include "main/params/DossierParams.h"
@@ -477,4 +478,60 @@ TEST_F(PrintRun, PagesDoNotDependOnTheSheetsShown) {
   const QStringList a = PdfPageTexts(first), b = PdfPageTexts(last);
   ASSERT_EQ(a.size(), b.size());
   for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
+}
+
+// The print table "IM_EVAL2" gives each valuation block its PDF scale: halved, the blocks print
+// their text smaller, whatever room their pages leave.
+TEST_F(PrintRun, ValuationBlocksPrintAtTheirTableScale) {
+  auto bodyText = [&](const QString& name) {
+    const QString file = Pdf(name);
+    double smallest = 0;
+    if (PrintDossierToPdf(file, Options, {ecValuation}, false) < 1) return smallest;
+    for (const test::TPdfPage& page : test::ReadPdf(file)) {
+      const test::TPageBody body = test::MeasureBody(page);
+      if (body.Words < 4 || page.Text.contains(QStringLiteral("Imprimé le"))) continue;
+      smallest = smallest > 0 ? std::min(smallest, body.CommonHeight) : body.CommonHeight;
+    }
+    return smallest;
+  };
+  const double asShipped = bodyText(QStringLiteral("eval-100.pdf"));
+  ASSERT_GT(asShipped, 0);
+  const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation);
+  ASSERT_TRUE(valuation);
+  valuation->SetSelection(QStringLiteral("IM_EVAL2"));
+  const sheet::TArea table = valuation->SelectionArea();
+  for (int row = table.Row1 + 1; row <= table.Row2; ++row)
+    if (valuation->Value(row, table.Col1 + 2).IsNumber()) valuation->SetNumber(row, table.Col1 + 2, 40);
+  const double reduced = bodyText(QStringLiteral("eval-40.pdf"));
+  ASSERT_GT(reduced, 0);
+  EXPECT_LT(reduced, asShipped * 0.8) << asShipped << " then " << reduced << " points";
+}
+
+// The year's closing and length, above the history's first form, print on that form's page: the
+// model starts no page before its first form, and a new page before each form after it.
+TEST_F(PrintRun, HistoryFirstPageHoldsTheFirstForm) {
+  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
+  ASSERT_TRUE(history);
+  history->SetSheet(1);
+  TCutContext context;
+  context.BookIndex = shared::biHistory;
+  const QStringList pages = TPageCutter(*history, context).CutPages(QStringLiteral("HIST1"), QStringLiteral("66000-7000"));
+  ASSERT_GT(pages.size(), 2);
+  auto rowOf = [&](const QString& label) {
+    for (int row = 1; row <= history->LastRow(); ++row)
+      if (history->Text(row, 1).startsWith(label)) return row;
+    return 0;
+  };
+  const int closing = rowOf(QStringLiteral("Date de clôture")), actif = rowOf(QStringLiteral("BILAN ACTIF")), passif = rowOf(QStringLiteral("BILAN PASSIF"));
+  ASSERT_TRUE(closing > 0 && closing < actif && actif < passif);
+  history->SetSelection(pages.front());
+  EXPECT_LE(history->SelStartRow(), closing);
+  EXPECT_GT(history->SelEndRow(), actif) << pages.front().toStdString();
+  // The second form starts a page.
+  bool starts = false;
+  for (const QString& page : pages) {
+    history->SetSelection(page);
+    starts = starts || history->SelStartRow() == passif;
+  }
+  EXPECT_TRUE(starts);
 }
