@@ -502,14 +502,17 @@ int InkAlong(const QImage& page, const chart::TChartGeometry& g, chart::TChart& 
   return n;
 }
 
-// The break-even window as it opens: its legend shown, each entry's sample in the colour and dash
-// of the series drawn, every listed series seen on the plot in that colour, and no unlisted helper
-// drawn; the picture rendered to PDF and read back through pdftoppm.
+// The break-even window opens without its legend; once the legend button is pressed, each entry's
+// sample is in the colour and dash of the series drawn, every listed series is seen on the plot in
+// that colour, and no unlisted helper is drawn; the picture rendered to PDF and read back through
+// pdftoppm.
 TEST_F(GraphPicturesTest, BreakEvenLegendDescribesWhatIsDrawn) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
   TGraphForm* graph = CreateDockedGraph(1); // freed with the graph windows
   chart::TChart& chart = *graph->Chart();
-  EXPECT_TRUE(chart.Legend().Visible) << "the window opens with its legend";
+  EXPECT_FALSE(chart.Legend().Visible) << "the window opens without its legend";
+  graph->sbLegend()->click();
+  EXPECT_TRUE(chart.Legend().Visible) << "the legend button shows it";
   graph->resize(kPicture);
   chart.resize(kPicture);
   const QString pdf = Dir.filePath(QStringLiteral("legend.pdf"));
