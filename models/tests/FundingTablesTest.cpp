@@ -190,6 +190,58 @@ INSTANTIATE_TEST_SUITE_P(
                       TFundingCase{"SimplifiedWithout", TFundingReturn::SimplifiedBare, 171900, 23000, 114600, 0, "134"}),
     [](const ::testing::TestParamInfo<TFundingCase>& info) { return std::string(info.param.Name); });
 
+// The same company with loan issue costs to spread (CW) of 4,000 then 7,000, paid from the cash
+// (55,000 - 7,000 = 48,000; year 1 50,000 - 4,000 = 46,000), their spreading charged from year 3.
+// The balance sheets: stable uses 3,000 higher (82,000 + 3,000 = 85,000), net treasury 36,000 then
+// 37,000 (+1,000), working capital 24,500 - 3,000 = 21,500 higher = 19,000 + 1,500 + 1,000.
+// With the 2054 (and the 2056 or not) the acquisitions take the deferred charges the schedule does
+// not list: 114,600 + 3,000 = 117,600; sources 171,900 + 8,800 + 10,000 + borrowings, uses 117,600 +
+// 74,600 + repayments: 250,700 - 229,200 = 21,500 with VJ and VK; with the 2054 alone the write-backs
+// the balance sheets imply stay 1,900 (capacity 171,900, borrowings the net 23,000), not 4,900.
+// Without schedules the acquisitions are what the sources leave: 168,300 + 8,800 + 10,000 + 23,000 -
+// 74,600 - 21,500 = 114,000 (change in gross 85,000 + gross value sold 29,000).
+TEST(FundingTablesDeferredCharges, EveryChangeIsTheDifferenceOfTheBalanceSheets) {
+  struct TDeferredCase {
+    const char* Name;
+    TFundingReturn Return;
+    double Capacity, Borrowings, Acquisitions, Repayments;
+  };
+  const TDeferredCase cases[] = {{"schedules", TFundingReturn::NormalSchedules, 171900, 60000, 117600, 37000},
+                                 {"2054 alone", TFundingReturn::Normal2054, 171900, 23000, 117600, 0},
+                                 {"without schedules", TFundingReturn::NormalBare, 168300, 23000, 114000, 0}};
+  for (const TDeferredCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDossier d("histo.ztw", false, false);
+    for (const TYearBox& b : kNormalYears)
+      for (int column : {1, 2}) d.SetBox(QString::fromLatin1(b.Box), column, column == 1 ? b.Year1 : b.Year2);
+    d.SetBox(QStringLiteral("CW"), 1, 4000);
+    d.SetBox(QStringLiteral("CW"), 2, 7000);
+    d.SetBox(QStringLiteral("CF"), 1, 46000);
+    d.SetBox(QStringLiteral("CF"), 2, 48000);
+    for (const TYearBox& b : kNormalYear2Schedules) {
+      bool fixedAsset = false;
+      for (const char* box : kFixedAssetBoxes) fixedAsset = fixedAsset || QLatin1String(b.Box) == QLatin1String(box);
+      if (c.Return == TFundingReturn::NormalSchedules || (c.Return == TFundingReturn::Normal2054 && fixedAsset))
+        d.SetBox(QString::fromLatin1(b.Box), 2, b.Year2);
+    }
+    d.SetCode(QStringLiteral("18000"), 1, 12);
+    d.SetCode(QStringLiteral("18000"), 2, 12);
+    d.Space.FullRecalc();
+    EXPECT_EQ(ErrorCells(*d.Annual), std::vector<QString>{});
+    EXPECT_NEAR(d.AnnualNumber("510000", 2), d.AnnualNumber("521000", 2), 0.005);
+    EXPECT_NEAR(d.AnnualNumber("603000", 2) - d.AnnualNumber("603000", 1), 21500, 0.005);
+    const double sources = c.Capacity + 8800 + 10000 + c.Borrowings;
+    const double uses = c.Acquisitions + 74600 + c.Repayments;
+    const std::pair<const char*, double> lines[] = {
+        {"702000", c.Capacity}, {"705000", c.Borrowings}, {"706000", sources},   {"708000", c.Acquisitions},
+        {"710000", c.Repayments}, {"711000", uses},       {"713000", 21500},     {"714000", 19000},
+        {"715000", 1500},       {"716000", 1000},         {"717000", 0},         {"801000", c.Capacity},
+        {"802000", -20500},     {"804000", -c.Acquisitions}, {"811000", 1000},   {"812000", 36000},
+        {"813000", 37000},      {"814000", 0}};
+    for (const auto& [code, v] : lines) EXPECT_NEAR(d.AnnualNumber(code, 2), v, 0.005) << code;
+  }
+}
+
 } // namespace
 
 // The forecast's first year after that history: its repayments are the existing loans' typed

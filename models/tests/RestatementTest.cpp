@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -577,7 +578,8 @@ TEST_P(Restatements, AnnualTablesAndExpertPacketOnTheAnalysisBasis) {
 // the opening receivables (150,000), so no month moves with the switch. The valuation's year N
 // stays on the French accounts as the forecast does (EBITDA 170,000; the bills cashed, the current
 // accounts a debt) and adds to its net debt only the leasing principal 60,000 the restated analysis
-// counts; without an original value typed nothing moves.
+// counts; without an original value typed nothing moves. The corrections sheet's EBITDA of year N
+// is that same 170,000, so its corrected EBITDA is the one the valuation reads.
 TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
   const bool simplified = GetParam();
   TDossier d(simplified ? "histo-s.ztw" : "histo.ztw");
@@ -613,6 +615,14 @@ TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
     for (int m = 0; m < 36; ++m) EXPECT_NEAR(months[size_t(m)], french[size_t(m)], kRestCent) << "month " << m + 1;
     EXPECT_NEAR(valuation("510000"), c.Ebitda, kRestCent);
     EXPECT_NEAR(valuation("9000"), c.NetDebt, kRestCent);
+    // The corrections sheet shows the EBITDA the valuation takes, not the restated one of the
+    // analysis (170,000 + rents 24,000 + outside staff 40,000 + ... with the switch on).
+    if (c.Restated) EXPECT_GT(std::abs(d.Number("510000", 1) - c.Ebitda), 1000.0);
+    TSheet& corrections = d.Sheet(*d.Valuation, "CorrectifsSIGBilan");
+    const int yearN = TDossier::ColOfCode(corrections, "3000");
+    EXPECT_NEAR(corrections.Number(TDossier::RowOfCode(corrections, "160000"), yearN), c.Ebitda, kRestCent);
+    EXPECT_NEAR(corrections.Number(TDossier::RowOfCode(corrections, "167000"), yearN), c.Ebitda, kRestCent);
+    EXPECT_NEAR(valuation("510500"), c.Ebitda, kRestCent);
     // Nothing of the leasing without its original value: the restated statements keep the rents
     // in the external charges and the principal out of the debts.
     if (!c.OriginalValue) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -68,7 +69,10 @@ const TBox kSchedules[] = {
     {"2056", "UE", 0, 4400},   {"2056", "UF", 0, 1900},   {"2057", "VJ", 0, 60000},  {"2057", "VK", 0, 37000},
     {"2058C", "ZE", 0, 74600}};
 
-edi::TEdiReturn Return(int year, bool schedules) {
+// Loan issue costs to spread (CW) paid from the cash, for the return that has them.
+const TBox kDeferredCharges[] = {{"2050", "CW", 4000, 7000}, {"2050", "CF", 46000, 48000}};
+
+edi::TEdiReturn Return(int year, bool schedules, bool deferred) {
   edi::TEdiReturn r;
   r.Name = QStringLiteral("ATELIERS DU CHABLAIS");
   r.Closing = year == 1 ? QStringLiteral("20231231") : QStringLiteral("20241231");
@@ -77,19 +81,24 @@ edi::TEdiReturn Return(int year, bool schedules) {
     if (v != 0)
       r.Amounts.append({QString::fromLatin1(b.Form), QString::fromLatin1(b.Box), QString::number(v < 0 ? -v : v), v < 0});
   };
-  for (const TBox& b : kAccounts) add(b);
+  for (const TBox& b : kAccounts)
+    if (!deferred || std::none_of(std::begin(kDeferredCharges), std::end(kDeferredCharges),
+                                  [&](const TBox& d) { return QLatin1String(d.Box) == QLatin1String(b.Box); }))
+      add(b);
+  if (deferred)
+    for (const TBox& b : kDeferredCharges) add(b);
   if (schedules)
     for (const TBox& b : kSchedules) add(b);
   return r;
 }
 
 // A dossier imported from the company's two returns, history columns 2 and 3; empty on failure.
-QString Imported(const QTemporaryDir& dir, bool schedules) {
-  const QString name = schedules ? QStringLiteral("avec") : QStringLiteral("sans");
+QString Imported(const QTemporaryDir& dir, bool schedules, bool deferred = false) {
+  const QString name = deferred ? QStringLiteral("charges") : schedules ? QStringLiteral("avec") : QStringLiteral("sans");
   const QString file = dir.filePath(name + QStringLiteral(".edi"));
   QFile f(file);
   if (!f.open(QIODevice::WriteOnly)) return {};
-  f.write(edi::TEdiWriter().Interchange({Return(1, schedules), Return(2, schedules)}));
+  f.write(edi::TEdiWriter().Interchange({Return(1, schedules, deferred), Return(2, schedules, deferred)}));
   f.close();
   const QString out = dir.filePath(name + QStringLiteral(".zt7"));
   const QString tool = kProgramDir + QStringLiteral("/zvdossier");
@@ -159,7 +168,8 @@ struct TDossierCase {
   bool Derived; // the footnotes of derived lines stand below the tables
 };
 
-// Both examples and dossiers imported from two-year returns with and without their schedules;
+// Both examples and dossiers imported from two-year returns with and without their schedules, and
+// with them and deferred charges (CW 4,000 then 7,000: the working capital grows by 3,000 less);
 // nothing when the examples are not built.
 std::vector<std::pair<TDossierCase, QString>> Dossiers(const QTemporaryDir& dir) {
   const QString normal = Example("normale.zt7");
@@ -168,7 +178,8 @@ std::vector<std::pair<TDossierCase, QString>> Dossiers(const QTemporaryDir& dir)
   return {{{"normal example", false}, normal},
           {{"simplified example", false}, simplified},
           {{"return with schedules", false}, Imported(dir, true)},
-          {{"return without schedules", true}, Imported(dir, false)}};
+          {{"return without schedules", true}, Imported(dir, false)},
+          {{"return with schedules and deferred charges", false}, Imported(dir, true, true)}};
 }
 
 } // namespace

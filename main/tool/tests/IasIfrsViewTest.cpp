@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using zelvane::tool::tests::kProgramDir;
@@ -89,6 +91,10 @@ TEST(ZvdossierIasIfrsView, TheOptionShowsTheRestatementsAndTheSwitchSaysTheAnaly
       << LineOf(plain, QStringLiteral("EXCÉDENT BRUT D'EXPLOITATION (EBE)")).toStdString();
   EXPECT_TRUE(LineOf(analysis, QStringLiteral("EXCÉDENT BRUT D'EXPLOITATION (EBE)")).endsWith(QStringLiteral(" 247 800")))
       << LineOf(analysis, QStringLiteral("EXCÉDENT BRUT D'EXPLOITATION (EBE)")).toStdString();
+  // The valuation's corrections sheet keeps the French EBITDA of each year, the one the valuation
+  // takes (2024: 234,000, not the analysis' 247,800), so its adjusted EBITDA is the valuation's.
+  EXPECT_EQ(LineOf(analysis, QStringLiteral("Excédent brut d'exploitation corrigé")).toStdString(),
+            std::string("Excédent brut d'exploitation corrigé 195 000 214 500 234 000"));
 }
 
 } // namespace
