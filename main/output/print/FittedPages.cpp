@@ -17,10 +17,13 @@
 namespace zelvane::print {
 
 TFittedPages::TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll,
-                           bool followOn, bool keepSide)
-    : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape), FKeepSide(keepSide) {
+                           bool followOn, bool keepSide, double points)
+    : FBook(book), FArea(book.PrintArea()), FTitles(book.Print().PrintTitles), FLandscape(book.Print().Landscape), FKeepSide(keepSide),
+      FPoints(points) {
   Fit(output, counter);
-  Stack(output, counter, stacker, stackAll, followOn);
+  // Areas fitted whole print each on a page of its own.
+  if (FPoints > 0) Stack(output, counter, stacker, stackAll, followOn);
+  else stacker.Break();
 }
 
 TFittedPages::~TFittedPages() {
@@ -38,8 +41,9 @@ void TFittedPages::Fit(const IPageOutput& output, TPageCounter& counter) {
   printer.Titles(tr1, tr2, tc1, tc2);
   const TPageFitter fitter(book, book.Sheet());
   // A label column wider than its labels of figures gives its room to the figures when the
-  // areas are too wide for their page (on the side kept, the cut laid the labels out for it).
-  if (!FKeepSide) {
+  // areas are too wide for their page (on the side kept, the cut laid the labels out for it; areas
+  // fitted whole keep their labels' column).
+  if (!FKeepSide && FPoints > 0) {
     QSizeF printable;
     const TPageFitter& measure = fitter;
     if (!areas.empty() && output.PrintableTwips(book, printable)) {
@@ -48,7 +52,7 @@ void TFittedPages::Fit(const IPageOutput& output, TPageCounter& counter) {
       for (const sheet::TArea& area : areas) {
         const sheet::view::TPrintBlock block{area, tr1, tr2, tc1, tc2};
         const double points = measure.SmallestFont(block);
-        wide = wide || (points > 0 && measure.BlockTwips(block).width() * kSmallestPrintedPoints / points > printable.width());
+        wide = wide || (points > 0 && measure.BlockTwips(block).width() * FPoints / points > printable.width());
         if (wide) break;
       }
       int width = 0;
@@ -64,17 +68,14 @@ void TFittedPages::Fit(const IPageOutput& output, TPageCounter& counter) {
   struct TFit {
     QStringList Pages;
     int Labels1 = 0, Labels2 = -1;
-    bool Cut = false; // an area cut into groups of columns
   };
-  auto fit = [&](bool landscape, TFit& out) {
-    book.SetPrintLandscape(landscape);
+  auto fit = [&](TFit& out) {
     QSizeF printable;
     if (!output.PrintableTwips(book, printable)) return false;
     for (const sheet::TArea& area : areas) {
-      const std::vector<sheet::view::TPrintPage> pages = fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable);
+      const std::vector<sheet::view::TPrintPage> pages = fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable, FPoints);
       for (const sheet::view::TPrintPage& page : pages) {
         out.Pages << sheet::AreaName(page.Block.Range);
-        if (page.Block.Range.Col2 != fitter.Trimmed(area).Col2 || page.Block.Range.Col1 != area.Col1) out.Cut = true;
         if (tc2 < tc1 && page.Block.HasTitleCols()) {
           out.Labels1 = page.Block.TitleCol1;
           out.Labels2 = page.Block.TitleCol2;
@@ -84,19 +85,7 @@ void TFittedPages::Fit(const IPageOutput& output, TPageCounter& counter) {
     return !out.Pages.isEmpty();
   };
   TFit chosen;
-  if (!fit(FLandscape, chosen)) {
-    book.SetPrintLandscape(FLandscape);
-    return;
-  }
-  bool landscape = FLandscape;
-  if (chosen.Cut && !FKeepSide) {
-    TFit other;
-    if (fit(!FLandscape, other) && other.Pages.size() < chosen.Pages.size()) {
-      chosen = other;
-      landscape = !FLandscape;
-    }
-  }
-  book.SetPrintLandscape(landscape);
+  if (!fit(chosen)) return;
   book.SetPrintArea(JoinPages(chosen.Pages));
   if (chosen.Labels2 >= chosen.Labels1 && chosen.Labels1 >= 1) {
     QStringList titles;
@@ -120,7 +109,7 @@ void TFittedPages::Stack(const IPageOutput& output, TPageCounter& counter, TPage
   int stacked = 0;
   std::vector<sheet::view::TPrintBlock> blocks;
   for (const sheet::TArea& area : printer.PrintAreas()) blocks.push_back(PageBlock(area, tr1, tr2, tc1, tc2));
-  const std::vector<double> scales = fitter.ElementScales(blocks, printable);
+  const std::vector<double> scales = fitter.ElementScales(blocks, printable, FPoints);
   for (size_t i = 0; i < blocks.size(); ++i) {
     const sheet::view::TPrintBlock& block = blocks[i];
     const double top = stacker.Place(fitter.BlockTwips(block).height() * scales[i], fitter.FilledRows(block, kShortPageRows),

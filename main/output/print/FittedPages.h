@@ -1,5 +1,7 @@
 #pragma once
 // The pages of one output fitted to the output's paper and stacked down it.
+#include "main/output/print/PageFitting.h"
+
 #include <QString>
 
 #include <vector>
@@ -14,16 +16,16 @@ class IPageOutput;
 class TPageCounter;
 class TPageStacker;
 
-// The pages of the print area as the output's paper takes them: each area drawn as large as the
-// page allows with body text of at least eight points, the areas too large for that cut into
-// groups of columns (with the row labels) or of rows, on the paper's side that needs fewer pages
-// (with `keepSide`, on the side the book's page set-up gives: the user's). The pages with few rows
-// then go under the page before where they fit (all the pages that fit with `stackAll`). The run counts the pages added; the print area, titles and orientation come back
-// after the output.
+// The pages of the print area as the output's paper takes them, on the side the book's page set-up
+// gives (the run's): each area drawn as large as the page allows with body text of at least
+// `points` (0: each area fitted whole to its page), the areas too large for that cut into groups of
+// columns (with the row labels) or of rows. The pages with few rows then go under the page before
+// where they fit (all the pages that fit with `stackAll`); areas fitted whole are not stacked. The run counts the pages added; the print
+// area, titles and orientation come back after the output.
 class TFittedPages {
 public:
   TFittedPages(sheet::TBook& book, const IPageOutput& output, TPageCounter& counter, TPageStacker& stacker, bool stackAll,
-               bool followOn = false, bool keepSide = false);
+               bool followOn = false, bool keepSide = false, double points = kSmallestPrintedPoints);
   TFittedPages(const TFittedPages&) = delete;
   TFittedPages& operator=(const TFittedPages&) = delete;
   // Each area's top on its page (twips), -1 for an area that starts a page.
@@ -38,6 +40,7 @@ private:
   sheet::TBook& FBook;
   QString FArea, FTitles;
   bool FLandscape, FKeepSide;
+  double FPoints;
   int FLabel = 0, FLabelWidth = 0;
   std::vector<double> FTops;
 };

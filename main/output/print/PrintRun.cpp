@@ -252,7 +252,6 @@ void TPrintRun::Run() {
   ModelWidths();
   // 4., 5.
   FCounter = TPageCounter(FOptions.FirstPage, FOptions.Continuous, FOptions.Covers);
-  bool historyPrinted = false;
   for (const TRunLine& line : RunTable()) {
     if (!ModulePresent(line.Module)) continue;
     bool print;
@@ -268,18 +267,11 @@ void TPrintRun::Run() {
       print = Ticked(line.Code);
       // Complete numbering counts an element's pages as its print would cut them.
       const bool counted = !print && !FOptions.Continuous && line.Code != ecIdentity;
-      // The annexes go on under the history's last page, printed just before.
-      FFollowOn = line.Code == ecAnnexes && historyPrinted;
-      // The history's pages hold the rows of its chapter's size, which the annexes printed after it
-      // may make smaller.
-      FChapterPoints = line.Code == ecHistory && (print || counted) && Ticked(ecAnnexes) ? ElementPoints(ecAnnexes, ckHistory) : 0;
       PrepareElement(line.Code, print || counted);
-      FChapterPoints = 0;
       if (counted) CountFittedPages(line.Kind);
     }
     if (print) LanceImpression(line.Kind, true);
     FFollowOn = false;
-    if (line.What == TRunLine::lnElement) historyPrinted = print && line.Code == ecHistory;
     if (line.Code == ecSeasonality)
       if (const TBookRef tres = GetBookByIndex(biTreasury)) {
         tres->SetSheet(1);
@@ -301,6 +293,7 @@ void TPrintRun::ModelWidths() {
 void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   ModelWidths();
   FWrapped.reset();
+  FPoints = kSmallestPrintedPoints;
   sheet::TBook& book = BookOfKind(ckParams);
   // The dossier's cover opens its identity; each chapter's cover, printed or not, its pages.
   FOutput.StartChapter(!chapter);
@@ -359,30 +352,6 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     }
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
-  // History pages hold the rows that fill the page at the element's scale (as wide as the paper, text
-  // of eight points at least), on the first side of the paper where the table is not wider than that.
-  if (kind == ckHistory)
-    cutter.PageRoom = [this, &book, &context](int first, int end, int label, int last) {
-      const TPageFitter fitter(book, book.Sheet());
-      const sheet::view::TPrintBlock block{fitter.Trimmed(sheet::TArea{first, label, end, last}), context.TitleRow1, context.TitleRow2};
-      const double points = fitter.SmallestFont(block), width = fitter.BlockTwips(block).width();
-      if (points <= 0 || width <= 0) return 0.0;
-      double room = 0;
-      for (const bool landscape : {context.Landscape, !context.Landscape}) {
-        QSizeF printable;
-        if (!PaperTwips(book, landscape, printable)) break;
-        const double least = kSmallestPrintedPoints / points;
-        if (width * least <= printable.width()) {
-          // The element's scale: the table as wide as the paper, never under the smallest size, nor
-          // its text above the chapter's size.
-          double scale = std::max(least, PageScale(QSizeF(width, 0), printable));
-          if (FChapterPoints > 0) scale = std::min(scale, std::max(FChapterPoints, kSmallestPrintedPoints) / points);
-          room = printable.height() / scale;
-          break;
-        }
-      }
-      return room;
-    };
   // The rows left out of the print: the pages are cut without them. They are read on the range's
   // own sheet, whichever sheet the book's window shows.
   TTable table{kind, {}, context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1 ? context.TitleRow2 + 1 : 1};
@@ -426,6 +395,9 @@ void TPrintRun::PrepareElement(int code, bool print) {
   const bool landscape = ElementLandscape(code);
   FElementLandscape = landscape;
   FKeepSide = KeepsSide(code);
+  // The other elements keep body text of 8 pt at least (how fit to page maps onto our renderer is
+  // ours to choose), an area too wide for it cut into groups of columns.
+  FPoints = code == ecHistory || code == ecAnnexes ? 0 : kSmallestPrintedPoints;
   int kind = ckAnnual;
   QString area, titles;
   bool forceLandscape = false, keepOrientation = false;
@@ -587,38 +559,6 @@ void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
   }
 }
 
-double TPrintRun::ElementPoints(int code, int kind) {
-  const TPageCounter counter = FCounter;
-  const TPageStacker stacker = FStacker;
-  double points = 0;
-  try {
-    PrepareElement(code, true);
-    if (FHost.WindowOpen(kind)) {
-      sheet::TBook& book = BookOfKind(kind);
-      const int sheet = book.Sheet();
-      {
-        const TPrintedWidths widths(book);
-        const TRowsLeftOut leftOut(book, kind);
-        const int areas = CountAreas(book.PrintArea());
-        if (DropEmptyAreas(book, kind) < areas) {
-          TLabelFitter labels(FOutput, FWrapped);
-          labels.WrapLabels(book);
-          TPageCounter pages = FCounter;
-          TPageStacker stacked;
-          const TFittedPages fitted(book, FOutput, pages, stacked, false, false, FKeepSide);
-          points = labels.ElementPoints(book);
-        }
-      }
-      book.SetSheet(sheet);
-    }
-  } catch (const sheet::ESheetError&) { // measured when printed
-  }
-  FWrapped.reset();
-  FCounter = counter;
-  FStacker = stacker;
-  return points;
-}
-
 void TPrintRun::CountFittedPages(int kind) {
   if (!FHost.WindowOpen(kind)) return;
   sheet::TBook& book = BookOfKind(kind);
@@ -636,7 +576,7 @@ void TPrintRun::CountFittedPages(int kind) {
     TLabelFitter(FOutput, FWrapped).WrapLabels(book);
     const bool followOn = std::exchange(FFollowOn, false);
     if (!followOn) FStacker.Break();
-    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, followOn, FKeepSide);
+    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, followOn, FKeepSide, FPoints);
   }
   FStacker.Break();
   FWrapped.reset();
@@ -669,7 +609,7 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
       TLabelFitter(FOutput, FWrapped).WrapLabels(book);
-      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, followOn, FKeepSide);
+      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, followOn, FKeepSide, FPoints);
       FOutput.SetStacking(fitted->Tops());
     }
     FOutput.Output(book, kind);

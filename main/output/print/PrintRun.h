@@ -3,6 +3,7 @@
 // page counting, the set-up of covers and elements in their workbooks, the output of each document
 // window's book, the page-bottom lines, the valuation chapter, and the clean-up on every way out.
 #include "main/output/print/ElementList.h"
+#include "main/output/print/PageFitting.h"
 #include "main/output/print/PageOutput.h"
 #include "main/output/print/PageStacking.h"
 #include "main/output/print/PageSetup.h"
@@ -123,9 +124,6 @@ public:
   // The pages added by the fitting of what is prepared in the book of that kind, counted without
   // printing them.
   void CountFittedPages(int kind);
-  // The size (points) of the smallest text of an element's pages as it would print, measured
-  // without printing it or counting its pages; 0 when it prints nothing.
-  double ElementPoints(int code, int kind);
   void ValuationChapter();
   void PrepareValuationBlock(TEvalRec& rec, bool print);
 
@@ -178,7 +176,8 @@ private:
   bool FFollowOn = false;
   bool FElementLandscape = false; // the side of the paper of the element being prepared
   bool FKeepSide = false;         // its pages keep that side
-  double FChapterPoints = 0;       // the size of text the element's chapter allows at most, when known
+  // The history's areas, cut to the paper's height, print each fitted whole to its page.
+  double FPoints = kSmallestPrintedPoints; // the smallest body text of the element's pages
 };
 
 } // namespace zelvane::print

@@ -62,7 +62,7 @@ void TWrappedLabels::Shrink(int row, int column, sheet::TCellFormat& format, int
 }
 
 TWrappedLabels::~TWrappedLabels() {
-  if (FCells.empty() && FHeights.empty() && FWidths.empty() && FUnwrapped.empty() && FSizes.empty()) return;
+  if (FCells.empty() && FHeights.empty() && FWidths.empty() && FUnwrapped.empty() && FSizes.empty() && FAligned.empty()) return;
   try {
     const int sheet = FBook.Sheet();
     FBook.SetSheet(FSheet);
@@ -76,6 +76,11 @@ TWrappedLabels::~TWrappedLabels() {
       sheet::TCellFormat f = FBook.CellFormat(FSheet, row, col);
       f.WrapText = true;
       FBook.SetCellFormat(FSheet, sheet::TArea{row, col, row, col}, f);
+    }
+    for (const TAlign& aligned : FAligned) {
+      sheet::TCellFormat f = FBook.CellFormat(FSheet, aligned.Row, aligned.Col);
+      f.VAlign = aligned.VAlign;
+      FBook.SetCellFormat(FSheet, sheet::TArea{aligned.Row, aligned.Col, aligned.Row, aligned.Col}, f);
     }
     for (const TSize& size : FSizes) {
       sheet::TCellFormat f = FBook.CellFormat(FSheet, size.Row, size.Col);
@@ -139,10 +144,14 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
     // The room: the cell and the empty cells after it up to the figures, as a left-aligned text is
     // drawn.
     int room = own, beyond = own;
+    bool against = false; // the next cell holds something
     for (int c = column + 1; c <= lastColumn; ++c) {
       if (layout.ColHidden(c)) continue;
       const sheet::TCellSlot* next = sheet.Slot(r, c);
-      if (next && !(next->Kind == sheet::TValueKind::Empty && next->Formula < 0)) break;
+      if (next && !(next->Kind == sheet::TValueKind::Empty && next->Formula < 0)) {
+        against = beyond == own;
+        break;
+      }
       beyond += FBook.ColWidthTwips(c);
       if (c < figures) room = beyond;
     }
@@ -163,6 +172,12 @@ void TWrappedLabels::Wrap(int row1, int row2, int column, int lastColumn) {
       lines = WrappedLines(face, text, own);
     }
     format.WrapText = true;
+    // A label about as wide as its cell may still be drawn on one line there, against the next
+    // cell's text: it stands at the top of its row, apart from the row's figures.
+    if (against && width <= own * 1.02 && format.VAlign != sheet::vaTop) {
+      FAligned.push_back({r, column, format.VAlign});
+      format.VAlign = sheet::vaTop;
+    }
     FBook.SetCellFormat(FSheet, sheet::TArea{r, column, r, column}, format);
     FCells.emplace_back(r, column);
     const int height = FBook.RowHeight(r);

@@ -79,6 +79,10 @@ private:
   std::vector<std::pair<int, int>> FUnwrapped; // cells the window had wrapped, put on one line
   std::vector<std::pair<int, int>> FWidths; // columns made wider, with their width before
   std::vector<TSize> FSizes;                 // cells given a smaller font, with their size before
+  struct TAlign {
+    int Row, Col, VAlign;
+  };
+  std::vector<TAlign> FAligned; // cells set at the top of their row, with their alignment before
 };
 
 } // namespace zelvane::print

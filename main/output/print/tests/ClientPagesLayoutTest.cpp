@@ -13,16 +13,18 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 
 using namespace zelvane;
 using namespace zelvane::print;
 using namespace zelvane::print::clientpages;
 
-// The history prints at the size its widest page allows on the paper's width (its chapter's size
-// when the annexes printed with it need a little less), and its pages hold as many rows as that
-// size takes: a page that a next page of the same form follows reaches the page's foot.
-TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
+// The history's pages are cut to the paper's height at the model's breaks and each prints its
+// table whole, fitted to the paper: as wide as the paper, none taller than its page, all the years
+// of its table beside their labels, on the portrait side the examples chose.
+TEST(ClientPages, HistoryPagesFitTheirTablesToThePaper) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
   test::TConfigFolder config;
@@ -32,31 +34,30 @@ TEST(ClientPages, HistoryPagesAreFullAtTheElementsSize) {
     const QString pdf = dir.filePath(QStringLiteral("histo.pdf"));
     ASSERT_EQ(test::PrintWithTool(file, pdf), QString());
     const std::vector<test::TPdfPage> pages = test::ReadPdf(pdf);
-    // Each history page with whether it opens a form: its first row under the periods is a heading
-    // in capitals without a figure.
-    std::vector<std::pair<size_t, bool>> history;
+    int history = 0;
+    std::vector<size_t> years; // the most closing dates on a line of each history page
     for (size_t i = 0; i < pages.size(); ++i) {
       const QStringList lines = pages[i].Text.split(u'\n');
       const int at = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*HISTORIQUE\\s*"))));
       const int body = int(lines.indexOf(QRegularExpression(QStringLiteral("\\s*Exercice\\s.*")), std::max(at, 0)));
       if (at < 0 || body < 0) continue;
-      QString first;
-      for (int l = body + 1; l < lines.size() && first.isEmpty(); ++l) first = lines[l].trimmed();
-      history.emplace_back(i, !HoldsFigure(first) && first == first.toUpper() && first.contains(QRegularExpression(QStringLiteral("[A-Z]{3}"))));
+      ++history;
+      SCOPED_TRACE(i + 1);
+      const test::TPageBody measured = test::MeasureBody(pages[i]);
+      EXPECT_GE(measured.WidthShare, 0.88) << "the table as wide as the paper";
+      EXPECT_LE(measured.HeightShare, 1.0) << "the table within its page";
+      EXPECT_LT(pages[i].Width, pages[i].Height) << "a portrait page";
+      std::map<int, size_t> dates;
+      for (const auto& w : pages[i].Words)
+        if (IsDate(w.Text) && w.Y1 > pages[i].Height * 0.08 && w.Y2 < pages[i].Height * 0.92) ++dates[int(std::lround(w.Y2))];
+      size_t most = 0;
+      for (const auto& [y, count] : dates) most = std::max(most, count);
+      years.push_back(most);
     }
-    ASSERT_GT(history.size(), 3u);
-    int followed = 0;
-    for (size_t h = 0; h < history.size(); ++h) {
-      const test::TPdfPage& page = pages[history[h].first];
-      SCOPED_TRACE(history[h].first + 1);
-      const test::TPageBody body = test::MeasureBody(page);
-      EXPECT_GE(body.WidthShare, 0.88) << "the table as wide as the paper";
-      if (h + 1 < history.size() && !history[h + 1].second && history[h + 1].first == history[h].first + 1) {
-        ++followed;
-        EXPECT_GE(body.HeightShare, 0.9) << "rows down to the page's foot";
-      }
-    }
-    EXPECT_GT(followed, 0);
+    EXPECT_GT(history, 3);
+    const size_t all = years.empty() ? 0 : *std::max_element(years.begin(), years.end());
+    EXPECT_GE(all, 3u);
+    for (size_t y = 0; y < years.size(); ++y) EXPECT_EQ(years[y], all) << "history page " << y + 1 << " shows every year";
   }
 }
 
@@ -206,45 +207,24 @@ TEST(ClientPages, HistoryYearColumnsShareOneWidth) {
   EXPECT_GT(measured, 10);
 }
 
-// A tax form follows the form before on its page when it fits whole in the room left there: no
-// history page under half full is followed by a page whose rows would have fitted under its own.
-TEST(ClientPages, HistoryFormsShareAPageWhereTheyFit) {
+// Each tax form starts a page of its own (the model's break before it): no history page holds
+// the headings of two forms.
+TEST(ClientPages, HistoryFormsStartAPageOfTheirOwn) {
   const TPrinted printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
-  static const QRegularExpression annexes(QStringLiteral("(^|\\n)\\s*RATIOS\\s*\\n"));
+  static const QRegularExpression form(QStringLiteral("\\(20\\d\\d(-[A-Z]+)?\\)"));
+  int headed = 0;
   for (const auto& [pdf, pages] : printed) {
     SCOPED_TRACE(pdf.toStdString());
-    // Each history page: its body's top and foot, and the foot of its column headings (the dates).
-    struct TSpan {
-      size_t Page;
-      double Top, Foot, Titles;
-      bool Annexes; // the annexes start on it ("RATIOS"): an element of its own
-    };
-    std::vector<TSpan> history;
     for (size_t i = 0; i < pages.size(); ++i) {
-      const test::TPdfPage& page = pages[i];
-      if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) continue;
-      TSpan span{i, 1e9, 0, 0, page.Text.contains(annexes)};
-      for (const auto& w : page.Words) {
-        if (w.Y1 < page.Height * 0.08 || w.Y2 > page.Height * 0.92) continue; // header and footer
-        span.Top = std::min(span.Top, w.Y1);
-        span.Foot = std::max(span.Foot, w.Y2);
-        if (IsDate(w.Text)) span.Titles = std::max(span.Titles, w.Y2);
-      }
-      if (span.Titles > 0) history.push_back(span);
-    }
-    ASSERT_FALSE(history.empty());
-    // The room of a page: the tallest body of the element (its full pages reach the foot).
-    double room = 0;
-    for (const TSpan& s : history) room = std::max(room, s.Foot - s.Top);
-    for (size_t h = 0; h + 1 < history.size(); ++h) {
-      const TSpan &page = history[h], &next = history[h + 1];
-      if (next.Page != page.Page + 1 || next.Annexes) continue;
-      SCOPED_TRACE(page.Page + 1);
-      const double used = page.Foot - page.Top, rows = next.Foot - next.Titles;
-      if (used < 0.5 * room) EXPECT_GT(used + rows, 0.97 * room) << "the next page's rows fit under this page's";
+      if (!pages[i].Text.contains(QStringLiteral("HISTORIQUE"))) continue;
+      SCOPED_TRACE(i + 1);
+      const qsizetype forms = pages[i].Text.count(form);
+      EXPECT_LE(forms, 1) << "two forms on one page";
+      headed += forms > 0 ? 1 : 0;
     }
   }
+  EXPECT_GT(headed, 5);
 }
 
 // A block of rows under its heading (a product, a loan, a treasury block) is not cut across pages
@@ -289,12 +269,12 @@ TEST(ClientPages, BlocksAreNotCutAcrossPagesWhereTheyFit) {
   }
 }
 
-// The history's annexes ("RATIOS") go on under the history's last page when they fit in the room it
-// leaves; they start a page of their own only when they would not fit there.
-TEST(ClientPages, AnnexesFollowTheHistoryWhereTheyFit) {
+// The history's annexes ("RATIOS"), an element of their own, start a page of their own: no figure
+// of the history above their heading.
+TEST(ClientPages, AnnexesStartAPageOfTheirOwn) {
   const TPrinted printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
-  int following = 0;
+  int starting = 0;
   for (const auto& [pdf, pages] : printed) {
     SCOPED_TRACE(pdf.toStdString());
     // A history page's body: its top, its foot, the foot of its first period headings (the dates),
@@ -303,7 +283,6 @@ TEST(ClientPages, AnnexesFollowTheHistoryWhereTheyFit) {
       double Top = 1e9, Foot = 0, Titles = 1e9, Annexes = -1;
     };
     std::map<size_t, TSpan> history;
-    double room = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
       const test::TPdfPage& page = pages[i];
       if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) continue;
@@ -317,31 +296,25 @@ TEST(ClientPages, AnnexesFollowTheHistoryWhereTheyFit) {
       }
       if (span.Titles >= 1e9) continue;
       history[i] = span;
-      room = std::max(room, span.Foot - span.Top);
     }
     for (const auto& [i, span] : history) {
       if (span.Annexes < 0) continue;
       SCOPED_TRACE(i + 1);
-      // Figures of the history above the annexes' heading: they follow on its page.
+      ++starting;
       const test::TPdfPage& page = pages[i];
       const bool shared = std::any_of(page.Words.begin(), page.Words.end(),
                                       [&](const auto& w) { return w.Y1 > span.Titles && w.Y2 < span.Annexes && IsFigure(w.Text); });
-      if (shared) {
-        ++following;
-        continue;
-      }
-      const auto before = history.find(i - 1);
-      if (before == history.end()) continue;
-      const double used = before->second.Foot - before->second.Top, rows = span.Foot - span.Annexes;
-      EXPECT_GT(used + rows, 0.97 * room) << "the annexes fit under the page before";
+      EXPECT_FALSE(shared) << "history figures above the annexes";
     }
   }
-  EXPECT_GT(following, 0) << "the annexes follow the history in one dossier at least";
+  EXPECT_GT(starting, 0) << "the annexes print in one dossier at least";
 }
 
 // Each chapter prints its text at one size, never under eight points (the footer's): the smallest
 // and the most common word of every page's body have the chapter's height. The identity, which the
-// dossier's cover opens, has the body's: the size most pages of the other chapters print at.
+// dossier's cover opens, has the body's: the size most pages of the other chapters print at. The
+// history's pages each print their table fitted to the paper: their figures at one size on each
+// page, the chapter's size its smallest.
 TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
   const TPrinted printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
@@ -350,6 +323,7 @@ TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
     SCOPED_TRACE(pdf.toStdString());
     // Each chapter's pages after its cover (the first: the identity) with their body's height.
     std::vector<std::vector<std::pair<size_t, double>>> chapters;
+    std::set<size_t> history; // the history's chapter: each page at its own fit, the chapter's size its smallest
     for (size_t i = 0; i < pages.size(); ++i) {
       if (pages[i].Text.contains(QStringLiteral("Imprimé le"))) {
         chapters.emplace_back();
@@ -359,6 +333,12 @@ TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
       ASSERT_FALSE(chapters.empty()) << "a page before the dossier's cover";
       const test::TPageBody body = test::MeasureBody(pages[i]);
       if (body.Words == 0) continue;
+      if (pages[i].Text.contains(QStringLiteral("HISTORIQUE"))) {
+        EXPECT_NEAR(body.SmallestFigure, body.LargestFigure, 0.01) << "figures of two sizes on a history page";
+        history.insert(chapters.size() - 1);
+        chapters.back().emplace_back(i, body.CommonHeight);
+        continue;
+      }
       EXPECT_NEAR(body.SmallestHeight, body.CommonHeight, 0.01) << "a word smaller than the page's text";
       EXPECT_GE(body.CommonHeight, body.FooterHeight - 0.01) << "under eight points";
       chapters.back().emplace_back(i, body.CommonHeight);
@@ -368,8 +348,11 @@ TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
     std::map<long, int> pagesBySize; // hundredths of a point
     for (size_t c = 0; c < chapters.size(); ++c) {
       if (chapters[c].empty()) continue;
-      const double size = chapters[c].front().second;
-      for (const auto& [page, height] : chapters[c]) EXPECT_NEAR(height, size, 0.01) << "page " << page + 1 << " of chapter " << c;
+      double size = chapters[c].front().second;
+      if (history.count(c) > 0)
+        for (const auto& [page, height] : chapters[c]) size = std::min(size, height);
+      else
+        for (const auto& [page, height] : chapters[c]) EXPECT_NEAR(height, size, 0.01) << "page " << page + 1 << " of chapter " << c;
       if (c > 0) pagesBySize[std::lround(size * 100)] += int(chapters[c].size());
     }
     const auto body = std::max_element(pagesBySize.begin(), pagesBySize.end(), [](const auto& a, const auto& b) { return a.second < b.second; });

@@ -409,7 +409,8 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         EXPECT_EQ(test::CutLabels(page).join(" | ").toStdString(), "");
         if (pages == &tool) EXPECT_EQ(undrawn[size_t(i)].join(" | ").toStdString(), "");
         const test::TPageBody body = test::MeasureBody(page);
-        EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
+        // The history's pages print their tables fitted whole to the paper, at the size that gives.
+        if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         const bool identity = page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"));
         if (std::max(body.WidthShare, body.HeightShare) < 0.85 && !identity) {
           bool sized = false;
