@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,18 @@ QString LineOf(const QString& text, const QString& label) {
   for (const QString& line : text.split(QLatin1Char('\n')))
     if (line.trimmed().startsWith(label)) return line.simplified();
   return {};
+}
+
+// The label and its figures over every group of columns its table is printed in (lines whose
+// label merely starts with it left aside).
+QString RowOf(const QString& text, const QString& label) {
+  static const QRegularExpression figures(QStringLiteral("^( [-\\d][\\d ,]*)?$"));
+  QString row = label;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const QString rest = line.simplified().mid(label.size());
+    if (line.trimmed().startsWith(label) && figures.match(rest).hasMatch()) row += rest;
+  }
+  return row;
 }
 
 TEST(ZvdossierIasIfrsView, TheOptionShowsTheRestatementsAndTheSwitchSaysTheAnalysisIsRestated) {
@@ -93,7 +106,7 @@ TEST(ZvdossierIasIfrsView, TheOptionShowsTheRestatementsAndTheSwitchSaysTheAnaly
       << LineOf(analysis, QStringLiteral("EXCÉDENT BRUT D'EXPLOITATION (EBE)")).toStdString();
   // The valuation's corrections sheet keeps the French EBITDA of each year, the one the valuation
   // takes (2024: 234,000, not the analysis' 247,800), so its adjusted EBITDA is the valuation's.
-  EXPECT_EQ(LineOf(analysis, QStringLiteral("Excédent brut d'exploitation corrigé")).toStdString(),
+  EXPECT_EQ(RowOf(analysis, QStringLiteral("Excédent brut d'exploitation corrigé")).toStdString(),
             std::string("Excédent brut d'exploitation corrigé 195 000 214 500 234 000"));
 }
 
