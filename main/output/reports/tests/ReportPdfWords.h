@@ -72,14 +72,35 @@ struct TAlignment {
   std::vector<int> HeadedPages;
   std::map<QString, int> Filled; // by column heading: the figures other than zero under it
 };
+// The heights of the lines low on the page that stand at the same place on most pages: the footer
+// (a table's last row lands wherever its page ends).
+inline std::vector<double> FooterLines(const std::vector<TBoxPage>& pages) {
+  std::map<long, int> seen;
+  for (const TBoxPage& page : pages) {
+    std::vector<long> here;
+    for (const TBoxWord& w : page.Words)
+      if (w.Y1 > page.Height * 0.85) here.push_back(std::lround(w.Y1));
+    std::sort(here.begin(), here.end());
+    here.erase(std::unique(here.begin(), here.end()), here.end());
+    for (long y : here) ++seen[y];
+  }
+  std::vector<double> lines;
+  for (const auto& [y, count] : seen)
+    if (pages.size() >= 3 && count * 2 > int(pages.size())) lines.push_back(double(y));
+  return lines;
+}
+
 inline TAlignment FiguresUnderHeadings(const std::vector<TBoxPage>& pages) {
   static const QRegularExpression figure(QStringLiteral("^[-+]?\\d{1,3}( \\d{3})*(,\\d+)?( ?%| pt)?$"));
   TAlignment a;
+  const std::vector<double> footer = FooterLines(pages);
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    // The page's header and footer left aside.
+    // The page's header and footer left aside: the footer's lines where they repeat from page to
+    // page, else the page's lowest band.
+    const double foot = footer.empty() ? pages[p].Height * 0.92 : *std::min_element(footer.begin(), footer.end()) - 1;
     std::vector<TBoxWord> body;
     for (const TBoxWord& w : pages[p].Words)
-      if (w.Y1 > pages[p].Height * 0.055 && w.Y2 < pages[p].Height * 0.92) body.push_back(w);
+      if (w.Y1 > pages[p].Height * 0.055 && w.Y1 < foot && w.Y2 < pages[p].Height - 14) body.push_back(w);
     const std::vector<TBoxWord> labels = Phrases(body, 8), phrases = Phrases(body, 2.5);
     const auto head = std::find_if(labels.begin(), labels.end(), [](const TBoxWord& w) {
       return w.Text.startsWith(QStringLiteral("Exercice")) || w.Text.startsWith(QStringLiteral("Scénario"));
