@@ -10,7 +10,7 @@ DOCTYPE declares an expansion bomb, 888888888 a service answer whose DOCTYPE dec
 others three full years.
 Argument: the code map whose codes get values, and how many elements a year holds.
 """
-import base64, hashlib, os, re, sys, threading, time
+import base64, hashlib, re, sys, threading, time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 NS = 'nembra:_'
@@ -137,21 +137,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send(200, xml.encode())
 
 
-def end_with_parent():
-    """Ends the service once the process that started it is gone (even killed)."""
-    parent = os.getppid()
-
-    def watch():
-        while os.getppid() == parent:
-            time.sleep(0.5)
-        os._exit(0)
-
-    threading.Thread(target=watch, daemon=True).start()
-
-
 def main():
     global CODES, PER_YEAR
-    end_with_parent()
     if len(sys.argv) > 1:
         text = open(sys.argv[1], encoding='utf-8').read()
         part = text.split('nembra:_ComptesConsolides')[0]

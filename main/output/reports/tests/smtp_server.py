@@ -3,12 +3,9 @@
 
 usage: smtp_server.py FOLDER MODE [CERT KEY]
 MODE: starttls (STARTTLS offered and required), plain (no STARTTLS), refuse (550 to DATA)."""
-import os
 import socket
 import ssl
 import sys
-import threading
-import time
 from pathlib import Path
 
 from aiosmtpd.controller import Controller
@@ -29,21 +26,8 @@ class Store:
         return "250 OK"
 
 
-def end_with_parent():
-    """Ends the service once the process that started it is gone (even killed)."""
-    parent = os.getppid()
-
-    def watch():
-        while os.getppid() == parent:
-            time.sleep(0.5)
-        os._exit(0)
-
-    threading.Thread(target=watch, daemon=True).start()
-
-
 def main():
     folder, mode = sys.argv[1], sys.argv[2]
-    end_with_parent()
     sock = socket.socket()
     sock.bind(("127.0.0.1", 0))
     port = sock.getsockname()[1]
