@@ -652,7 +652,7 @@ void TImprimerDlg::FinishPdf(const QString& file, TPdfOutput& pdf) {
     return;
   }
   QApplication::processEvents();
-  OpenWrittenPdf(file, OpenPdf ? OpenPdf : OpenWithDesktop);
+  OpenWrittenPdf(file, OpenPdf);
 }
 
 void TImprimerDlg::btImprimerClick(QAbstractButton* sender) {

@@ -2,44 +2,35 @@
 
 #include "main/output/print/PdfOutput.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 namespace zelvane::print {
 
 namespace {
-// xdg-open's result when no program takes the file: the system's "no association" (31).
-constexpr int kNoProgram = 3, kNoAssociation = 31;
+// The opener's "no program for this file" (xdg-open's 3, or no opener at all: 127) is the system's
+// "no association" (31) of the message.
+constexpr int kNoProgram = 3, kNoOpener = 127, kNoAssociation = 31;
+
+void TellAndOpenFolder(const QString& file, int result, const std::function<void(const QString&)>& openFolder) {
+  ui::MessageDlg(PdfNotOpenedText(result), ui::TMsgDlgType::mtWarning, ui::mbOK);
+  openFolder(QFileInfo(file).absolutePath());
+}
 } // namespace
 
-int OpenWithDesktop(const QString& path) {
-  auto* opener = new QProcess(QCoreApplication::instance());
-  opener->setProgram(QStringLiteral("xdg-open"));
-  opener->setArguments({path});
-  opener->setStandardOutputFile(QProcess::nullDevice());
-  opener->setStandardErrorFile(QProcess::nullDevice());
-  QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-  opener->start();
-  if (!opener->waitForStarted()) {
-    opener->deleteLater();
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : kNoAssociation;
-  }
-  // The opener hands the file to its program and ends; one that stays is taken as opening it.
-  if (!opener->waitForFinished(10000)) return 0;
-  if (opener->exitStatus() != QProcess::NormalExit) return kNoAssociation;
-  const int code = opener->exitCode();
-  return code == kNoProgram ? kNoAssociation : code;
-}
-
 void OpenWrittenPdf(const QString& file, const std::function<int(const QString&)>& open) {
-  const int result = open(file);
-  if (result == 0) return;
-  ui::MessageDlg(PdfNotOpenedText(result), ui::TMsgDlgType::mtWarning, ui::mbOK);
-  open(QFileInfo(file).absolutePath());
+  if (open) {
+    if (const int result = open(file); result != 0) TellAndOpenFolder(file, result, [&open](const QString& folder) { open(folder); });
+    return;
+  }
+  ui::OpenWithDesktop(QUrl::fromLocalFile(file), QCoreApplication::instance(), [file](int code) {
+    TellAndOpenFolder(file, code == kNoProgram || code == kNoOpener ? kNoAssociation : code, [](const QString& folder) {
+      ui::OpenWithDesktop(QUrl::fromLocalFile(folder), QCoreApplication::instance(), {});
+    });
+  });
 }
 
 } // namespace zelvane::print
