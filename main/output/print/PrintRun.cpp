@@ -271,7 +271,6 @@ void TPrintRun::Run() {
       if (counted) CountFittedPages(line.Kind);
     }
     if (print) LanceImpression(line.Kind, true);
-    FFollowOn = false;
     if (line.Code == ecSeasonality)
       if (const TBookRef tres = GetBookByIndex(biTreasury)) {
         tres->SetSheet(1);
@@ -574,9 +573,8 @@ void TPrintRun::CountFittedPages(int kind) {
       return;
     }
     TLabelFitter(FOutput, FWrapped).WrapLabels(book);
-    const bool followOn = std::exchange(FFollowOn, false);
-    if (!followOn) FStacker.Break();
-    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, followOn, FKeepSide, FPoints);
+    FStacker.Break();
+    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, false, FKeepSide, FPoints);
   }
   FStacker.Break();
   FWrapped.reset();
@@ -604,12 +602,11 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
       book.SetSheet(sheet);
       return;
     }
-    const bool followOn = std::exchange(FFollowOn, false) && !FAsLaidOut;
-    if ((!valuation && !followOn) || FAsLaidOut) FStacker.Break();
+    if (!valuation || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {
       TLabelFitter(FOutput, FWrapped).WrapLabels(book);
-      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, followOn, FKeepSide, FPoints);
+      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, false, FKeepSide, FPoints);
       FOutput.SetStacking(fitted->Tops());
     }
     FOutput.Output(book, kind);

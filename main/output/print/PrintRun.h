@@ -171,9 +171,6 @@ private:
   bool FAsLaidOut = false;
   // The room left on the page the last output ended on.
   TPageStacker FStacker;
-  // The next element goes on under the page the element before ended on when its first page fits
-  // there whole (the history's annexes after the history).
-  bool FFollowOn = false;
   bool FElementLandscape = false; // the side of the paper of the element being prepared
   bool FKeepSide = false;         // its pages keep that side
   // The history's areas, cut to the paper's height, print each fitted whole to its page.
