@@ -2,6 +2,7 @@
 // the progress window has gone before the message.
 #include "main/shell/DossierState.h"
 #include "main/dossier/forms/DossierFileServices.h"
+#include "main/dossier/DossierModels.h"
 #include "main/dossier/forms/SaveAsDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/shell/InfoDlg.h"
@@ -11,11 +12,14 @@
 #include "main/shell/workbook/ModelBooks.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
+#include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -67,12 +71,22 @@ std::vector<std::unique_ptr<QWidget>> ShowMainWindow(app::TZelvaneHistPrev& main
   return forms;
 }
 
+// A main window run in a folder of its own, its messages answered by the sink.
+template <class TSink> struct TMainWindowRun {
+  TMainWindowRun() {
+    test::EnsureApplication();
+    test::StartMainWindowRun(Dir.path());
+  }
+  ~TMainWindowRun() { test::EndMainWindowRun(); }
+  QTemporaryDir Dir;
+  TSink Sink;
+  ui::TMessageSinkScope SinkScope{Sink};
+};
+
 TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
-  test::EnsureApplication();
-  QTemporaryDir dir;
-  TProgressSink sink;
-  ui::TMessageSinkScope sinkScope(sink);
-  test::StartMainWindowRun(dir.path());
+  TMainWindowRun<TProgressSink> run;
+  QTemporaryDir& dir = run.Dir;
+  auto& sink = run.Sink;
   const QString unwritable = UnwritableFolder(dir);
   ASSERT_FALSE(unwritable.isEmpty());
   {
@@ -127,16 +141,13 @@ TEST(FailedSaveWindow, MenusAnswerTheMouseAtOnce) {
     }
     for (auto& child : app::ChildForms()) delete child.data();
   }
-  test::EndMainWindowRun();
 }
 
 // A refused save-as shows the dialog again where it stood, also after the user moved it.
 TEST(FailedSaveWindow, SaveAsComesBackWhereItStood) {
-  test::EnsureApplication();
-  QTemporaryDir dir;
-  ui::TScriptedMessageSink sink;
-  ui::TMessageSinkScope sinkScope(sink);
-  test::StartMainWindowRun(dir.path());
+  TMainWindowRun<ui::TScriptedMessageSink> run;
+  QTemporaryDir& dir = run.Dir;
+  auto& sink = run.Sink;
   const QString unwritable = UnwritableFolder(dir);
   ASSERT_FALSE(unwritable.isEmpty());
   {
@@ -170,7 +181,53 @@ TEST(FailedSaveWindow, SaveAsComesBackWhereItStood) {
     }
     for (auto& child : app::ChildForms()) delete child.data();
   }
-  test::EndMainWindowRun();
+}
+
+// A save-as the user stops at a cell in error leaves him on that cell: the dialog does not come back.
+TEST(FailedSaveWindow, SaveAsStoppedAtACellInErrorDoesNotComeBack) {
+  TMainWindowRun<ui::TScriptedMessageSink> run;
+  QTemporaryDir& dir = run.Dir;
+  auto& sink = run.Sink;
+  {
+    app::TZelvaneHistPrev main;
+    auto forms = ShowMainWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    shared::Modules().HistoryModule = true;
+    ASSERT_FALSE(OpenDossierModels(test::kProgramDir, true).isEmpty()) << "no models built";
+    sheet::TBook& history = *shared::Books()[shared::biHistory];
+    history.SetSheet(1);
+    // The first cell the dossier file keeps: a typed cell of a coded row, in the first year.
+    const int col = shared::FindCodeColumn(&history, QStringLiteral("3000"));
+    ASSERT_GT(col, 0);
+    int row = 0;
+    for (int r = 2; r < history.LastRow() && row == 0; ++r)
+      if (!history.Text(r, history.LastCol()).isEmpty() && !history.CellFormat(1, r, col).Locked && history.Type(1, r, col) >= 0) row = r;
+    ASSERT_GT(row, 0);
+    history.SetFormula(1, row, col, QStringLiteral("1+#REF!"));
+    history.Recalc();
+    sink.Answer(ui::mrCancel);
+    int shown = 0;
+    std::function<void(TSaveAsDlg&)> save = [&](TSaveAsDlg& dialog) {
+      if (++shown > 1) return dialog.btAnnuler->click();
+      WhenSaveAsShows(save, 25);
+      dialog.ebDirectory->setText(dir.path());
+      dialog.ebDossier->setText(QStringLiteral("Essai"));
+      dialog.btOk->click();
+    };
+    WhenSaveAsShows(save);
+    main.RunCommand(QStringLiteral("MenuEnregistrerDossierSous"));
+    // Whatever the second watch would have seen.
+    QTest::qWait(700);
+    EXPECT_EQ(shown, 1);
+    ASSERT_FALSE(sink.Requests.empty());
+    EXPECT_TRUE(sink.Requests.front().text.startsWith(QStringLiteral("Erreur #REF dans ["))) << sink.Requests.front().text.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Essai.zt7"))));
+    EXPECT_EQ(history.Sheet(), 1);
+    EXPECT_EQ(history.Row(), row);
+    EXPECT_EQ(history.Col(), col);
+    for (auto& child : app::ChildForms()) delete child.data();
+  }
+  shared::ReleaseBooks();
 }
 
 } // namespace
