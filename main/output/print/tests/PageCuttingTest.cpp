@@ -1,10 +1,20 @@
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/HistoryPreview.h"
 #include "main/output/print/PageCutting.h"
+#include "main/output/print/PdfCommand.h"
+#include "main/output/print/PrintRun.h"
+#include "PrintTestSupport.h"
+#include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "platform/ui/tests/LaptopScreen.h"
 
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace zelvane;
 using namespace zelvane::print;
@@ -142,3 +152,80 @@ TEST(HistoryPreview, FinalPage) {
   EXPECT_EQ(HistoryPreviewPages(*book), QStringList({"A1:E12"}));
 }
 
+namespace {
+
+// The filled rows (shown, a label in the first block column) of each page the run cuts for the
+// long tables, counted at each output as the book stands then.
+class TCutPagesOutput : public IPageOutput {
+public:
+  struct TPage {
+    int Kind;
+    QString Area;
+    int Filled;
+    int Pages; // of the output
+  };
+  void Output(sheet::TBook& book, int kind) override {
+    static const QList<int> cut = {shared::ckHistory, shared::ckComponents, shared::ckGeneralFactors, shared::ckAnnual, shared::ckValuation};
+    if (!cut.contains(kind)) return;
+    static const QRegularExpression rows(QStringLiteral("[A-Za-z]+\\$?(\\d+):\\$?[A-Za-z]+\\$?(\\d+)"));
+    const int label = kind == shared::ckValuation ? 2 : 1;
+    std::vector<TPage> pages;
+    for (auto it = rows.globalMatch(book.PrintArea()); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      int filled = 0;
+      for (int r = m.captured(1).toInt(); r <= m.captured(2).toInt(); ++r)
+        filled += !book.RowHidden(r) && !book.Text(r, label).trimmed().isEmpty() ? 1 : 0;
+      pages.push_back({kind, m.captured(), filled, 0});
+    }
+    for (TPage& page : pages) page.Pages = int(pages.size());
+    Pages.insert(Pages.end(), pages.begin(), pages.end());
+  }
+  std::vector<TPage> Pages;
+};
+
+} // namespace
+
+// Both examples, portrait and landscape: the model's page marks give no page of the history, the
+// forecast, the annual tables or the valuation with fewer than four rows, but a block the model
+// makes that short (a valuation method on one page); the PDF's pages read back the same.
+TEST(CutPagesOfTheExamples, NoShortPage) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  ui::test::LaptopApplication();
+  analysis::forms::InstallAnalysisTools(); // as the program and the tool do at start
+  constexpr int kFewest = 4;
+  test::TConfigFolder config;
+  QTemporaryDir out;
+  const struct {
+    QString Dossier;
+    bool Landscape;
+  } cases[] = {{test::ExampleDossier(), false}, {test::ExampleDossier(), true}, {test::SimplifiedExampleDossier(), false}, {test::SimplifiedExampleDossier(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QFileInfo(c.Dossier).fileName().toStdString() + (c.Landscape ? " landscape" : " portrait"));
+    dossier::LoadDossierForTool(c.Dossier, test::kProgramDir);
+    TPrintOptions options = LoadPrintOptions();
+    options.Landscape = c.Landscape;
+    options.Covers = false;
+    TElementList list;
+    list.Build(ListInputsOfDossier(true));
+    list.SetAll(true);
+    struct THost : IPrintHost {
+      void ShowError(const QString& m) override { ADD_FAILURE() << m.toStdString(); }
+    } host;
+    TCutPagesOutput cut;
+    TPrintRun(host, options, list, cut).Run();
+    ASSERT_GT(cut.Pages.size(), 20u);
+    for (const TCutPagesOutput::TPage& page : cut.Pages)
+      if (page.Pages > 1 || page.Kind != shared::ckValuation)
+        EXPECT_GE(page.Filled, kFewest) << "kind " << page.Kind << ", " << page.Area.toStdString();
+    const QString file = out.filePath(QStringLiteral("dossier.pdf"));
+    PrintDossierToPdf(file, options, {}, true, false);
+    shared::ReleaseBooks();
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
+    ASSERT_GT(pages.size(), 20u);
+    for (const char* chapter : {"HISTORIQUE", "COMPOSANTES DE L'ACTIVITÉ", "FACTEURS GÉNÉRAUX", "COMPTES ANNUELS"}) {
+      const std::vector<int> rows = test::TableRows(pages, QString::fromUtf8(chapter));
+      for (size_t i = 0; i < pages.size(); ++i)
+        if (rows[i] >= 0) EXPECT_GE(rows[i], kFewest) << chapter << ", page " << i + 1;
+    }
+  }
+}
