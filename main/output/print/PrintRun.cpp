@@ -336,6 +336,7 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.AutoRowHeights = FHost.AutoRowHeights();
   context.Margins = CutMargins();
   TPageCutter cutter(book, context);
+  // How a block's printed height is measured is ours: rows as tall as their labels wrapped on paper.
   cutter.BeforeMeasure = [this, &book, titleRow1, titleRow2, kind](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
     // The history's labels the window wrapped for its width wrap for the paper's.
