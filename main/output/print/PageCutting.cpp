@@ -12,10 +12,6 @@ namespace zelvane::print {
 
 using namespace shared;
 
-namespace {
-constexpr int kShortPage = 5; // filled rows
-}
-
 void PrepareRowHeights(sheet::TBook& book, const TCutContext& context) {
   if (context.BookIndex == biValuation || !context.AutoRowHeights) return;
   if (context.BookIndex == biHistory) {
@@ -45,10 +41,9 @@ QString JoinPages(const QStringList& pages) { return pages.join(text::FormatSett
 
 int TPageCutter::Height(int first, int last) const {
   if (last < first) return 0;
-  const int titles = first > FContext.TitleRow2 ? FTitles : 0;
   const int i = first - FTopsFirst, j = last + 1 - FTopsFirst;
-  if (i >= 0 && j < int(FTops.size())) return titles + int(FTops[size_t(j)] - FTops[size_t(i)]);
-  return titles + FBook.RangeRect(first, FFirstCol, last, FLastCol).Height;
+  if (i >= 0 && j < int(FTops.size())) return int(FTops[size_t(j)] - FTops[size_t(i)]);
+  return FBook.RangeRect(first, FFirstCol, last, FLastCol).Height;
 }
 
 void TPageCutter::MeasureRows(int first, int end) {
@@ -69,77 +64,10 @@ void TPageCutter::AddPageRange(int first, int last) {
   while (last > first && Blank(last)) --last;
   FBook.SetSelection(first, FFirstCol, last, FLastCol);
   FPages << FBook.Selection();
-  FRanges.emplace_back(first, last);
-}
-
-bool TPageCutter::Heading(int row) const {
-  if (Blank(row)) return false;
-  for (int c = FFirstCol + 1; c <= FLastCol; ++c)
-    if (!FBook.ColHidden(c) && !FBook.Text(row, c).trimmed().isEmpty()) return false;
-  return true;
-}
-
-int TPageCutter::Filled(int first, int last, int enough) const {
-  int filled = 0;
-  for (int r = first; r <= last && filled < enough; ++r)
-    filled += Blank(r) || (r >= FContext.TitleRow1 && r <= FContext.TitleRow2) ? 0 : 1;
-  return filled;
-}
-
-QStringList TPageCutter::JoinedPages() {
-  std::vector<std::pair<int, int>> joined;
-  for (const auto& [first, last] : FRanges) {
-    int filled = Filled(first, last, kShortPage);
-    if (!joined.empty()) {
-      auto& before = joined.back();
-      const bool shortBefore = Filled(before.first, before.second, kShortPage) < kShortPage;
-      if ((filled < kShortPage || shortBefore) && Height(before.first, last) <= FLimit) {
-        before.second = last;
-        continue;
-      }
-      if (shortBefore) {
-        // A short page that could join neither side takes the first rows of this one while they fit
-        // and this one keeps five filled rows.
-        int end = before.second;
-        while (end + 1 < last && Height(before.first, end + 1) <= FLimit && Filled(end + 2, last, kShortPage) >= kShortPage) ++end;
-        // A heading goes with its block.
-        while (end > before.second && (Blank(end) || Heading(end))) --end;
-        if (end > before.second) {
-          before.second = end;
-          joined.emplace_back(end + 1, last);
-          continue;
-        }
-      }
-    }
-    if (!joined.empty() && filled < kShortPage) {
-      auto& before = joined.back();
-      // Too tall together: the page takes the last rows of the page before, up to five filled rows,
-      // when that page keeps five.
-      int start = first;
-      while (start - 1 > before.first && filled < kShortPage)
-        if (!Blank(--start)) ++filled;
-      while (start - 1 > before.first && (Blank(start - 1) || Heading(start - 1))) --start;
-      const int kept = start > before.first ? Filled(before.first, start - 1, kShortPage) : 0;
-      if (start < first && kept >= kShortPage && Height(start, last) <= FLimit) {
-        before.second = start - 1;
-        while (before.second > before.first && Blank(before.second)) --before.second;
-        joined.emplace_back(start, last);
-        continue;
-      }
-    }
-    joined.emplace_back(first, last);
-  }
-  QStringList pages;
-  for (const auto& [first, last] : joined) {
-    FBook.SetSelection(first, FFirstCol, last, FLastCol);
-    pages << FBook.Selection();
-  }
-  return pages;
 }
 
 QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeText) {
   FPages.clear();
-  FRanges.clear();
   const bool valuation = FContext.BookIndex == biValuation;
   const bool decision = FContext.BookIndex == biDecision;
   // 1. Selecting a range may change the first column's width: put it back.
@@ -173,60 +101,29 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
   const sheet::TPrintSettings& print = FBook.Print();
   double m = std::lround((FContext.Landscape ? 11905 : 16837) * 1.2);
   if (decision && FContext.Landscape) m = std::lround(m * 1.1);
+  // The run's margins rather than those a book keeps from the run before: a second run prints the
+  // pages of the first.
   const double margins = FContext.Margins >= 0 ? FContext.Margins : print.MarginTop + print.MarginBottom;
   FLimit = int(m) - int(std::lround(margins * 1440));
   if (decision && !FContext.Landscape) FLimit = 30000;
-  FTitles = 0;
-  const double room = PageRoom ? PageRoom(first, end, FFirstCol, FLastCol) : 0;
-  FDrawnRoom = room > 0;
-  if (FDrawnRoom) {
-    FLimit = int(room);
-    for (int r = std::max(1, FContext.TitleRow1); r <= FContext.TitleRow2; ++r) FTitles += FBook.RowHidden(r) ? 0 : FBook.RowHeight(r);
-  }
   auto mark = [&](int row) { return marker > 0 ? FBook.Text(row, marker) : QString(); };
-  // A row that ends a block of rows: a heading or a blank row shown.
-  auto ends = [&](int row) { return !FBook.RowHidden(row) && (Heading(row) || FBook.Text(row, FFirstCol).trimmed().isEmpty()); };
   // 8., 9.
   int ps = first, lc = first;
-  // The break of a page that ends at `lc`, moved up before the heading of the block it would cut
-  // when that block fits whole on a page (pages cut at the drawn room fill down to their foot).
-  auto keepBlock = [&](int lc) {
-    if (FDrawnRoom || lc + 1 > end || ends(lc + 1)) return lc;
-    int start = lc;
-    while (start > ps && !(Heading(start) && !FBook.RowHidden(start))) --start;
-    // The headings right above it go with it.
-    while (start - 1 > ps && (Blank(start - 1) || Heading(start - 1))) --start;
-    const QString at = mark(start);
-    if (start <= ps || (at != QLatin1String("0") && at != QLatin1String("1"))) return lc;
-    int next = lc + 1;
-    while (next <= end && !ends(next) && mark(next) != QLatin1String("1")) ++next;
-    return Height(start, next - 1) <= FLimit ? start - 1 : lc;
-  };
   for (int b = first + 1; b <= end; ++b) {
     const QString m = mark(b);
-    // On pages cut at the drawn room, a break under too few rows (a first page's titles) is passed.
-    bool forced = m == QLatin1String("1") && !(FDrawnRoom && Filled(ps, b - 1, kShortPage) < kShortPage);
-    // On pages cut at the drawn room, the part the break starts follows on the same page when it
-    // fits whole in the room left there.
-    if (forced && FDrawnRoom && !FBook.RowHidden(b)) {
-      int next = b + 1;
-      while (next <= end && (FBook.RowHidden(next) || mark(next) != QLatin1String("1"))) ++next;
-      forced = Height(ps, next - 1) > FLimit;
-    }
-    if (forced) {
+    if (m == QLatin1String("1")) {
       if (FBook.RowHidden(b)) continue;
       if (Height(ps, b - 1) <= FLimit) AddPageRange(ps, b - 1);
       else {
-        lc = keepBlock(lc);
         AddPageRange(ps, lc);
-        AddPageRange(lc + 1, b - 1);
+        // A single row taller than the page leaves no rows for a second page.
+        if (lc + 1 <= b - 1) AddPageRange(lc + 1, b - 1);
       }
       ps = b;
       lc = b;
-    } else if ((m == QLatin1String("0") || m == QLatin1String("1")) && !FBook.RowHidden(b)) {
+    } else if (m == QLatin1String("0") && !FBook.RowHidden(b)) {
       if (Height(ps, b - 1) <= FLimit) lc = b - 1;
       else {
-        lc = keepBlock(lc);
         AddPageRange(ps, lc);
         ps = lc + 1;
         lc = ps;
@@ -234,7 +131,7 @@ QStringList TPageCutter::CutPages(const QString& rangeName, const QString& codeT
     }
   }
   // 10.
-  AddFinalPage(ps, Height(ps, end) > FLimit ? keepBlock(lc) : lc, first, end, FLimit, [this](int a, int b) { return Height(a, b); }, [this](int row) { return Blank(row); },
+  AddFinalPage(ps, lc, first, end, FLimit, [this](int a, int b) { return Height(a, b); }, [this](int row) { return Blank(row); },
                [this](int a, int b) { AddPageRange(a, b); });
   return FPages;
 }

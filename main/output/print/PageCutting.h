@@ -20,7 +20,6 @@ struct TCutContext {
   bool Landscape = false;
   int LastColumn = 15;         // block's last column for the valuation book
   bool AutoRowHeights = true;  // the main window's automatic row heights
-  int TitleRow1 = 0, TitleRow2 = -1; // rows repeated on every page, not counted as a page's rows
   double Margins = -1; // top and bottom margins of the run's pages (inches); below 0 the book's
 };
 
@@ -36,38 +35,23 @@ public:
   QStringList CutPages(const QString& rangeName, const QString& codeText);
   // The page height limit of the last cut (twips).
   int Limit() const { return FLimit; }
-  // The pages of the last cut with each page of fewer than five filled rows joined to the page
-  // before it, or the page after it, when both fit one page; else given the last rows of the page
-  // before up to five filled rows, or the first rows of the page after while they fit: no page left
-  // with a lone heading or total.
-  QStringList JoinedPages();
   // Called with the range's rows, its label column and its last column once the row heights are
   // set and before they are measured: the rows may grow (labels wrapped on paper).
   std::function<void(int first, int end, int labelColumn, int lastColumn)> BeforeMeasure;
-  // Called with the same arguments once the rows are measured: the height of rows, titles
-  // included, that fills a page as the output draws it (twips); 0 for the paper's own estimate.
-  std::function<double(int first, int end, int labelColumn, int lastColumn)> PageRoom;
 
 private:
   void AddPageRange(int first, int last);
   int Height(int first, int last) const;
   bool Blank(int row) const;
-  // A row with a label and nothing else: the heading of the rows after it.
-  bool Heading(int row) const;
-  // The filled rows of First..Last, counted up to Enough.
-  int Filled(int first, int last, int enough) const;
   void MeasureRows(int first, int end);
 
   sheet::TBook& FBook;
   TCutContext FContext;
   int FFirstCol = 1, FLastCol = 15, FLimit = 0;
-  int FTitles = 0; // height of the title rows a page repeats when it starts below them
-  bool FDrawnRoom = false; // the limit is the room of the drawn page
   // Tops of the range's rows from its first row (twips), so that a block's height is one subtraction.
   int FTopsFirst = 0;
   std::vector<long long> FTops;
   QStringList FPages;
-  std::vector<std::pair<int, int>> FRanges; // first and last row of each page of FPages
 };
 
 // The rows after the last break (PS the page start, LC the last allowed break, S and E the range):

@@ -319,15 +319,16 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
 }
 
 QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn) {
-  TCutContext context;
+  int titleRow1 = 0, titleRow2 = -1;
   if (!titles.isEmpty()) try {
       const int sheet = book.Sheet();
       book.SetSelection(titles);
-      context.TitleRow1 = book.SelStartRow();
-      context.TitleRow2 = book.SelEndRow();
+      titleRow1 = book.SelStartRow();
+      titleRow2 = book.SelEndRow();
       book.SetSheet(sheet);
     } catch (const sheet::ESheetError&) {
     }
+  TCutContext context;
   context.BookIndex = ChildKindToBookIndex(kind, -1);
   context.GeneralFactors = kind == ckGeneralFactors;
   context.Landscape = FElementLandscape;
@@ -335,7 +336,8 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.AutoRowHeights = FHost.AutoRowHeights();
   context.Margins = CutMargins();
   TPageCutter cutter(book, context);
-  cutter.BeforeMeasure = [this, &book, &context, kind](int first, int end, int label, int last) {
+  // How a block's printed height is measured is ours: rows as tall as their labels wrapped on paper.
+  cutter.BeforeMeasure = [this, &book, titleRow1, titleRow2, kind](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
     // The history's labels the window wrapped for its width wrap for the paper's.
     if (kind == ckHistory) FWrapped->Unwrap(first, end, label);
@@ -344,16 +346,16 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     // Beside a group of columns the labels repeat in their own column: they wrap within it.
     QSizeF paper;
     if (FKeepSide && shown > label && PaperTwips(book, FElementLandscape, paper) &&
-        !MakeLabelRoom(book, *FWrapped, sheet::TArea{first, label, end, shown}, context.TitleRow1, context.TitleRow2, paper)) {
+        !MakeLabelRoom(book, *FWrapped, sheet::TArea{first, label, end, shown}, titleRow1, titleRow2, paper)) {
       FWrapped->Wrap(first, end, label, label);
-      if (context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1) FWrapped->Wrap(context.TitleRow1, context.TitleRow2, label, label);
+      if (titleRow2 >= titleRow1 && titleRow1 >= 1) FWrapped->Wrap(titleRow1, titleRow2, label, label);
       return;
     }
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
   // The rows left out of the print: the pages are cut without them. They are read on the range's
   // own sheet, whichever sheet the book's window shows.
-  TTable table{kind, {}, context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1 ? context.TitleRow2 + 1 : 1};
+  TTable table{kind, {}, titleRow2 >= titleRow1 && titleRow1 >= 1 ? titleRow2 + 1 : 1};
   const int shown = book.Sheet();
   try {
     book.SetSelection(range);
@@ -362,8 +364,7 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   }
   const TRowsLeftOut leftOut(book, table);
   book.SetSheet(shown);
-  cutter.CutPages(range, code);
-  return cutter.JoinedPages();
+  return cutter.CutPages(range, code);
 }
 
 // The annual tables print on the side of the paper the user chose, cut into groups of periods

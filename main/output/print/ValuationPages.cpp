@@ -63,8 +63,7 @@ void TPrintRun::PrepareValuationBlock(TEvalRec& rec, bool print) {
   context.AutoRowHeights = FHost.AutoRowHeights();
   context.Margins = CutMargins();
   TPageCutter cutter(book, context);
-  cutter.CutPages(rec.Reference, code);
-  book.SetPrintArea(JoinPages(cutter.JoinedPages()));
+  book.SetPrintArea(JoinPages(cutter.CutPages(rec.Reference, code)));
   // 6.
   FCounter.CountElement(print, CountAreas(book.PrintArea()));
   if (!print) return;

@@ -1,10 +1,20 @@
+#include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/HistoryPreview.h"
 #include "main/output/print/PageCutting.h"
+#include "main/output/print/PdfCommand.h"
+#include "main/output/print/PrintRun.h"
+#include "PrintTestSupport.h"
+#include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "platform/ui/tests/LaptopScreen.h"
 
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace zelvane;
 using namespace zelvane::print;
@@ -56,61 +66,30 @@ struct TCutCase {
 
 // Rows are 3000 twips high; a portrait page takes 17324 twips (five rows, not six).
 TEST(CutPages, Cases) {
+  const std::map<int, QString> allowed = {{2, "0"}, {3, "0"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {8, "0"}, {9, "0"}, {10, "0"}, {11, "0"}, {12, "0"}};
   const TCutCase cases[] = {
       {"no markers: one page to the last filled row", {12, {}, {}, {}, {11, 12}}, {"A1:O10"}},
       {"consecutive forced breaks give single rows", {6, {{3, "1"}, {4, "1"}}, {}, {}, {}}, {"A1:O2", "A3:O3", "A4:O6"}},
       {"too tall a block is split once at the last allowed break",
        {10, {{4, "0"}, {9, "1"}}, {}, {}, {}},
        {"A1:O3", "A4:O8", "A9:O10"}},
+      {"the second half of a split block is not measured again", {14, {{3, "0"}, {14, "1"}}, {}, {}, {}}, {"A1:O2", "A3:O13"}},
       {"hidden marked rows are no breaks", {6, {{3, "1"}, {4, "0"}}, {}, {3, 4}, {}}, {"A1:O6"}},
+      {"a hidden allowed break is no break", {10, {{4, "0"}, {6, "0"}}, {}, {6}, {}}, {"A1:O3", "A4:O10"}},
       {"trailing empty or hidden rows end no page", {8, {{5, "1"}}, {}, {8}, {7}}, {"A1:O4", "A5:O6"}},
       {"a marked last row adds no page of its own", {5, {{5, "1"}}, {}, {}, {}}, {"A1:O4"}},
       // The break that overflows starts the next page at the last allowed break; what follows is cut once.
       {"allowed breaks only", {12, {{3, "0"}, {6, "0"}, {9, "0"}}, {}, {}, {}}, {"A1:O5", "A6:O6", "A7:O12"}},
+      {"allowed breaks on every row fill each page", {12, allowed, {}, {}, {}}, {"A1:O5", "A6:O10", "A11:O12"}},
+      // Headings are rows like any other: the break stays where the page is full.
+      {"a heading is cut from its rows where the page is full", {10, allowed, {}, {}, {}, {1, 4, 8}}, {"A1:O5", "A6:O10"}},
+      {"a short page stays as the markers cut it", {7, {{3, "1"}}, {{4, 100}, {5, 100}, {6, 100}}, {}, {4, 5, 6}}, {"A1:O2", "A3:O7"}},
+      {"a page of a lone row before a forced break stays", {6, {{2, "1"}}, {}, {}, {}}, {"A1:O1", "A2:O6"}},
+      {"too tall rows after the last forced break are cut under its row", {9, {{2, "1"}}, {}, {}, {}}, {"A1:O1", "A2:O2", "A3:O9"}},
+      // A forced break after a row taller than the page: that row alone, no empty second page.
+      {"a row taller than the page", {4, {{2, "1"}}, {{1, 20000}}, {}, {}}, {"A1:O1", "A2:O4"}},
   };
   for (const TCutCase& c : cases) EXPECT_EQ(Cut(c.Fixture), c.Expected) << c.Name;
-}
-
-// A block of rows under its heading (a product, a loan) is not cut across pages when it fits on
-// one: the page ends before its heading; a block taller than a page is cut where it must.
-TEST(CutPages, BlocksStayWholeWhereTheyFit) {
-  const std::map<int, QString> allowed = {{2, "0"}, {3, "0"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {8, "0"}, {9, "0"}, {10, "0"}, {11, "0"}, {12, "0"}};
-  const TCutCase cases[] = {
-      {"a block of four rows under its heading moves whole", {10, allowed, {}, {}, {}, {1, 4, 8}}, {"A1:O3", "A4:O7", "A8:O10"}},
-      {"two headings go with their block", {10, allowed, {}, {}, {}, {1, 3, 4, 8}}, {"A1:O2", "A3:O7", "A8:O10"}},
-      {"a block ending at the break is not moved", {10, allowed, {}, {}, {}, {1, 6}}, {"A1:O5", "A6:O10"}},
-      {"a block taller than a page is cut at the break", {12, allowed, {}, {}, {}, {1, 3}}, {"A1:O5", "A6:O10", "A11:O12"}},
-      {"a blank row ends a block", {10, allowed, {}, {}, {7}, {1, 4}}, {"A1:O3", "A4:O8", "A9:O10"}},
-  };
-  for (const TCutCase& c : cases) EXPECT_EQ(Cut(c.Fixture), c.Expected) << c.Name;
-}
-
-// A page of fewer than five filled rows joins the page before it when both fit one page (five
-// rows of 3000 twips), else takes the last rows of that page; a short first page joins or takes
-// rows of the page after it.
-TEST(CutPages, ShortPagesJoinThePageBefore) {
-  const TCutCase cases[] = {
-      {"a lone heading joins", {6, {{3, "1"}, {4, "1"}}, {}, {}, {}}, {"A1:O3", "A4:O6"}},
-      {"a short page that cannot join takes rows of the page before",
-       {15, {{6, "1"}, {14, "1"}}, {{6, 2000}, {7, 2000}, {8, 2000}, {9, 2000}, {10, 2000}, {11, 2000}, {12, 2000}, {13, 2000}}, {}, {}},
-       {"A1:O5", "A6:O10", "A11:O15"}},
-      {"the page before keeps five rows", {9, {{6, "1"}}, {}, {}, {}}, {"A1:O5", "A6:O9"}},
-      {"blank rows do not count", {7, {{3, "1"}}, {{4, 100}, {5, 100}, {6, 100}}, {}, {4, 5, 6}}, {"A1:O7"}},
-      {"a full page stays", {10, {{6, "1"}}, {}, {}, {}}, {"A1:O5", "A6:O10"}},
-      {"a short first page joins the page after", {8, {{3, "1"}}, {{3, 1500}, {4, 1500}, {5, 1500}, {6, 1500}, {7, 1500}, {8, 1500}}, {}, {}},
-       {"A1:O8"}},
-      {"a short first page takes the first rows of the page after",
-       {9, {{3, "1"}}, {{3, 2000}, {4, 2000}, {5, 2000}, {6, 2000}, {7, 2000}, {8, 2000}, {9, 2000}}, {}, {}},
-       {"A1:O4", "A5:O9"}},
-      {"a heading goes with its rows", {9, {{3, "1"}}, {{3, 2000}, {4, 2000}, {5, 2000}, {6, 2000}, {7, 2000}, {8, 2000}, {9, 2000}}, {}, {}, {4}},
-       {"A1:O3", "A4:O9"}},
-  };
-  for (const TCutCase& c : cases) {
-    auto book = MakeBook(c.Fixture);
-    TPageCutter cutter(*book, TCutContext{});
-    cutter.CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000"));
-    EXPECT_EQ(cutter.JoinedPages(), c.Expected) << c.Name;
-  }
 }
 
 TEST(CutPages, PageLimits) {
@@ -119,39 +98,26 @@ TEST(CutPages, PageLimits) {
   struct TCase {
     int BookIndex;
     bool Landscape;
+    double Margins; // below 0: the book's (one inch each)
     int Limit;
   } cases[] = {
-      {-1, false, 20204 - 2880},
-      {-1, true, 14286 - 2880},
-      {shared::biDecision, false, 30000},
-      {shared::biDecision, true, 15715 - 2880},
+      {-1, false, -1, 20204 - 2880},
+      {-1, true, -1, 14286 - 2880},
+      {-1, false, 0.5, 20204 - 720},
+      {shared::biDecision, false, -1, 30000},
+      {shared::biDecision, false, 0.5, 30000},
+      {shared::biDecision, true, -1, 15715 - 2880},
+      {shared::biDecision, true, 0.5, 15715 - 720},
   };
   for (const TCase& c : cases) {
     TCutContext context;
     context.BookIndex = c.BookIndex;
     context.Landscape = c.Landscape;
+    context.Margins = c.Margins;
     TPageCutter cutter(*book, context);
     cutter.CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000"));
-    EXPECT_EQ(cutter.Limit(), c.Limit) << c.BookIndex << c.Landscape;
+    EXPECT_EQ(cutter.Limit(), c.Limit) << c.BookIndex << c.Landscape << c.Margins;
   }
-}
-
-// Cut at the room of the drawn page: the pages after the first repeat the title row in that room,
-// and the forced break under the title and one row flows on.
-TEST(CutPages, DrawnRoomCountsRepeatedTitles) {
-  TFixture f;
-  for (int row = 2; row <= f.Rows; ++row) f.Markers[row] = QStringLiteral("0");
-  f.Markers[3] = QStringLiteral("1");
-  auto book = MakeBook(f);
-  TCutContext context;
-  context.TitleRow1 = context.TitleRow2 = 1;
-  TPageCutter cutter(*book, context);
-  cutter.PageRoom = [](int first, int end, int label, int last) {
-    EXPECT_EQ(std::vector<int>({first, end, label, last}), std::vector<int>({1, 10, 1, 15}));
-    return 9000.0;
-  };
-  EXPECT_EQ(cutter.CutPages(QStringLiteral("BLOC"), QStringLiteral("66000-7000")), QStringList({"A1:O3", "A4:O5", "A6:O7", "A8:O9", "A10:O10"}));
-  EXPECT_EQ(cutter.Limit(), 9000);
 }
 
 TEST(CutPages, DecisionBookPortraitTakesTallPages) {
@@ -184,4 +150,82 @@ TEST(HistoryPreview, FinalPage) {
   book->SetText(4, kMarker, "");
   book->SetText(8, kMarker, "");
   EXPECT_EQ(HistoryPreviewPages(*book), QStringList({"A1:E12"}));
+}
+
+namespace {
+
+// The filled rows (shown, a label in the first block column) of each page the run cuts for the
+// long tables, counted at each output as the book stands then.
+class TCutPagesOutput : public IPageOutput {
+public:
+  struct TPage {
+    int Kind;
+    QString Area;
+    int Filled;
+    int Pages; // of the output
+  };
+  void Output(sheet::TBook& book, int kind) override {
+    static const QList<int> cut = {shared::ckHistory, shared::ckComponents, shared::ckGeneralFactors, shared::ckAnnual, shared::ckValuation};
+    if (!cut.contains(kind)) return;
+    static const QRegularExpression rows(QStringLiteral("[A-Za-z]+\\$?(\\d+):\\$?[A-Za-z]+\\$?(\\d+)"));
+    const int label = kind == shared::ckValuation ? 2 : 1;
+    std::vector<TPage> pages;
+    for (auto it = rows.globalMatch(book.PrintArea()); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      int filled = 0;
+      for (int r = m.captured(1).toInt(); r <= m.captured(2).toInt(); ++r)
+        filled += !book.RowHidden(r) && !book.Text(r, label).trimmed().isEmpty() ? 1 : 0;
+      pages.push_back({kind, m.captured(), filled, 0});
+    }
+    for (TPage& page : pages) page.Pages = int(pages.size());
+    Pages.insert(Pages.end(), pages.begin(), pages.end());
+  }
+  std::vector<TPage> Pages;
+};
+
+} // namespace
+
+// Both examples, portrait and landscape: the model's page marks give no page of the history, the
+// forecast, the annual tables or the valuation with fewer than four rows, but a block the model
+// makes that short (a valuation method on one page); the PDF's pages read back the same.
+TEST(CutPagesOfTheExamples, NoShortPage) {
+  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
+  ui::test::LaptopApplication();
+  analysis::forms::InstallAnalysisTools(); // as the program and the tool do at start
+  constexpr int kFewest = 4;
+  test::TConfigFolder config;
+  QTemporaryDir out;
+  const struct {
+    QString Dossier;
+    bool Landscape;
+  } cases[] = {{test::ExampleDossier(), false}, {test::ExampleDossier(), true}, {test::SimplifiedExampleDossier(), false}, {test::SimplifiedExampleDossier(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QFileInfo(c.Dossier).fileName().toStdString() + (c.Landscape ? " landscape" : " portrait"));
+    dossier::LoadDossierForTool(c.Dossier, test::kProgramDir);
+    TPrintOptions options = LoadPrintOptions();
+    options.Landscape = c.Landscape;
+    options.Covers = false;
+    TElementList list;
+    list.Build(ListInputsOfDossier(true));
+    list.SetAll(true);
+    struct THost : IPrintHost {
+      void ShowError(const QString& m) override { ADD_FAILURE() << m.toStdString(); }
+    } host;
+    TCutPagesOutput cut;
+    TPrintRun(host, options, list, cut).Run();
+    ASSERT_GT(cut.Pages.size(), 20u);
+    for (const TCutPagesOutput::TPage& page : cut.Pages)
+      if (page.Pages > 1 || page.Kind != shared::ckValuation)
+        EXPECT_GE(page.Filled, kFewest) << "kind " << page.Kind << ", " << page.Area.toStdString();
+    const QString file = out.filePath(QStringLiteral("dossier.pdf"));
+    PrintDossierToPdf(file, options, {}, true, false);
+    shared::ReleaseBooks();
+    const std::vector<test::TPdfPage> pages = test::ReadPdf(file);
+    ASSERT_GT(pages.size(), 20u);
+    for (const char* chapter : {"HISTORIQUE", "COMPOSANTES DE L'ACTIVITÉ", "FACTEURS GÉNÉRAUX", "COMPTES ANNUELS"}) {
+      const std::vector<int> rows = test::TableRows(pages, QString::fromUtf8(chapter));
+      for (size_t i = 0; i < pages.size(); ++i)
+        if (rows[i] >= 0) EXPECT_GE(rows[i], kFewest) << chapter << ", page " << i + 1;
+    }
+  }
 }
