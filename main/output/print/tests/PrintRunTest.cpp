@@ -114,6 +114,31 @@ TEST_F(PrintRun, BalanceSheetsFromPageSevenWithCovers) {
   EXPECT_EQ(params::GetParamValue("10010004441"), "0");
 }
 
+// Complete numbering counts each element's areas, printed or not: the balance sheets printed alone
+// are the pages, numbered alike, that they are in the whole dossier printed continuously.
+TEST_F(PrintRun, CompleteNumberingCountsEachElementsAreas) {
+  Options.Covers = false;
+  Options.FirstPage = 1;
+  Options.Continuous = true;
+  const QString whole = Pdf("entier.pdf"), alone = Pdf("bilans-seuls.pdf");
+  ASSERT_GT(PrintDossierToPdf(whole, Options, {}, true), 10);
+  Options.Continuous = false;
+  ASSERT_GE(PrintDossierToPdf(alone, Options, {ecBalance}, false), 1);
+  const QStringList all = PdfPageTexts(whole), balance = PdfPageTexts(alone);
+  static const QRegularExpression number(QStringLiteral("Page (\\d+)\\s*$"));
+  int first = 0;
+  for (int i = 0; i < balance.size(); ++i) {
+    const QRegularExpressionMatch m = number.match(balance[i]);
+    ASSERT_TRUE(m.hasMatch()) << balance[i].toStdString();
+    const int n = m.captured(1).toInt();
+    if (i == 0) first = n;
+    EXPECT_EQ(n, first + i) << "the pages printed, numbered in turn";
+    ASSERT_LE(n, all.size());
+    EXPECT_EQ(balance[i].toStdString(), all[n - 1].toStdString()) << "page " << n;
+  }
+  EXPECT_GT(first, 3) << "the pages of the elements before counted";
+}
+
 TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   Options.Covers = true;
   Options.Landscape = true;
