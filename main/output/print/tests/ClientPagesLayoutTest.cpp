@@ -1,5 +1,5 @@
-// The printed dossier's layout as a client reads it: pages filled at one size per chapter, labels
-// in their columns, the side of the paper chosen, blocks kept whole where they fit. Read back with
+// The printed dossier's layout as a client reads it: each area a page at its book's scale or filled by it,
+// labels in their columns, the side of the paper chosen, blocks kept whole where they fit. Read back with
 // pdftotext (-layout and -bbox) from `zvdossier pdf --covers`.
 #include "ClientPagesSupport.h"
 #include "ImportedDossiers.h"

@@ -419,7 +419,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         EXPECT_TRUE(test::AtScaleOrFilled(body, size)) << body.WidthShare << " x " << body.HeightShare << ", text of " << body.CommonHeight << " against " << size;
         // The history's first page holds rows down to its foot.
         if (page.Text.contains(QStringLiteral("Proportion appliquée"))) EXPECT_GE(body.HeightShare, 0.85);
-        // One size of table text on a page, whatever blocks are stacked on it.
+        // One size of table text on a page.
         EXPECT_LE(body.LargestFigure, body.SmallestFigure * 1.1) << body.SmallestFigure << " to " << body.LargestFigure;
         // A heading of two lines is as tall as both: "Exercice" under "Historique", not behind it.
         EXPECT_EQ(Overlaps(page, QStringLiteral("Historique"), QStringLiteral("Exercice")), 0);
