@@ -2,7 +2,6 @@
 
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/PageOutput.h"
-#include "main/output/print/PageStacking.h"
 #include "main/output/print/WrappedLabels.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/PagePrinter.h"
@@ -60,13 +59,13 @@ void TLabelFitter::WrapLabels(sheet::TBook& book) {
       FWrapped->WrapPrintAreas();
     };
     wrap(true);
-    // Labels kept out of the columns of figures where that costs no page; else they run over the
-    // empty cells of their row as the sheet shows them.
+    // Labels kept out of the columns of figures where that costs no size of text; else they run over
+    // the empty cells of their row as the sheet shows them.
     bool beforeFigures = true;
     if (FWrapped->WrappedBeforeFigures()) {
-      const int pages = PrintedPages(book);
+      const double points = Layout(book).Points;
       wrap(false);
-      beforeFigures = PrintedPages(book) >= pages;
+      beforeFigures = Layout(book).Points <= points * 1.005;
       if (beforeFigures) wrap(true);
     }
     // Headings wrapped in their cells make their rows taller: the label column takes the room the
@@ -86,36 +85,35 @@ int TLabelFitter::LabelColumnOfAreas(const sheet::TBook& book) const {
   return tc2 >= tc1 && tc1 >= 1 ? tc1 : TPageFitter(book, book.Sheet()).LabelColumn(areas.front());
 }
 
-TLabelFitter::TLayout TLabelFitter::Layout(const sheet::TBook& book) const {
-  TLayout layout;
-  QSizeF printable;
-  if (!FOutput.PrintableTwips(book, printable)) return layout;
+std::vector<sheet::view::TPrintBlock> TLabelFitter::Blocks(const sheet::TBook& book) {
   const sheet::view::TPagePrinter printer(book, book.Sheet());
   int tr1, tr2, tc1, tc2;
   printer.Titles(tr1, tr2, tc1, tc2);
   const TPageFitter fitter(book, book.Sheet());
   std::vector<sheet::view::TPrintBlock> blocks;
-  for (const sheet::TArea& area : printer.PrintAreas())
-    for (const sheet::view::TPrintPage& page : fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable)) {
-      const sheet::view::TPrintBlock& b = page.Block;
-      blocks.push_back(PageBlock(b.Range, b.TitleRow1, b.TitleRow2, b.TitleCol1, b.TitleCol2));
-      layout.Tall = layout.Tall || b.Range.Row1 != area.Row1 || b.Range.Row2 != area.Row2;
-    }
-  const std::vector<double> scales = fitter.ElementScales(blocks, printable);
-  // The short blocks stacked as the output stacks them.
-  TPageStacker stacker;
-  for (size_t i = 0; i < blocks.size(); ++i)
-    layout.Pages += stacker.Place(fitter.BlockTwips(blocks[i]).height() * scales[i], fitter.FilledRows(blocks[i], kShortPageRows),
-                                  printable.height(), book.Print().Landscape, false) < 0;
+  for (const sheet::TArea& area : printer.PrintAreas()) blocks.push_back(PageBlock(fitter.Trimmed(area), tr1, tr2, tc1, tc2));
+  return blocks;
+}
+
+TLabelFitter::TLayout TLabelFitter::Layout(const sheet::TBook& book) const {
+  TLayout layout;
+  QSizeF printable;
+  if (!FOutput.PrintableTwips(book, printable)) return layout;
+  const TPageFitter fitter(book, book.Sheet());
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  const std::vector<sheet::view::TPrintBlock> blocks = Blocks(book);
+  layout.Pages = int(blocks.size());
   layout.Points = 0;
   layout.Room = printable.width();
   for (size_t i = 0; i < blocks.size(); ++i) {
+    const QSizeF size = fitter.BlockTwips(blocks[i]);
+    layout.Tall = layout.Tall || size.height() * printable.width() > size.width() * printable.height();
     const double points = fitter.SmallestFont(blocks[i]);
     if (points <= 0) continue;
-    const double size = scales[i] * points;
-    layout.Points = layout.Points > 0 ? std::min(layout.Points, size) : size;
+    const double drawn = printer.BlockScale(blocks[i], printable) * points;
+    layout.Points = layout.Points > 0 ? std::min(layout.Points, drawn) : drawn;
     // The width the page leaves at the smallest size.
-    layout.Room = std::min(layout.Room, printable.width() * points / kSmallestPrintedPoints - fitter.BlockTwips(blocks[i]).width());
+    layout.Room = std::min(layout.Room, printable.width() * points / kSmallestPrintedPoints - size.width());
   }
   return layout;
 }
@@ -124,14 +122,14 @@ void TLabelFitter::WidenForLines(sheet::TBook& book, const std::function<void(in
   const TLayout base = Layout(book);
   if (base.Pages == 0 || !base.Tall || base.Room < 100) return;
   // A few widths up to the room (short of the whole room: the widest pages stay above the smallest
-  // size): the one with the fewest pages, then the largest text.
+  // size): the one with the largest text.
   int best = 0;
   TLayout chosen = base;
   for (const double share : {0.5, 0.75, 0.97}) {
     const int extra = int(base.Room * share);
     wrap(extra);
     const TLayout layout = Layout(book);
-    if (layout.Pages < chosen.Pages || (layout.Pages == chosen.Pages && layout.Points > chosen.Points * 1.005)) {
+    if (layout.Points > chosen.Points * 1.005) {
       best = extra;
       chosen = layout;
     }
@@ -139,40 +137,25 @@ void TLabelFitter::WidenForLines(sheet::TBook& book, const std::function<void(in
   if (best != int(base.Room * 0.97)) wrap(best);
 }
 
-int TLabelFitter::PrintedPages(const sheet::TBook& book) const {
-  QSizeF printable;
-  if (!FOutput.PrintableTwips(book, printable)) return 0;
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  int tr1, tr2, tc1, tc2;
-  printer.Titles(tr1, tr2, tc1, tc2);
-  const TPageFitter fitter(book, book.Sheet());
-  int pages = 0;
-  for (const sheet::TArea& area : printer.PrintAreas()) pages += int(fitter.Pages(sheet::view::TPrintBlock{area, tr1, tr2, tc1, tc2}, printable).size());
-  return pages;
-}
-
 void TLabelFitter::WidenLabels(sheet::TBook& book) {
   QSizeF printable;
   if (!FOutput.PrintableTwips(book, printable)) return;
-  const sheet::view::TPagePrinter printer(book, book.Sheet());
-  int tr1, tr2, tc1, tc2;
-  printer.Titles(tr1, tr2, tc1, tc2);
-  const std::vector<sheet::TArea> areas = printer.PrintAreas();
-  if (areas.empty()) return;
+  const std::vector<sheet::view::TPrintBlock> blocks = Blocks(book);
+  if (blocks.empty()) return;
   const TPageFitter fitter(book, book.Sheet());
-  const int label = tc2 >= tc1 && tc1 >= 1 ? tc1 : fitter.LabelColumn(areas.front());
-  // The room every page leaves beside its table at the size it prints at.
+  const sheet::view::TPagePrinter printer(book, book.Sheet());
+  const int label = LabelColumnOfAreas(book);
+  // The room every page leaves beside its table at the size it prints at (its fit, the book's print
+  // scale at most).
   double room = printable.width();
   int needed = 0;
-  for (const sheet::TArea& area : areas) {
-    if (tc2 < tc1 && fitter.LabelColumn(area) != label) return;
-    for (const sheet::view::TPrintPage& page : fitter.Pages(PageBlock(area, tr1, tr2, tc1, tc2), printable)) {
-      const QSizeF size = fitter.BlockTwips(page.Block);
-      const double points = fitter.SmallestFont(page.Block), scale = PageScale(size, printable);
-      if (points <= 0 || size.width() <= 0 || scale * points < kSmallestPrintedPoints) return;
-      room = std::min(room, printable.width() / scale - size.width());
-    }
-    needed = std::max(needed, FWrapped->OneLineWidth(area.Row1, area.Row2, label));
+  for (const sheet::view::TPrintBlock& block : blocks) {
+    if (!block.HasTitleCols() && fitter.LabelColumn(block.Range) != label) return;
+    const QSizeF size = fitter.BlockTwips(block);
+    const double points = fitter.SmallestFont(block), scale = printer.BlockScale(block, printable);
+    if (points <= 0 || size.width() <= 0 || scale * points < kSmallestPrintedPoints) return;
+    room = std::min(room, printable.width() / scale - size.width());
+    needed = std::max(needed, FWrapped->OneLineWidth(block.Range.Row1, block.Range.Row2, label));
   }
   const int width = book.ColWidthTwips(label);
   if (needed > width && room > 0) FWrapped->SetColumnWidth(label, width + int(std::min<double>(needed - width, room)));

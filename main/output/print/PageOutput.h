@@ -2,8 +2,6 @@
 // Where the pages of a print run go: a printer, the engine's preview, or one PDF document.
 #include <QSizeF>
 
-#include <vector>
-
 namespace zelvane::sheet {
 class TBook;
 }
@@ -25,15 +23,8 @@ public:
   // The next output is a cover: its texts are drawn in place of the model's (an output without
   // pages of its own draws the model).
   virtual void SetCover(const TCoverText& /*cover*/) {}
-  // The outputs after it make a chapter: its pages print their text at one size. With `asBody`
-  // (the dossier's cover and identity) at the size of the dossier's body.
-  virtual void StartChapter(bool /*asBody*/) {}
   // The run has counted its last page (the pages' "&N").
   virtual void RunEnded(int /*lastPage*/) {}
-  // The next output's areas stacked down the pages: each area's top below the printable top
-  // (twips), negative for an area that starts a page. A first area with a top goes on the page the
-  // output before ended on. Without it every area is a page.
-  virtual void SetStacking(const std::vector<double>& /*tops*/) {}
 };
 
 } // namespace zelvane::print

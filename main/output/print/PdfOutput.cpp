@@ -1,9 +1,7 @@
 #include "main/output/print/PdfOutput.h"
 
-#include "main/output/print/ChapterSizes.h"
 #include "main/output/print/CoverPage.h"
 #include "main/output/print/PageFitting.h"
-#include "main/output/print/PageStacking.h"
 
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/core/LargePages.h"
@@ -18,6 +16,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zelvane::print {
 
@@ -84,63 +83,35 @@ void TPagedOutput::Output(sheet::TBook& book, int /*kind*/) {
   // Each page is drawn at the book's print scale at most ("IM_EVAL2", "ZoomPDF"), smaller to fit
   // its paper.
   sheet::view::TPagePrinter printer(book, book.Sheet());
-  const sheet::view::TRangeRenderer renderer(book, book.Sheet());
   const std::vector<sheet::TArea> areas = printer.PrintAreas();
   int tr1, tr2, tc1, tc2;
   printer.Titles(tr1, tr2, tc1, tc2);
   const int count = int(areas.size());
   const TGeometry g = Geometry(book.Print().Landscape);
   const std::unique_ptr<TCoverText> cover = std::move(FCover);
-  const std::vector<double> tops = std::exchange(FTops, {});
-  // The element's pages at one scale.
-  std::vector<double> scales;
   const TPageFitter fitter(book, book.Sheet());
-  if (!cover) {
-    std::vector<sheet::view::TPrintBlock> blocks;
-    for (const sheet::TArea& area : areas) blocks.push_back(PageBlock(area, tr1, tr2, tc1, tc2));
-    QSizeF room;
-    if (PrintableTwips(book, room)) scales = fitter.ElementScales(blocks, room);
-  }
-  int index = 0;
   for (int n = 0; n < count; ++n) {
-    const double top = cover || size_t(n) >= tops.size() || FPages.empty() ? -1 : tops[size_t(n)];
-    const sheet::view::TPrintPage page{PageBlock(areas[size_t(n)], tr1, tr2, tc1, tc2)};
-    if (top < 0) {
-      auto kept = std::make_unique<TPage>();
-      kept->Layout = g.Layout;
-      kept->Dpi = g.Dpi;
-      kept->Paper = g.Paper;
-      kept->Settings = printer.Settings();
-      kept->Index = ++index;
-      kept->Book = book.TableName();
-      kept->Sheet = book.SheetName(book.Sheet());
-      FPages.push_back(std::move(kept));
-      ++FPageCount;
-    }
-    TPage& kept = *FPages.back();
-    TPage::TBody& drawn = kept.Bodies.emplace_back();
-    QPainter body(drawn.Picture.get());
+    // Trailing columns that show nothing take no room on the page (how fit to page maps onto our
+    // renderer is ours).
+    const sheet::view::TPrintBlock block = PageBlock(cover ? areas[size_t(n)] : fitter.Trimmed(areas[size_t(n)]), tr1, tr2, tc1, tc2);
+    auto kept = std::make_unique<TPage>();
+    kept->Layout = g.Layout;
+    kept->Dpi = g.Dpi;
+    kept->Paper = g.Paper;
+    kept->Settings = printer.Settings();
+    kept->Index = n + 1;
+    kept->Book = book.TableName();
+    kept->Sheet = book.SheetName(book.Sheet());
+    TPage& page = *FPages.emplace_back(std::move(kept));
+    ++FPageCount;
+    QPainter body(page.Picture.get());
     const sheet::TPrintSettings& s = printer.Settings();
     auto inches = [&g](double v) { return int(std::lround(v * g.Dpi)); };
     const QRect printable = g.Paper.adjusted(inches(s.MarginLeft), inches(s.MarginTop), -inches(s.MarginRight), -inches(s.MarginBottom));
-    if (cover) {
-      PaintCover(body, printable, g.Dpi, *cover);
-    } else {
-      QRect target = printable.adjusted(0, top > 0 ? int(std::lround(top / 1440 * g.Dpi)) : 0, 0, 0);
-      // A target as tall as the block at the element's scale: the fit to it is that scale.
-      if (size_t(n) < scales.size())
-        target.setHeight(std::min(target.height(), int(std::ceil(renderer.BlockTwips(page.Block).height() * scales[size_t(n)] * g.Dpi / 1440))));
-      printer.PaintFitted(body, target, g.Dpi, page.Block);
-      // Where PaintFitted drew the block: at its fit to the target, centred across, at the top.
-      const QSizeF twips = renderer.BlockTwips(page.Block);
-      drawn.Scale = printer.BlockScale(page.Block, QSizeF(target.size()) * (1440 / g.Dpi));
-      const QSizeF size = twips * (drawn.Scale * g.Dpi / 1440);
-      drawn.Drawn = QRectF(QPointF(target.left() + std::max(0.0, (target.width() - size.width()) / 2), target.top()), size);
-      drawn.Points = DrawnPoints(fitter.SmallestFont(page.Block), drawn.Scale, g.Dpi);
-      drawn.Chapter = int(FChapters.size()) - 1;
-    }
+    if (cover) PaintCover(body, printable, g.Dpi, *cover);
+    else printer.PaintFitted(body, printable, g.Dpi, block);
     body.end();
-    if (top < 0 && OnPage) OnPage();
+    if (OnPage) OnPage();
   }
 }
 
@@ -148,12 +119,6 @@ void TPagedOutput::SetCover(const TCoverText& cover) { FCover = cover.Empty() ? 
 
 bool TPagedOutput::EndDocument() {
   const int last = FLastPage > 0 ? FLastPage : int(FPages.size());
-  // The scale of each block: its chapter's one size of text.
-  std::vector<TDrawnBlock> blocks;
-  for (size_t p = 0; p < FPages.size(); ++p)
-    for (const TPage::TBody& body : FPages[p]->Bodies) blocks.push_back({body.Chapter, int(p), body.Scale, body.Points});
-  const std::vector<double> chapterScales = ChapterScales(blocks, FChapters);
-  size_t block = 0;
   for (const std::unique_ptr<TPage>& page : FPages) {
     Device().setPageLayout(page->Layout);
     if (!FPainter) {
@@ -165,36 +130,12 @@ bool TPagedOutput::EndDocument() {
     const double factor = double(Resolution()) / page->Dpi;
     FPainter->save();
     FPainter->scale(factor, factor);
-    // Stacked blocks at one scale, blocks of a chapter at its scale: each moved and shrunk to its place.
-    std::vector<QRectF> drawn, placed;
-    std::vector<double> scales, targets;
-    for (const TPage::TBody& body : page->Bodies) {
-      drawn.push_back(body.Drawn);
-      scales.push_back(body.Scale);
-      targets.push_back(chapterScales[block++]);
-    }
-    if (std::all_of(scales.begin(), scales.end(), [](double s) { return s > 0; })) {
-      if (page->Bodies.size() > 1 && std::all_of(page->Bodies.begin(), page->Bodies.end(), [](const TPage::TBody& b) { return b.Chapter < 0; }))
-        placed = AtOneScale(drawn, scales);
-      else if (targets != scales)
-        placed = AtScales(drawn, scales, targets);
-    }
-    // The recordings' coordinates are device pixels here.
-    for (size_t i = 0; i < page->Bodies.size(); ++i) {
-      FPainter->save();
-      if (i < placed.size() && drawn[i].width() > 0) {
-        FPainter->translate(placed[i].topLeft());
-        FPainter->scale(placed[i].width() / drawn[i].width(), placed[i].width() / drawn[i].width());
-        FPainter->translate(-drawn[i].topLeft());
-      }
-      page->Bodies[i].Picture->Play(*FPainter);
-      FPainter->restore();
-    }
+    // The recording's coordinates are device pixels here.
+    page->Picture->Play(*FPainter);
     sheet::view::PaintHeaderFooter(*FPainter, page->Paper, page->Dpi, page->Settings, page->Index, last, page->Book, page->Sheet);
     FPainter->restore();
   }
   FPages.clear();
-  FChapters.clear();
   // Nothing drawn: an empty first page keeps the document valid.
   if (!FPainter) FPainter = std::make_unique<QPainter>(&Device());
   const bool ok = FPainter->isActive();

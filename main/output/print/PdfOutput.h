@@ -1,6 +1,5 @@
 #pragma once
-// The pages of a print run on a paged device: every area of each output becomes one page, or goes
-// under the one before where the run stacks them. A PDF
+// The pages of a print run on a paged device: every area of each output becomes one page. A PDF
 // page is an A4 sheet, landscape or portrait by the book's page set-up; the 2380 × 3410 drawing
 // area (3410 × 2380 in landscape, portrait times "PDFScale") is centred on it. The pages are kept
 // until the run ends so that their footers can name the run's last page; the file is written whole
@@ -32,8 +31,6 @@ public:
   void Output(sheet::TBook& book, int kind) override;
   bool PrintableTwips(const sheet::TBook& book, QSizeF& size) const override;
   void SetCover(const TCoverText& cover) override;
-  void SetStacking(const std::vector<double>& tops) override { FTops = tops; }
-  void StartChapter(bool asBody) override { FChapters.push_back(asBody); }
   // The number the footers give as the run's last page ("&N"); without it, the pages drawn.
   void RunEnded(int lastPage) override { FLastPage = lastPage; }
   // Draws the kept pages and ends the document; false when it could not be drawn.
@@ -64,24 +61,14 @@ private:
     QPageLayout Layout;
     QRect Paper; // device pixels
     double Dpi = 0;
-    // The blocks stacked on the page, each with the rectangle it covers (device pixels) and its
-    // scale; a sheet of several is drawn at the smallest of their scales.
-    struct TBody {
-      std::unique_ptr<TPageRecording> Picture = std::make_unique<TPageRecording>();
-      QRectF Drawn;
-      double Scale = 0;
-      double Points = 0; // its smallest text at scale 1
-      int Chapter = -1;
-    };
-    std::vector<TBody> Bodies;
+    // The area drawn on the page, at the book's print scale at most, smaller to fit the page.
+    std::unique_ptr<TPageRecording> Picture = std::make_unique<TPageRecording>();
     sheet::TPrintSettings Settings;
     int Index = 0;
     QString Book, Sheet;
   };
   std::vector<std::unique_ptr<TPage>> FPages;
   std::unique_ptr<TCoverText> FCover;
-  std::vector<double> FTops;
-  std::vector<bool> FChapters; // whether each chapter started prints at the body's size
   std::unique_ptr<QPainter> FPainter;
   int FLastPage = 0;
   int FPageCount = 0;

@@ -1,13 +1,10 @@
 #include "main/output/print/PrintRun.h"
 
 #include "main/output/print/CoverPage.h"
-#include "main/output/print/FittedPages.h"
 #include "main/output/print/LabelFitting.h"
-#include "main/output/print/LabelRoom.h"
 #include "main/output/print/LeftOut.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
-#include "main/output/print/PageStacking.h"
 #include "main/output/print/RowsLeftOut.h"
 #include "main/output/print/RunColumnWidths.h"
 #include "main/output/print/ValuationPages.h"
@@ -28,7 +25,6 @@
 
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <cmath>
 
@@ -292,10 +288,7 @@ void TPrintRun::ModelWidths() {
 void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   ModelWidths();
   FWrapped.reset();
-  FPoints = kSmallestPrintedPoints;
   sheet::TBook& book = BookOfKind(ckParams);
-  // The dossier's cover opens its identity; each chapter's cover, printed or not, its pages.
-  FOutput.StartChapter(!chapter);
   FCounter.CountCover(print, chapter, 1);
   if (!print) return;
   FAsLaidOut = true;
@@ -337,20 +330,12 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   context.Margins = CutMargins();
   TPageCutter cutter(book, context);
   // How a block's printed height is measured is ours: rows as tall as their labels wrapped on paper.
-  cutter.BeforeMeasure = [this, &book, titleRow1, titleRow2, kind](int first, int end, int label, int last) {
+  cutter.BeforeMeasure = [this, &book, kind](int first, int end, int label, int last) {
     FWrapped = std::make_unique<TWrappedLabels>(book);
     // The history's labels the window wrapped for its width wrap for the paper's.
     if (kind == ckHistory) FWrapped->Unwrap(first, end, label);
     // The page ends at the block's last column that shows something: a label runs no further.
     const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
-    // Beside a group of columns the labels repeat in their own column: they wrap within it.
-    QSizeF paper;
-    if (FKeepSide && shown > label && PaperTwips(book, FElementLandscape, paper) &&
-        !MakeLabelRoom(book, *FWrapped, sheet::TArea{first, label, end, shown}, titleRow1, titleRow2, paper)) {
-      FWrapped->Wrap(first, end, label, label);
-      if (titleRow2 >= titleRow1 && titleRow1 >= 1) FWrapped->Wrap(titleRow1, titleRow2, label, label);
-      return;
-    }
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
   // The rows left out of the print: the pages are cut without them. They are read on the range's
@@ -367,23 +352,6 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
   return cutter.CutPages(range, code);
 }
 
-// The annual tables print on the side of the paper the user chose, cut into groups of periods
-// where it is too narrow for all of them.
-bool TPrintRun::KeepsSide(int code) { return SixColumnPage(code); }
-
-bool TPrintRun::PaperTwips(sheet::TBook& book, bool landscape, QSizeF& printable) const {
-  const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
-  const bool before = book.Print().Landscape;
-  book.SetPrintLandscape(landscape);
-  const bool known = FOutput.PrintableTwips(book, printable);
-  // The run's margins, whatever the book's page set-up holds before the run sets them.
-  const sheet::TPrintSettings& s = book.Print();
-  if (known)
-    printable += QSizeF((s.MarginLeft + s.MarginRight - setup.Left - setup.Right) * 1440, (s.MarginTop + s.MarginBottom - setup.Top - setup.Bottom) * 1440);
-  book.SetPrintLandscape(before);
-  return known;
-}
-
 double TPrintRun::CutMargins() const {
   const TPageSetup setup = MakePageSetup(FOptions, THeaderContext{});
   return setup.Top + setup.Bottom;
@@ -394,10 +362,6 @@ void TPrintRun::PrepareElement(int code, bool print) {
   FWrapped.reset();
   const bool landscape = ElementLandscape(code);
   FElementLandscape = landscape;
-  FKeepSide = KeepsSide(code);
-  // The other elements keep body text of 8 pt at least (how fit to page maps onto our renderer is
-  // ours to choose), an area too wide for it cut into groups of columns.
-  FPoints = code == ecHistory || code == ecAnnexes ? 0 : kSmallestPrintedPoints;
   int kind = ckAnnual;
   QString area, titles;
   bool forceLandscape = false, keepOrientation = false;
@@ -573,11 +537,7 @@ void TPrintRun::CountFittedPages(int kind) {
       book.SetSheet(sheet);
       return;
     }
-    TLabelFitter(FOutput, FWrapped).WrapLabels(book);
-    FStacker.Break();
-    const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, false, FKeepSide, FPoints);
   }
-  FStacker.Break();
   FWrapped.reset();
   book.SetSheet(sheet);
 }
@@ -592,8 +552,6 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     book.SetSheet(sheet);
     const TPrintedWidths widths(book);
     const TRowsLeftOut leftOut(book, kind);
-    // The valuation blocks go on from the page the block before ended on.
-    const bool valuation = kind == ckValuation;
     // Pages and blocks left with nothing under their titles are not printed.
     const int areas = CountAreas(book.PrintArea());
     const int dropped = FAsLaidOut ? 0 : DropEmptyAreas(book, kind);
@@ -603,13 +561,8 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
       book.SetSheet(sheet);
       return;
     }
-    if (!valuation || FAsLaidOut) FStacker.Break();
-    std::optional<TFittedPages> fitted;
-    if (!FAsLaidOut) {
-      TLabelFitter(FOutput, FWrapped).WrapLabels(book);
-      fitted.emplace(book, FOutput, FCounter, FStacker, valuation, false, FKeepSide, FPoints);
-      FOutput.SetStacking(fitted->Tops());
-    }
+    // Each area of the print area is one page, fitted whole to it.
+    if (!FAsLaidOut) TLabelFitter(FOutput, FWrapped).WrapLabels(book);
     FOutput.Output(book, kind);
   } catch (const sheet::ESheetError& e) {
     if (withBottomLines && kind != ckValuation) try {
@@ -618,14 +571,10 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
       }
     FBottoms.clear();
     book.SetSheet(sheet);
-    FStacker.Break();
-    FOutput.SetStacking({});
     if (e.Message() != QLatin1String("Nothing to print")) FHost.ShowError(e.Message());
     return;
   } catch (const std::exception& e) {
     FBottoms.clear();
-    FStacker.Break();
-    FOutput.SetStacking({});
     book.SetSheet(sheet);
     FHost.ShowError(QString::fromUtf8(e.what()));
     return;

@@ -3,13 +3,10 @@
 // page counting, the set-up of covers and elements in their workbooks, the output of each document
 // window's book, the page-bottom lines, the valuation chapter, and the clean-up on every way out.
 #include "main/output/print/ElementList.h"
-#include "main/output/print/PageFitting.h"
 #include "main/output/print/PageOutput.h"
-#include "main/output/print/PageStacking.h"
 #include "main/output/print/PageSetup.h"
 #include "main/output/print/PrintOptions.h"
 
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -121,7 +118,7 @@ public:
   void PrepareCover(const char* cover, bool chapter, bool print);
   void PrepareElement(int code, bool print);
   void LanceImpression(int kind, bool withBottomLines);
-  // The pages added by the fitting of what is prepared in the book of that kind, counted without
+  // The pages of what is prepared in the book of that kind that the run leaves out, counted without
   // printing them.
   void CountFittedPages(int kind);
   void ValuationChapter();
@@ -142,10 +139,6 @@ private:
   // The top and bottom margins (inches) the run's page set-up gives every element: the pages are
   // cut for them, not for the margins the book kept from before.
   double CutMargins() const;
-  // The pages of the element keep the side of the paper the user chose.
-  static bool KeepsSide(int code);
-  // The printable size (twips) of the paper on that side with the run's margins; false when unknown.
-  bool PaperTwips(sheet::TBook& book, bool landscape, QSizeF& printable) const;
   void Count(bool identity, bool print);
   void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
@@ -169,12 +162,7 @@ private:
   void ModelWidths();
   // The book holds a cover or the identity page: one page as its model lays it out.
   bool FAsLaidOut = false;
-  // The room left on the page the last output ended on.
-  TPageStacker FStacker;
   bool FElementLandscape = false; // the side of the paper of the element being prepared
-  bool FKeepSide = false;         // its pages keep that side
-  // The history's areas, cut to the paper's height, print each fitted whole to its page.
-  double FPoints = kSmallestPrintedPoints; // the smallest body text of the element's pages
 };
 
 } // namespace zelvane::print

@@ -40,7 +40,6 @@ std::vector<std::pair<int, QString>> ValuationElementRows(sheet::TBook& book) {
 void TPrintRun::PrepareValuationBlock(TEvalRec& rec, bool print) {
   sheet::TBook& book = BookOfKind(ckValuation);
   EnsureSheetTable(book);
-  FPoints = kSmallestPrintedPoints;
   // 1.
   book.SetSelection(rec.Reference);
   // 2. The block's bottom row: the record's, above its hidden rows, never less than 2.

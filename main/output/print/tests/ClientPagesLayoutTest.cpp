@@ -1,5 +1,5 @@
-// The printed dossier's layout as a client reads it: pages filled at one size per chapter, labels
-// in their columns, the side of the paper chosen, blocks kept whole where they fit. Read back with
+// The printed dossier's layout as a client reads it: each area a page at its book's scale or filled by it,
+// labels in their columns, the side of the paper chosen, blocks kept whole where they fit. Read back with
 // pdftotext (-layout and -bbox) from `zvdossier pdf --covers`.
 #include "ClientPagesSupport.h"
 #include "ImportedDossiers.h"
@@ -79,9 +79,9 @@ TEST(ClientPages, EveryLabelStaysInItsColumn) {
   }
 }
 
-// Portrait chosen (the example's setting), each annual table alone: its pages are portrait, the
-// periods in groups beside their labels, wrapped in their column, none cut; every period prints
-// (the funding and cash-flow tables have no first history year).
+// Portrait chosen (the example's setting), each annual table alone: its pages are portrait, each
+// area whole on its page, every period beside the labels, wrapped in their column, none cut (the
+// funding and cash-flow tables have no first history year).
 TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
@@ -115,43 +115,30 @@ TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
       EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
       if (!pages[i].Text.contains(QString::fromUtf8(t.Mark))) continue;
       ++printed;
-      Periods(pages[i], periods);
+      std::map<QString, bool> onPage;
+      Periods(pages[i], onPage);
       for (const char* year : {"N+1", "N+2", "N+3"})
-        if (pages[i].Text.contains(QString::fromLatin1(year))) periods[QString::fromLatin1(year)] = true;
+        if (pages[i].Text.contains(QString::fromLatin1(year))) onPage[QString::fromLatin1(year)] = true;
+      EXPECT_EQ(onPage.size(), t.Periods) << "every period on the page";
+      for (const auto& [period, figure] : onPage) periods[period] = periods[period] || figure;
     }
-    EXPECT_GE(printed, 2);
+    EXPECT_GE(printed, 1);
     EXPECT_EQ(periods.size(), t.Periods);
     for (const auto& [period, figure] : periods) EXPECT_TRUE(figure) << period.toStdString();
   }
 }
 
-// The treasury's short blocks (a few rows of figures each) are stacked down their pages: no two
-// pages in a row hold fewer than five rows of figures each.
-TEST(ClientPages, ShortTreasuryBlocksShareTheirPages) {
+// The treasury prints one page an area: the normal example's operating, non-operating and summary
+// elements on 6, 4 and 2 pages, nothing stacked under a page nor cut into groups of months.
+TEST(ClientPages, TreasuryPrintsOnePageAnArea) {
   const TPrinted printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
-  static const QRegularExpression figure(QStringLiteral("(^|\\s)-?\\d[\\d\\x{00a0}\\x{202f}]*(,\\d+)?%?(?=\\s|$)"));
   for (const auto& [pdf, pages] : printed) {
+    if (!pdf.contains(QStringLiteral("normale"))) continue;
     SCOPED_TRACE(pdf.toStdString());
-    int shortBefore = -1, treasury = 0;
-    for (size_t i = 0; i < pages.size(); ++i) {
-      if (!pages[i].Text.contains(QStringLiteral("PLAN DE TRÉSORERIE"))) {
-        shortBefore = -1;
-        continue;
-      }
-      ++treasury;
-      int rows = 0;
-      for (const QString& line : pages[i].Text.split(u'\n')) {
-        int figures = 0;
-        for (auto it = figure.globalMatch(line); it.hasNext(); it.next()) ++figures;
-        // Not the footer's page number nor the periods' headings ("Année 1", "Mois 7").
-        static const QRegularExpression headings(QStringLiteral("Page |(Année|Mois) \\d"));
-        rows += figures >= 2 && !line.contains(headings) ? 1 : 0;
-      }
-      if (rows < 5) EXPECT_NE(shortBefore, int(i) - 1) << "pages " << i << " and " << i + 1 << " both short";
-      if (rows < 5) shortBefore = int(i);
-    }
-    if (pdf.contains(QStringLiteral("normale"))) EXPECT_GT(treasury, 5);
+    int treasury = 0;
+    for (const test::TPdfPage& page : pages) treasury += page.Text.contains(QStringLiteral("PLAN DE TRÉSORERIE")) ? 1 : 0;
+    EXPECT_EQ(treasury, 6 + 4 + 2);
   }
 }
 
@@ -310,20 +297,18 @@ TEST(ClientPages, AnnexesStartAPageOfTheirOwn) {
   EXPECT_GT(starting, 0) << "the annexes print in one dossier at least";
 }
 
-// Each chapter prints its text at one size, never under eight points (the footer's): the smallest
-// and the most common word of every page's body have the chapter's height. The identity, which the
-// dossier's cover opens, has the body's: the size most pages of the other chapters print at. The
-// history's pages each print their table fitted to the paper: their figures at one size on each
-// page, the chapter's size its smallest.
-TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
+// Each page prints its area at its book's print scale, smaller only to fit it whole: in each
+// chapter (the pages after a cover; the first, the identity) the pages whose table fits print their
+// text at one size, the largest of the chapter, and a page with smaller text is filled across or
+// down by its table. A page prints its text at one size.
+TEST(ClientPages, EachPagePrintsAtItsBookScaleOrFillsIt) {
   const TPrinted printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
   ASSERT_EQ(printed.size(), 5u);
   for (const auto& [pdf, pages] : printed) {
     SCOPED_TRACE(pdf.toStdString());
-    // Each chapter's pages after its cover (the first: the identity) with their body's height.
-    std::vector<std::vector<std::pair<size_t, double>>> chapters;
-    std::set<size_t> history; // the history's chapter: each page at its own fit, the chapter's size its smallest
+    // Each chapter's pages after its cover with their body.
+    std::vector<std::vector<std::pair<size_t, test::TPageBody>>> chapters;
     for (size_t i = 0; i < pages.size(); ++i) {
       if (pages[i].Text.contains(QStringLiteral("Imprimé le"))) {
         chapters.emplace_back();
@@ -333,30 +318,20 @@ TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
       ASSERT_FALSE(chapters.empty()) << "a page before the dossier's cover";
       const test::TPageBody body = test::MeasureBody(pages[i]);
       if (body.Words == 0) continue;
-      if (pages[i].Text.contains(QStringLiteral("HISTORIQUE"))) {
+      if (pages[i].Text.contains(QStringLiteral("HISTORIQUE")))
         EXPECT_NEAR(body.SmallestFigure, body.LargestFigure, 0.01) << "figures of two sizes on a history page";
-        history.insert(chapters.size() - 1);
-        chapters.back().emplace_back(i, body.CommonHeight);
-        continue;
-      }
-      EXPECT_NEAR(body.SmallestHeight, body.CommonHeight, 0.01) << "a word smaller than the page's text";
-      EXPECT_GE(body.CommonHeight, body.FooterHeight - 0.01) << "under eight points";
-      chapters.back().emplace_back(i, body.CommonHeight);
+      else
+        EXPECT_NEAR(body.SmallestHeight, body.CommonHeight, 0.01) << "a word smaller than the page's text";
+      chapters.back().emplace_back(i, body);
     }
     ASSERT_GE(chapters.size(), 4u);
     ASSERT_FALSE(chapters.front().empty()) << "no identity";
-    std::map<long, int> pagesBySize; // hundredths of a point
     for (size_t c = 0; c < chapters.size(); ++c) {
-      if (chapters[c].empty()) continue;
-      double size = chapters[c].front().second;
-      if (history.count(c) > 0)
-        for (const auto& [page, height] : chapters[c]) size = std::min(size, height);
-      else
-        for (const auto& [page, height] : chapters[c]) EXPECT_NEAR(height, size, 0.01) << "page " << page + 1 << " of chapter " << c;
-      if (c > 0) pagesBySize[std::lround(size * 100)] += int(chapters[c].size());
+      double size = 0;
+      for (const auto& [page, body] : chapters[c]) size = std::max(size, body.CommonHeight);
+      for (const auto& [page, body] : chapters[c])
+        EXPECT_TRUE(test::AtScaleOrFilled(body, size)) << "page " << page + 1 << " of chapter " << c << ": text of " << body.CommonHeight << " against "
+                                                        << size << ", " << body.WidthShare << " x " << body.HeightShare;
     }
-    const auto body = std::max_element(pagesBySize.begin(), pagesBySize.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    ASSERT_NE(body, pagesBySize.end());
-    EXPECT_NEAR(chapters.front().front().second, body->first / 100.0, 0.01) << "the identity at the body's size";
   }
 }

@@ -249,9 +249,9 @@ TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
 }
 
 // The ratio rows of the normal example's RATIOS pages (the history's annex and the annual
-// accounts' indicators) print one figure a year, each in its row's unit: a rate in per cent, a
-// delay in whole days, a ratio or a repayment period with two decimals; no change column prints a
-// bare figure beside them.
+// accounts' indicators, past and forecast years on one page) print one figure a year, each in its
+// row's unit: a rate in per cent, a delay in whole days, a ratio or a repayment period with two
+// decimals; no change column prints a bare figure beside them.
 TEST(ClientPages, RatioRowsPrintEachFigureInItsUnit) {
   const TPrinted printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
@@ -281,14 +281,14 @@ TEST(ClientPages, RatioRowsPrintEachFigureInItsUnit) {
         SCOPED_TRACE(line.toStdString());
         ++read;
         const QStringList figures = line.trimmed().mid(label.size()).trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
-        EXPECT_EQ(figures.size(), 3);
+        EXPECT_EQ(figures.size(), page.Text.contains(QStringLiteral("Année N+3")) ? 6 : 3);
         for (const QString& f : figures)
           EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?") + QString::fromUtf8(r.Figure) + u'$').match(f).hasMatch()) << f.toStdString();
       }
   }
-  // The history's annex and the annual accounts' past and forecast years.
-  EXPECT_GE(pages, 3);
-  EXPECT_GE(read, 3 * int(std::size(rows)) - 1);
+  // The history's annex and the annual accounts' indicators.
+  EXPECT_GE(pages, 2);
+  EXPECT_GE(read, 2 * int(std::size(rows)) - 1);
 }
 
 // A treasury heading whose rows are all left out (no typed payment) is left out too: each heading
@@ -310,8 +310,8 @@ TEST(ClientPages, NoHeadingWithoutItsRows) {
 }
 
 // The notes under the funding and cash-flow tables (figures derived for want of a form) print once,
-// under the table's last page, when the table is cut into its past and its forecast years: a dossier
-// with its forecast whose history comes from a return without those forms.
+// under the table, its past and its forecast years on one page: a dossier with its forecast whose
+// history comes from a return without those forms.
 TEST(ClientPages, TableNotesPrintOnceUnderItsLastPage) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
@@ -329,8 +329,8 @@ TEST(ClientPages, TableNotesPrintOnceUnderItsLastPage) {
     if (!page.Text.contains(QStringLiteral("(1) Acquisitions calculées"))) continue;
     ++notes;
     EXPECT_TRUE(table);
-    EXPECT_TRUE(page.Text.contains(QStringLiteral("Année N+3"))) << "notes under the forecast's page, the table's last";
+    EXPECT_TRUE(page.Text.contains(QStringLiteral("Année N+3"))) << "notes under the whole table";
   }
-  EXPECT_GE(tables, 4) << "each table on two pages";
+  EXPECT_GE(tables, 2) << "each table on its page";
   EXPECT_EQ(notes, 2) << "once under each table";
 }

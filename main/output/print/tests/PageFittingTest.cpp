@@ -1,4 +1,4 @@
-// The pages of one printed area on a page of a given printable size, at least 8 points of text.
+// The fit of printed areas to a page of a given printable size: each area whole on its page.
 #include "main/output/print/PageFitting.h"
 
 #include "platform/sheet/api/Book.h"
@@ -15,7 +15,7 @@ using namespace zelvane::print;
 namespace {
 
 // Labels in column A (4000 twips), figures in the next `figures` columns (1500 twips each), rows of
-// 300 twips, 10-point text: the least scale is 0.8.
+// 300 twips, 10-point text.
 std::unique_ptr<sheet::TBook> MakeTable(int rows, int figures) {
   auto book = std::make_unique<sheet::TBook>();
   book->SetColWidthTwips(1, 1, 4000);
@@ -28,42 +28,34 @@ std::unique_ptr<sheet::TBook> MakeTable(int rows, int figures) {
   return book;
 }
 
-struct TFitCase {
-  const char* Name;
-  int Rows, Figures;
-  QStringList Pages; // each page's range, "+A" when column A repeats on its left
-  int Heading = 0;   // a row with its label alone
-  int Notes = 0;     // the first of the last rows, each with its label alone (the table's notes)
-};
-
 } // namespace
 
-// Printable 10000 x 14000 twips: 12500 x 17500 twips of the sheet at the least scale.
-TEST(PageFitting, Cases) {
-  const TFitCase cases[] = {
-      {"fits: one page", 10, 4, {"A1:E10"}},
-      {"too wide: groups of columns under the labels", 10, 20, {"B1:F10+A", "G1:K10+A", "L1:P10+A", "Q1:U10+A"}},
-      {"too tall: groups of rows of even heights", 60, 4, {"A1:E30", "A31:E60"}},
-      {"empty trailing columns left out", 10, 4, {"A1:E10"}},
-      {"too tall: a heading at a group's foot goes with its rows", 60, 4, {"A1:E29", "A30:E60"}, 30},
-      {"too tall: a block under its heading goes whole to the next group", 60, 4, {"A1:E25", "A26:E60"}, 26},
-      {"too wide: the notes under the table once, under its last group", 10, 20, {"B1:F8+A", "G1:K8+A", "L1:P8+A", "Q1:U10+A"}, 0, 9},
-      {"fits: the notes on its one page", 10, 4, {"A1:E10"}, 0, 9},
+// Printable 10000 x 14000 twips: each area is one page, fitted whole to it at its book's print
+// scale at most ("ZoomPDF", a valuation block's row of "IM_EVAL2"), however wide or tall; its
+// trailing columns that show nothing take no room.
+TEST(PageFitting, EachAreaIsOnePageFittedWhole) {
+  const struct {
+    const char* Name;
+    int Rows, Figures, EmptyColumns, Percent;
+    const char* Drawn; // the block drawn on the page
+    double Scale;
+  } cases[] = {
+      {"fits", 10, 4, 0, 100, "A1:E10", 1.0},
+      {"too wide: the whole width at a smaller scale", 10, 20, 0, 100, "A1:U10", 10000.0 / 34000},
+      {"too tall: the whole height at a smaller scale", 60, 4, 0, 100, "A1:E60", 14000.0 / 18000},
+      {"narrow: its book's scale at most", 5, 1, 0, 100, "A1:B5", 1.0},
+      {"narrow at 400 %: as wide as the page", 5, 1, 0, 400, "A1:B5", 10000.0 / 5500},
+      {"halved by its book's scale", 10, 4, 0, 50, "A1:E10", 0.5},
+      {"empty trailing columns take no room", 10, 4, 5, 100, "A1:E10", 1.0},
   };
-  for (const TFitCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     auto book = MakeTable(c.Rows, c.Figures);
-    if (c.Heading > 0)
-      for (int col = 2; col <= 1 + c.Figures; ++col) book->SetText(c.Heading, col, QString());
-    for (int row = c.Notes; c.Notes > 0 && row <= c.Rows; ++row)
-      for (int col = 2; col <= 1 + c.Figures; ++col) book->SetText(row, col, QString());
-    const int lastColumn = QLatin1String(c.Name).startsWith(QLatin1String("empty")) ? 1 + c.Figures + 5 : 1 + c.Figures;
+    book->SetPrintScale(c.Percent, true, 1, 1);
     const TPageFitter fitter(*book, 1);
-    EXPECT_DOUBLE_EQ(fitter.SmallestFont(sheet::view::TPrintBlock{sheet::TArea{1, 1, c.Rows, lastColumn}}), 10);
-    QStringList pages;
-    for (const sheet::view::TPrintPage& page : fitter.Pages(sheet::view::TPrintBlock{sheet::TArea{1, 1, c.Rows, lastColumn}}, QSizeF(10000, 14000)))
-      pages << sheet::AreaName(page.Block.Range) + (page.Block.HasTitleCols() ? QStringLiteral("+") + sheet::ColumnLetters(page.Block.TitleCol1) : QString());
-    EXPECT_EQ(pages, c.Pages);
+    const sheet::TArea area = fitter.Trimmed(sheet::TArea{1, 1, c.Rows, 1 + c.Figures + c.EmptyColumns});
+    EXPECT_EQ(sheet::AreaName(area), QString::fromLatin1(c.Drawn));
+    EXPECT_NEAR(sheet::view::TPagePrinter(*book, 1).BlockScale(sheet::view::TPrintBlock{area}, QSizeF(10000, 14000)), c.Scale, c.Scale * 0.01);
   }
 }
 

@@ -19,6 +19,8 @@
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -380,6 +382,10 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
       SCOPED_TRACE(road);
       const int count = int(pages->size());
       int covers = 0;
+      // The largest text of each chapter's pages.
+      std::map<int, double> sizes;
+      for (int o = 0; o < count; ++o)
+        if (!IsCover((*pages)[size_t(o)])) sizes[ChapterOf(*pages, o)] = std::max(sizes[ChapterOf(*pages, o)], test::MeasureBody((*pages)[size_t(o)]).CommonHeight);
       for (int i = 0; i < count; ++i) {
         const test::TPdfPage& page = (*pages)[size_t(i)];
         SCOPED_TRACE(i + 1);
@@ -402,29 +408,18 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           EXPECT_TRUE(page.Text.contains(QStringLiteral("Imprimé le ") + QDate::currentDate().toString("dd/MM/yyyy")));
           continue;
         }
-        // Body text of at least 8 points (the footer's size), a table as wide or as tall as the
-        // printable part of its page, or at the one size of its chapter (a page of the same chapter
-        // and figures that fills its page); the identity at the body's size.
+        // Each area at its book's print scale, smaller only where its table fills its page across or
+        // down: the text of a page at the largest size of its chapter, or its page filled.
         // Labels wrap within their column: none runs under the figures.
         EXPECT_EQ(test::CutLabels(page).join(" | ").toStdString(), "");
         if (pages == &tool) EXPECT_EQ(undrawn[size_t(i)].join(" | ").toStdString(), "");
         const test::TPageBody body = test::MeasureBody(page);
-        // The history's pages print their tables fitted whole to the paper, at the size that gives.
-        if (!page.Text.contains(QStringLiteral("HISTORIQUE"))) EXPECT_GE(body.SmallestHeight, body.FooterHeight * 0.97);
         const bool identity = page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"));
-        if (std::max(body.WidthShare, body.HeightShare) < 0.85 && !identity) {
-          bool sized = false;
-          for (int o = 0; o < count; ++o) {
-            const test::TPdfPage& other = (*pages)[size_t(o)];
-            const test::TPageBody filled = test::MeasureBody(other);
-            sized = sized || (std::max(filled.WidthShare, filled.HeightShare) >= 0.85 && ChapterOf(*pages, o) == ChapterOf(*pages, i) &&
-                              std::abs(filled.CommonHeight - body.CommonHeight) <= body.CommonHeight * 0.02);
-          }
-          EXPECT_TRUE(sized) << body.WidthShare << " x " << body.HeightShare << ", text of " << body.CommonHeight;
-        }
+        const double size = sizes[ChapterOf(*pages, i)];
+        EXPECT_TRUE(test::AtScaleOrFilled(body, size)) << body.WidthShare << " x " << body.HeightShare << ", text of " << body.CommonHeight << " against " << size;
         // The history's first page holds rows down to its foot.
         if (page.Text.contains(QStringLiteral("Proportion appliquée"))) EXPECT_GE(body.HeightShare, 0.85);
-        // One size of table text on a page, whatever blocks are stacked on it.
+        // One size of table text on a page.
         EXPECT_LE(body.LargestFigure, body.SmallestFigure * 1.1) << body.SmallestFigure << " to " << body.LargestFigure;
         // A heading of two lines is as tall as both: "Exercice" under "Historique", not behind it.
         EXPECT_EQ(Overlaps(page, QStringLiteral("Historique"), QStringLiteral("Exercice")), 0);
@@ -445,18 +440,11 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         }
       }
       EXPECT_GE(covers, 3);
-      // No page of a chapter (the pages after a cover) but its last with fewer than five rows under
-      // its titles: short pages and small blocks stack on one page.
-      for (int cover = 0; cover < count;) {
-        int end = cover + 1;
-        while (end < count && !IsCover((*pages)[size_t(end)])) ++end;
-        std::vector<bool> chapter(size_t(count), false);
-        for (int i = cover + 1; i < end; ++i) chapter[size_t(i)] = true;
-        const std::vector<int> rows = test::TableRows(*pages, chapter);
-        for (int i = cover + 1; i + 1 < end; ++i)
-          EXPECT_GE(rows[size_t(i)], 5) << "chapter from page " << cover + 1 << ", page " << i + 1;
-        cover = end;
-      }
+      // Each area is a page: the treasury's operating, non-operating and summary areas of the
+      // normal example on 6, 4 and 2 pages.
+      if (example == test::ExampleDossier())
+        EXPECT_EQ(std::count_if(pages->begin(), pages->end(), [](const test::TPdfPage& page) { return page.Text.contains(QStringLiteral("PLAN DE TRÉSORERIE")); }),
+                  6 + 4 + 2);
       // The valuation chapter keeps its bottom line with its figure.
       if (example == test::ExampleDossier())
         EXPECT_TRUE(std::any_of(pages->begin(), pages->end(), [](const test::TPdfPage& page) {

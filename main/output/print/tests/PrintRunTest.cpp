@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace zelvane;
 using namespace zelvane::print;
@@ -50,6 +51,20 @@ public:
   std::vector<TShot> Shots;
   std::function<bool()> Probe;
 };
+
+// Runs the elements ticked alone into the recording output; the run's counter after it.
+TPageCounter RecordRun(const TPrintOptions& options, const std::set<int>& codes, TRecordingOutput& output) {
+  TElementList list;
+  list.Build(ListInputsOfDossier(true));
+  list.SetAll(false);
+  list.CheckThem(codes, true);
+  struct THost : IPrintHost {
+    void ShowError(const QString& m) override { ADD_FAILURE() << m.toStdString(); }
+  } host;
+  TPrintRun run(host, options, list, output);
+  run.Run();
+  return run.Counter();
+}
 
 class PrintRun : public ::testing::Test {
 protected:
@@ -99,6 +114,31 @@ TEST_F(PrintRun, BalanceSheetsFromPageSevenWithCovers) {
   EXPECT_EQ(params::GetParamValue("10010004441"), "0");
 }
 
+// Complete numbering counts each element's areas, printed or not: the balance sheets printed alone
+// are the pages, numbered alike, that they are in the whole dossier printed continuously.
+TEST_F(PrintRun, CompleteNumberingCountsEachElementsAreas) {
+  Options.Covers = false;
+  Options.FirstPage = 1;
+  Options.Continuous = true;
+  const QString whole = Pdf("entier.pdf"), alone = Pdf("bilans-seuls.pdf");
+  ASSERT_GT(PrintDossierToPdf(whole, Options, {}, true), 10);
+  Options.Continuous = false;
+  ASSERT_GE(PrintDossierToPdf(alone, Options, {ecBalance}, false), 1);
+  const QStringList all = PdfPageTexts(whole), balance = PdfPageTexts(alone);
+  static const QRegularExpression number(QStringLiteral("Page (\\d+)\\s*$"));
+  int first = 0;
+  for (int i = 0; i < balance.size(); ++i) {
+    const QRegularExpressionMatch m = number.match(balance[i]);
+    ASSERT_TRUE(m.hasMatch()) << balance[i].toStdString();
+    const int n = m.captured(1).toInt();
+    if (i == 0) first = n;
+    EXPECT_EQ(n, first + i) << "the pages printed, numbered in turn";
+    ASSERT_LE(n, all.size());
+    EXPECT_EQ(balance[i].toStdString(), all[n - 1].toStdString()) << "page " << n;
+  }
+  EXPECT_GT(first, 3) << "the pages of the elements before counted";
+}
+
 TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   Options.Covers = true;
   Options.Landscape = true;
@@ -119,10 +159,11 @@ TEST_F(PrintRun, EveryElementPageCountIsTheAreasOfTheRun) {
   }
 }
 
-// Each element prints at one size on all its pages, never under the smallest printed size but the
-// history's (its tables fitted whole to the paper): the figures of its table rows have one height
-// on every page, in both examples.
-TEST_F(PrintRun, EachElementPrintsAtOneSizeOnAllItsPages) {
+// Each element prints each area on its page at its book's print scale, smaller only to fit it
+// whole: its pages whose table fits have one size of text, the largest of the element's, and a
+// page with smaller text is filled across or down by its table; in both examples and two imported
+// dossiers.
+TEST_F(PrintRun, EachElementPrintsAtItsBookScaleOrFillsThePage) {
   const int kinds[] = {ecHistory, ecAnnexes, ecIncome, ecBalance, ecFunding, ecCashFlow,
                        ecRatios, ecTreasuryOp, ecTreasuryNonOp, ecTreasurySummary, ecSeasonality};
   int checked = 0;
@@ -139,18 +180,16 @@ TEST_F(PrintRun, EachElementPrintsAtOneSizeOnAllItsPages) {
       SCOPED_TRACE(kind);
       const QString file = Pdf(QStringLiteral("element-%1.pdf").arg(kind));
       if (PrintDossierToPdf(file, Options, {kind}, false) < 2) continue;
-      std::vector<double> sizes;
-      for (const test::TPdfPage& page : test::ReadPdf(file)) {
-        const test::TPageBody body = test::MeasureBody(page);
-        if (body.SmallestFigure <= 0) continue;
-        // The history's pages print their tables fitted whole to the paper, at the size that gives.
-        if (kind != ecHistory && kind != ecAnnexes) EXPECT_GE(body.SmallestFigure, body.FooterHeight * 0.97);
-        sizes.push_back(body.SmallestFigure);
-      }
-      if (sizes.size() < 2) continue;
+      std::vector<test::TPageBody> bodies;
+      for (const test::TPdfPage& page : test::ReadPdf(file))
+        if (const test::TPageBody body = test::MeasureBody(page); body.SmallestFigure > 0) bodies.push_back(body);
+      if (bodies.size() < 2) continue;
       ++checked;
-      const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end());
-      EXPECT_LE(*largest, *smallest * 1.02) << "figures from " << *smallest << " to " << *largest << " points";
+      double size = 0;
+      for (const test::TPageBody& body : bodies) size = std::max(size, body.CommonHeight);
+      for (size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_TRUE(test::AtScaleOrFilled(bodies[i], size)) << "page " << i + 1 << ": text of " << bodies[i].CommonHeight << " against " << size << ", "
+                                                            << bodies[i].WidthShare << " x " << bodies[i].HeightShare;
     }
   }
   EXPECT_GE(checked, 8);
@@ -323,7 +362,9 @@ TEST(ValuationTable, Rows) {
 }
 
 // The treasury elements in their two- and three-page layouts: the areas of each output and its
-// orientation (the two-page layout and the summary are landscape, the others keep the dialog's).
+// orientation (the two-page layout and the summary are landscape, the others keep the dialog's);
+// each area is one PDF page (the summary on two pages in the two-page layout), the footers
+// numbering the pages printed.
 TEST_F(PrintRun, TreasuryLayouts) {
   struct TCase {
     bool ThreePages;
@@ -342,22 +383,14 @@ TEST_F(PrintRun, TreasuryLayouts) {
     o.Continuous = true;
     shared::GetBookByIndex(shared::biTreasury)->SetPrintLandscape(false); // what "keeps" keeps
     o.Covers = false;
-    TElementList list;
-    list.Build(ListInputsOfDossier(true));
-    list.SetAll(false);
-    list.CheckThem({c.Code}, true);
-    struct THost : IPrintHost {
-      void ShowError(const QString& m) override { ADD_FAILURE() << m.toStdString(); }
-    } host;
     TRecordingOutput output;
-    TPrintRun run(host, o, list, output);
-    run.Run();
+    const TPageCounter counter = RecordRun(o, {c.Code}, output);
     ASSERT_EQ(output.Shots.size(), 1u);
     const TRecordingOutput::TShot& shot = output.Shots[0];
     EXPECT_EQ(shot.Kind, shared::ckTreasury);
     EXPECT_EQ(CountAreas(shot.Area), c.Areas) << shot.Area.toStdString();
     EXPECT_EQ(shot.Landscape, c.Landscape);
-    EXPECT_EQ(run.Counter().PageCounter(), c.Areas);
+    EXPECT_EQ(counter.PageCounter(), c.Areas);
     if (c.ThreePages) {
       // Three blocks of twelve months side by side, from column I: I..T, U..AF, AG..AR.
       const QStringList refs = shot.Area.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
@@ -366,6 +399,36 @@ TEST_F(PrintRun, TreasuryLayouts) {
         EXPECT_TRUE(refs[i].contains(QStringList{"$I$", "$U$", "$AG$"}[i % 3], Qt::CaseInsensitive)) << refs[i].toStdString();
     }
     EXPECT_FALSE(app::ShellFlags().PrintRunInProgress);
+    const QString file = Pdf(QStringLiteral("tres-%1-%2.pdf").arg(c.Code).arg(c.ThreePages ? 3 : 2));
+    EXPECT_EQ(PrintDossierToPdf(file, o, {c.Code}, false), c.Areas);
+    EXPECT_EQ(PdfPages(file), c.Areas);
+    const QStringList texts = PdfPageTexts(file);
+    ASSERT_EQ(texts.size(), c.Areas);
+    for (int i = 0; i < texts.size(); ++i) {
+      EXPECT_TRUE(texts[i].contains(QStringLiteral("PLAN DE TRÉSORERIE"))) << "page " << i + 1;
+      EXPECT_TRUE(texts[i].contains(QRegularExpression(QStringLiteral("Page %1\\s*$").arg(i + 1)))) << "page " << i + 1;
+    }
+  }
+}
+
+// Every element prints one PDF page for each area of the print area it hands to the output, and
+// the valuation blocks each start a page of their own.
+TEST_F(PrintRun, EachAreaIsOnePdfPage) {
+  Options.Covers = false;
+  Options.Continuous = true;
+  const int codes[] = {ecIdentity, ecSummary,    ecHistory,         ecAnnexes,     ecIncome,   ecBalance, ecFunding,
+                       ecCashFlow, ecRatios,     ecTreasuryOp,      ecTreasuryNonOp, ecTreasurySummary, ecSeasonality, ecValuation};
+  for (const int code : codes) {
+    SCOPED_TRACE(code);
+    TRecordingOutput output;
+    const TPageCounter counter = RecordRun(Options, {code}, output);
+    int areas = 0;
+    for (const TRecordingOutput::TShot& shot : output.Shots) areas += CountAreas(shot.Area);
+    if (code == ecValuation) EXPECT_GT(output.Shots.size(), 2u) << "several blocks";
+    const QString file = Pdf(QStringLiteral("aires-%1.pdf").arg(code));
+    EXPECT_EQ(PrintDossierToPdf(file, Options, {code}, false), areas);
+    EXPECT_EQ(PdfPages(file), areas);
+    EXPECT_EQ(counter.PageCounter() - Options.FirstPage + 1, areas) << "pages counted";
   }
 }
 
@@ -399,17 +462,9 @@ TEST_F(PrintRun, ValuationSpecialNamesOnTheRealBlocks) {
   }
 
   Options.Covers = false;
-  TElementList list;
-  list.Build(ListInputsOfDossier(true));
-  list.SetAll(false);
-  list.CheckThem({ecValuation}, true);
-  struct THost : IPrintHost {
-    void ShowError(const QString& m) override { ADD_FAILURE() << m.toStdString(); }
-  } host;
   TRecordingOutput output;
   output.Probe = [&] { return book->Sheet() == sheet290 && book->RowHidden(row9000); };
-  TPrintRun run(host, Options, list, output);
-  run.Run();
+  RecordRun(Options, {ecValuation}, output);
   // Each block's output (one per sheet), matched to its table row by the sheet of its reference.
   std::map<QString, const TRecordingOutput::TShot*> shots;
   for (const auto& [name, rec] : records) {
@@ -482,19 +537,19 @@ TEST_F(PrintRun, PagesDoNotDependOnTheSheetsShown) {
   for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].toStdString(), b[i].toStdString()) << "page " << i + 1;
 }
 
-// The print table "IM_EVAL2" gives each valuation block its PDF scale: halved, the blocks print
-// their text smaller, whatever room their pages leave.
+// The print table "IM_EVAL2" gives each valuation block its PDF scale: at 40 in place of 100, the
+// blocks whose table fits print their text smaller (the largest text of the pages).
 TEST_F(PrintRun, ValuationBlocksPrintAtTheirTableScale) {
   auto bodyText = [&](const QString& name) {
     const QString file = Pdf(name);
-    double smallest = 0;
-    if (PrintDossierToPdf(file, Options, {ecValuation}, false) < 1) return smallest;
+    double largest = 0;
+    if (PrintDossierToPdf(file, Options, {ecValuation}, false) < 1) return largest;
     for (const test::TPdfPage& page : test::ReadPdf(file)) {
       const test::TPageBody body = test::MeasureBody(page);
       if (body.Words < 4 || page.Text.contains(QStringLiteral("Imprimé le"))) continue;
-      smallest = smallest > 0 ? std::min(smallest, body.CommonHeight) : body.CommonHeight;
+      largest = std::max(largest, body.CommonHeight);
     }
-    return smallest;
+    return largest;
   };
   const double asShipped = bodyText(QStringLiteral("eval-100.pdf"));
   ASSERT_GT(asShipped, 0);
@@ -506,7 +561,7 @@ TEST_F(PrintRun, ValuationBlocksPrintAtTheirTableScale) {
     if (valuation->Value(row, table.Col1 + 2).IsNumber()) valuation->SetNumber(row, table.Col1 + 2, 40);
   const double reduced = bodyText(QStringLiteral("eval-40.pdf"));
   ASSERT_GT(reduced, 0);
-  EXPECT_LT(reduced, asShipped * 0.8) << asShipped << " then " << reduced << " points";
+  EXPECT_LT(reduced, asShipped * 0.5) << asShipped << " then " << reduced << " points";
 }
 
 // The year's closing and length, above the history's first form, print on that form's page: the

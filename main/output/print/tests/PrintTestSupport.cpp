@@ -241,6 +241,11 @@ std::vector<QStringList> UndrawnWords(const QString& file, const std::vector<TPd
   return undrawn;
 }
 
+bool AtScaleOrFilled(const TPageBody& body, double size) {
+  if (std::abs(body.CommonHeight - size) <= size * 0.02) return true;
+  return body.CommonHeight < size && std::max(body.WidthShare, body.HeightShare) >= 0.85;
+}
+
 TPageBody MeasureBody(const TPdfPage& page) {
   const TPrintable p = Printable(page);
   const double left = p.Left, right = p.Right, top = p.Top, bottom = p.Bottom;

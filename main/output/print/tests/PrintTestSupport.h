@@ -54,6 +54,9 @@ struct TPageBody {
   double SmallestFigure = 0, LargestFigure = 0;
 };
 TPageBody MeasureBody(const TPdfPage& page);
+// A page prints its area at its book's print scale, smaller only to fit it whole: its text has the
+// height `size` (points) that scale gives, or is smaller on a page its table fills across or down.
+bool AtScaleOrFilled(const TPageBody& body, double size);
 
 // The row labels of a page's body that run past their column: a label (the words at the start of a
 // line, a space apart) overlapped by the next word, or reaching beyond the left edge of the first
