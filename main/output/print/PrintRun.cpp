@@ -424,7 +424,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
   case ecTreasurySummary: {
     kind = ckTreasury;
     sheet::TBook& b = BookOfKind(kind);
-    // The labels of the rows repeat on every page of months.
+    // The model's pages of months carry no labels: the label columns repeat on them in both prints.
     b.SetSheet(1);
     const bool col3Hidden = b.ColHidden(3);
     const QString labelColumns = col3Hidden ? QStringLiteral("a1..b16384") : QStringLiteral("a1..h16384");

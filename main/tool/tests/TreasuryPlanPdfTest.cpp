@@ -105,6 +105,7 @@ TEST(ZvdossierTreasuryPlan, PutOffPaymentsPrintOnARowOfTheirOwn) {
     }
     at = w + 1;
   }
-  EXPECT_GE(pages, 3);
+  // The summary's two pages.
+  EXPECT_EQ(pages, 2);
   EXPECT_GT(putOff, 0);
 }
