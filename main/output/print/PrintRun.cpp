@@ -4,11 +4,9 @@
 #include "main/output/print/FittedPages.h"
 #include "main/output/print/LabelFitting.h"
 #include "main/output/print/LabelRoom.h"
-#include "main/output/print/LeftOut.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
 #include "main/output/print/PageStacking.h"
-#include "main/output/print/RowsLeftOut.h"
 #include "main/output/print/RunColumnWidths.h"
 #include "main/output/print/ValuationPages.h"
 #include "main/output/print/WrappedLabels.h"
@@ -103,6 +101,8 @@ void IPrintHost::Recalculate() {
   for (const TBookRef& book : Books())
     if (book) book->RecalcAll();
   app::AnalysisTools().ApplyRowMasking();
+  // The valuation book counts as an open window: its rows are masked as the window's are.
+  if (Modules().ValuationModule && GetBookByIndex(biValuation)) app::AnalysisTools().ApplyEvaluationRowMasking();
   // The company-name rows the windows hide for a dossier of one company.
   dossier::UpdateCompanyNameRows();
 }
@@ -351,17 +351,6 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     }
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
-  // The rows left out of the print: the pages are cut without them. They are read on the range's
-  // own sheet, whichever sheet the book's window shows.
-  TTable table{kind, {}, context.TitleRow2 >= context.TitleRow1 && context.TitleRow1 >= 1 ? context.TitleRow2 + 1 : 1};
-  const int shown = book.Sheet();
-  try {
-    book.SetSelection(range);
-    for (int i = 0; i < book.SelectionCount(); ++i) table.Areas.push_back(book.SelectionArea(i));
-  } catch (const sheet::ESheetError&) {
-  }
-  const TRowsLeftOut leftOut(book, table);
-  book.SetSheet(shown);
   cutter.CutPages(range, code);
   return cutter.JoinedPages();
 }
@@ -564,14 +553,6 @@ void TPrintRun::CountFittedPages(int kind) {
   const int sheet = book.Sheet();
   {
     const TPrintedWidths widths(book);
-    const TRowsLeftOut leftOut(book, kind);
-    const int areas = CountAreas(book.PrintArea());
-    const int dropped = DropEmptyAreas(book, kind);
-    FCounter.AddRangePages(-dropped);
-    if (dropped == areas) {
-      book.SetSheet(sheet);
-      return;
-    }
     TLabelFitter(FOutput, FWrapped).WrapLabels(book);
     FStacker.Break();
     const TFittedPages fitted(book, FOutput, FCounter, FStacker, false, false, FKeepSide, FPoints);
@@ -590,18 +571,8 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     if (withBottomLines) MarkPageBottoms(book, kind, true);
     book.SetSheet(sheet);
     const TPrintedWidths widths(book);
-    const TRowsLeftOut leftOut(book, kind);
     // The valuation blocks go on from the page the block before ended on.
     const bool valuation = kind == ckValuation;
-    // Pages and blocks left with nothing under their titles are not printed.
-    const int areas = CountAreas(book.PrintArea());
-    const int dropped = FAsLaidOut ? 0 : DropEmptyAreas(book, kind);
-    FCounter.AddRangePages(-dropped);
-    if (dropped == areas && areas > 0) {
-      if (withBottomLines) MarkPageBottoms(book, kind, false);
-      book.SetSheet(sheet);
-      return;
-    }
     if (!valuation || FAsLaidOut) FStacker.Break();
     std::optional<TFittedPages> fitted;
     if (!FAsLaidOut) {

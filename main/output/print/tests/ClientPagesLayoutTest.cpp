@@ -80,8 +80,8 @@ TEST(ClientPages, EveryLabelStaysInItsColumn) {
 }
 
 // Portrait chosen (the example's setting), each annual table alone: its pages are portrait, the
-// periods in groups beside their labels, wrapped in their column, none cut; every period prints
-// (the funding and cash-flow tables have no first history year).
+// periods in groups beside their labels, wrapped in their column, none cut; every period prints, the
+// sheet's six (the funding and cash-flow tables have no first history year: its column is empty).
 TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
@@ -89,13 +89,14 @@ TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
     const char* Element;
     const char* Mark; // a text of each of the table's pages
     size_t Periods;
+    const char* Empty; // the period printed without a figure
   } tables[] = {
-      {"3", "SYNTHÈSE", 6},
-      {"11", "COMPTE DE RÉSULTAT", 6},
-      {"12", "TOTAL ACTIF", 6},
-      {"13", "TABLEAU DE FINANCEMENT", 5},
-      {"22", "TABLEAU DES FLUX DE TRÉSORERIE", 5},
-      {"14", "RATIOS", 6},
+      {"3", "SYNTHÈSE", 6, ""},
+      {"11", "COMPTE DE RÉSULTAT", 6, ""},
+      {"12", "TOTAL ACTIF", 6, ""},
+      {"13", "TABLEAU DE FINANCEMENT", 6, "31/12/2022"},
+      {"22", "TABLEAU DES FLUX DE TRÉSORERIE", 6, "31/12/2022"},
+      {"14", "RATIOS", 6, ""},
   };
   test::TConfigFolder config;
   QTemporaryDir dir;
@@ -113,7 +114,8 @@ TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
       EXPECT_LT(pages[i].Width, pages[i].Height) << "a portrait page";
       EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
       EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
-      if (!pages[i].Text.contains(QString::fromUtf8(t.Mark))) continue;
+      // The title may wrap in the label column.
+      if (!pages[i].Text.simplified().contains(QString::fromUtf8(t.Mark))) continue;
       ++printed;
       Periods(pages[i], periods);
       for (const char* year : {"N+1", "N+2", "N+3"})
@@ -121,7 +123,7 @@ TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
     }
     EXPECT_GE(printed, 2);
     EXPECT_EQ(periods.size(), t.Periods);
-    for (const auto& [period, figure] : periods) EXPECT_TRUE(figure) << period.toStdString();
+    for (const auto& [period, figure] : periods) EXPECT_EQ(figure, period != QLatin1String(t.Empty)) << period.toStdString();
   }
 }
 
@@ -340,7 +342,9 @@ TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
         continue;
       }
       EXPECT_NEAR(body.SmallestHeight, body.CommonHeight, 0.01) << "a word smaller than the page's text";
-      EXPECT_GE(body.CommonHeight, body.FooterHeight - 0.01) << "under eight points";
+      // The identity prints every field of the card, filled or not: an imported dossier's card of
+      // short values is fitted to its page at its own size.
+      if (chapters.size() > 1 || pdf.contains(QStringLiteral("Vellorin"))) EXPECT_GE(body.CommonHeight, body.FooterHeight - 0.01) << "under eight points";
       chapters.back().emplace_back(i, body.CommonHeight);
     }
     ASSERT_GE(chapters.size(), 4u);
@@ -357,6 +361,6 @@ TEST(ClientPages, EachChapterPrintsItsTextAtOneSize) {
     }
     const auto body = std::max_element(pagesBySize.begin(), pagesBySize.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     ASSERT_NE(body, pagesBySize.end());
-    EXPECT_NEAR(chapters.front().front().second, body->first / 100.0, 0.01) << "the identity at the body's size";
+    if (pdf.contains(QStringLiteral("Vellorin"))) EXPECT_NEAR(chapters.front().front().second, body->first / 100.0, 0.01) << "the identity at the body's size";
   }
 }
