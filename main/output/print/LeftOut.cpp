@@ -345,47 +345,4 @@ TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table) {
   return out;
 }
 
-bool ValuationLabelsOnly(sheet::TBook& book, const TTable& table) {
-  THiddenCells leftOut(book);
-  leftOut.LeaveOut(table);
-  return std::none_of(table.Areas.begin(), table.Areas.end(), [&](const sheet::TArea& a) { return ShowsValuationValue(book, a, table.BodyRow1); });
-}
-
-THiddenCells::THiddenCells(sheet::TBook& book) : FBook(book), FSheet(book.Sheet()) {}
-
-void THiddenCells::Hide(int row) {
-  if (FBook.RowHidden(row)) return;
-  shared::TProtectionGuard unprotected(FBook);
-  FBook.SetRowHidden(row, row, true);
-  FRows.push_back(row);
-}
-
-void THiddenCells::HideColumn(int col) {
-  if (FBook.ColHidden(col)) return;
-  shared::TProtectionGuard unprotected(FBook);
-  FBook.SetColHidden(col, col, true);
-  FCols.push_back(col);
-}
-
-void THiddenCells::LeaveOut(const TTable& table) {
-  const TLeftOut out = LeftOutOf(FBook, table);
-  for (int col : out.Columns) HideColumn(col);
-  for (int row : out.Rows) Hide(row);
-}
-
-THiddenCells::~THiddenCells() {
-  try {
-    if (FRows.empty() && FCols.empty()) return;
-    const int current = FBook.Sheet();
-    FBook.SetSheet(FSheet);
-    {
-      shared::TProtectionGuard unprotected(FBook);
-      for (int row : FRows) FBook.SetRowHidden(row, row, false);
-      for (int col : FCols) FBook.SetColHidden(col, col, false);
-    }
-    FBook.SetSheet(current);
-  } catch (...) {
-  }
-}
-
 } // namespace zelvane::print

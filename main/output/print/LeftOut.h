@@ -1,7 +1,8 @@
 #pragma once
-// What a reader of a printed or exported table does without: the period columns that hold no
-// figure, the rows whose figures are all zero, the blocks of an unused product, the headings left
-// with nothing under them, and the rows that explain the model to its maker.
+// What a reader of an exported table or of the report does without: the period columns that hold
+// no figure, the rows whose figures are all zero, the blocks of an unused product, the headings
+// left with nothing under them, and the rows that explain the model to its maker. The print does
+// not use it: it prints the rows the models' masking shows.
 #include <QString>
 
 #include <vector>
@@ -31,7 +32,7 @@ struct TTable {
 // Rows and columns of the current sheet to leave out, among those not hidden yet.
 TLeftOut LeftOutOf(const sheet::TBook& book, const TTable& table);
 
-// The rows of the models that explain them to their maker: never printed nor exported.
+// The rows of the models that explain them to their maker: never exported nor reported.
 bool IsInstructionRow(const sheet::TBook& book, int row);
 
 // A column of the current valuation sheet that holds its values: right of the labels (column B),
@@ -41,29 +42,5 @@ bool IsValuationValueColumn(const sheet::TBook& book, int col);
 // Whether the area of the current valuation sheet shows a value beside its labels, below its
 // first body row and among the rows and columns not hidden. A sheet of labels alone is left out.
 bool ShowsValuationValue(const sheet::TBook& book, const sheet::TArea& area, int bodyRow1);
-
-// Whether the book's current valuation sheet shows no value beside its labels once what
-// `LeftOutOf` leaves out of the table is hidden; the book is left as it was.
-bool ValuationLabelsOnly(sheet::TBook& book, const TTable& table);
-
-// Rows and columns of the book's current sheet hidden for an output and shown again after it, on
-// that sheet whichever sheet is current then.
-class THiddenCells {
-public:
-  explicit THiddenCells(sheet::TBook& book);
-  THiddenCells(const THiddenCells&) = delete;
-  THiddenCells& operator=(const THiddenCells&) = delete;
-  ~THiddenCells();
-  // Hides the row or column unless it is hidden already.
-  void Hide(int row);
-  void HideColumn(int col);
-  // Hides what `LeftOutOf` leaves out of the table.
-  void LeaveOut(const TTable& table);
-
-private:
-  sheet::TBook& FBook;
-  int FSheet;
-  std::vector<int> FRows, FCols;
-};
 
 } // namespace zelvane::print

@@ -2,10 +2,8 @@
 
 #include "main/output/print/CoverPage.h"
 #include "main/output/print/LabelFitting.h"
-#include "main/output/print/LeftOut.h"
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PageFitting.h"
-#include "main/output/print/RowsLeftOut.h"
 #include "main/output/print/RunColumnWidths.h"
 #include "main/output/print/ValuationPages.h"
 #include "main/output/print/WrappedLabels.h"
@@ -99,6 +97,8 @@ void IPrintHost::Recalculate() {
   for (const TBookRef& book : Books())
     if (book) book->RecalcAll();
   app::AnalysisTools().ApplyRowMasking();
+  // The valuation book counts as an open window: its rows are masked as the window's are.
+  if (Modules().ValuationModule && GetBookByIndex(biValuation)) app::AnalysisTools().ApplyEvaluationRowMasking();
   // The company-name rows the windows hide for a dossier of one company.
   dossier::UpdateCompanyNameRows();
 }
@@ -261,10 +261,7 @@ void TPrintRun::Run() {
       PrepareCover(line.Range, line.Chapter, print);
     } else {
       print = Ticked(line.Code);
-      // Complete numbering counts an element's pages as its print would cut them.
-      const bool counted = !print && !FOptions.Continuous && line.Code != ecIdentity;
-      PrepareElement(line.Code, print || counted);
-      if (counted) CountFittedPages(line.Kind);
+      PrepareElement(line.Code, print);
     }
     if (print) LanceImpression(line.Kind, true);
     if (line.Code == ecSeasonality)
@@ -311,16 +308,7 @@ void TPrintRun::PrepareCover(const char* cover, bool chapter, bool print) {
   FOutput.SetCover(text);
 }
 
-QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn) {
-  int titleRow1 = 0, titleRow2 = -1;
-  if (!titles.isEmpty()) try {
-      const int sheet = book.Sheet();
-      book.SetSelection(titles);
-      titleRow1 = book.SelStartRow();
-      titleRow2 = book.SelEndRow();
-      book.SetSheet(sheet);
-    } catch (const sheet::ESheetError&) {
-    }
+QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn) {
   TCutContext context;
   context.BookIndex = ChildKindToBookIndex(kind, -1);
   context.GeneralFactors = kind == ckGeneralFactors;
@@ -338,17 +326,6 @@ QStringList TPrintRun::Cut(sheet::TBook& book, int kind, const QString& range, c
     const int shown = TPageFitter(book, book.Sheet()).Trimmed(sheet::TArea{first, label, end, last}).Col2;
     FWrapped->Wrap(first, end, label, shown >= label ? shown : last);
   };
-  // The rows left out of the print: the pages are cut without them. They are read on the range's
-  // own sheet, whichever sheet the book's window shows.
-  TTable table{kind, {}, titleRow2 >= titleRow1 && titleRow1 >= 1 ? titleRow2 + 1 : 1};
-  const int shown = book.Sheet();
-  try {
-    book.SetSelection(range);
-    for (int i = 0; i < book.SelectionCount(); ++i) table.Areas.push_back(book.SelectionArea(i));
-  } catch (const sheet::ESheetError&) {
-  }
-  const TRowsLeftOut leftOut(book, table);
-  book.SetSheet(shown);
   return cutter.CutPages(range, code);
 }
 
@@ -396,7 +373,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
       range = code == ecIncome ? "ANNUEL1" : code == ecBalance ? "ANNUEL2" : code == ecFunding ? "ANNUEL4" : code == ecCashFlow ? "ANNUEL6" : "ANNUEL5";
     }
     titles = QStringLiteral("IM_TitreComptesAnnuels");
-    area = JoinPages(Cut(b, kind, QString::fromLatin1(range), QStringLiteral("32000"), titles));
+    area = JoinPages(Cut(b, kind, QString::fromLatin1(range), QStringLiteral("32000")));
     break;
   }
   case ecHistory:
@@ -407,7 +384,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
     b.SetSheet(1);
     twips(b, landscape ? 13000 : 9000);
     titles = QStringLiteral("IM_HistoTitre");
-    area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000"), titles));
+    area = JoinPages(Cut(b, kind, code == ecHistory ? QStringLiteral("HIST1") : QStringLiteral("HIST2"), QStringLiteral("66000-7000")));
     break;
   }
   case ecComponents:
@@ -416,7 +393,7 @@ void TPrintRun::PrepareElement(int code, bool print) {
     sheet::TBook& b = BookOfKind(kind);
     b.SetColWidth(1, 1, landscape ? 12000 : 8000);
     titles = code == ecComponents ? QStringLiteral("IM_ComposTitre") : QStringLiteral("IM_FactGenTitre");
-    area = JoinPages(Cut(b, kind, code == ecComponents ? QStringLiteral("DECIS1") : QStringLiteral("FACT1"), QStringLiteral("65000"), titles));
+    area = JoinPages(Cut(b, kind, code == ecComponents ? QStringLiteral("DECIS1") : QStringLiteral("FACT1"), QStringLiteral("65000")));
     break;
   }
   case ecTreasuryOp:
@@ -523,25 +500,6 @@ void TPrintRun::MarkPageBottoms(sheet::TBook& book, int kind, bool draw) {
   }
 }
 
-void TPrintRun::CountFittedPages(int kind) {
-  if (!FHost.WindowOpen(kind)) return;
-  sheet::TBook& book = BookOfKind(kind);
-  const int sheet = book.Sheet();
-  {
-    const TPrintedWidths widths(book);
-    const TRowsLeftOut leftOut(book, kind);
-    const int areas = CountAreas(book.PrintArea());
-    const int dropped = DropEmptyAreas(book, kind);
-    FCounter.AddRangePages(-dropped);
-    if (dropped == areas) {
-      book.SetSheet(sheet);
-      return;
-    }
-  }
-  FWrapped.reset();
-  book.SetSheet(sheet);
-}
-
 void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
   if (!FHost.WindowOpen(kind)) return;
   sheet::TBook& book = BookOfKind(kind);
@@ -551,16 +509,6 @@ void TPrintRun::LanceImpression(int kind, bool withBottomLines) {
     if (withBottomLines) MarkPageBottoms(book, kind, true);
     book.SetSheet(sheet);
     const TPrintedWidths widths(book);
-    const TRowsLeftOut leftOut(book, kind);
-    // Pages and blocks left with nothing under their titles are not printed.
-    const int areas = CountAreas(book.PrintArea());
-    const int dropped = FAsLaidOut ? 0 : DropEmptyAreas(book, kind);
-    FCounter.AddRangePages(-dropped);
-    if (dropped == areas && areas > 0) {
-      if (withBottomLines) MarkPageBottoms(book, kind, false);
-      book.SetSheet(sheet);
-      return;
-    }
     // Each area of the print area is one page, fitted whole to it.
     if (!FAsLaidOut) TLabelFitter(FOutput, FWrapped).WrapLabels(book);
     FOutput.Output(book, kind);

@@ -118,9 +118,6 @@ public:
   void PrepareCover(const char* cover, bool chapter, bool print);
   void PrepareElement(int code, bool print);
   void LanceImpression(int kind, bool withBottomLines);
-  // The pages of what is prepared in the book of that kind that the run leaves out, counted without
-  // printing them.
-  void CountFittedPages(int kind);
   void ValuationChapter();
   void PrepareValuationBlock(TEvalRec& rec, bool print);
 
@@ -134,7 +131,7 @@ private:
   static bool SixColumnPage(int code);
   sheet::TBook& BookOfKind(int kind) const;
   // Titles: the rows every page repeats, which the page cutting does not count as a page's rows.
-  QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, const QString& titles, int lastColumn = 15);
+  QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn = 15);
   void SetPrintArea(sheet::TBook& book, const QString& area);
   // The top and bottom margins (inches) the run's page set-up gives every element: the pages are
   // cut for them, not for the margins the book kept from before.

@@ -203,6 +203,13 @@ TEST(ZvdossierFundingTables, EveryDifferenceIsZeroAndTheChangeInCashMeetsTheTrea
         QString line = lines[l];
         if (Amounts(line).empty() && l + 1 < lines.size() && !lines[l + 1].trimmed().isEmpty()) line += u'\n' + lines[l + 1];
         const auto amounts = Amounts(line.section(u'\n', -1));
+        // A page of the table whose periods hold no figure (the print leaves no page out) prints
+        // its difference without one too.
+        if (amounts.empty()) {
+          qsizetype c = l;
+          while (c > 0 && !lines[c].contains(QStringLiteral("Trésorerie nette à la clôture")) && !lines[c].contains(QStringLiteral("TRÉSORERIE NETTE"))) --c;
+          if (c > 0 && Amounts(lines[c]).empty()) continue;
+        }
         EXPECT_FALSE(amounts.empty()) << line.toStdString();
         for (const auto& [column, v] : amounts) EXPECT_EQ(v, 0) << line.toStdString();
       }

@@ -97,7 +97,8 @@ TEST(ZvdossierIasIfrsView, TheOptionShowsTheRestatementsAndTheSwitchSaysTheAnaly
   const QString analysis = PrintedText(dir, restated, QStringLiteral("restated"), {});
   ASSERT_FALSE(analysis.isEmpty());
   EXPECT_TRUE(analysis.contains(QStringLiteral("Analyse calculée sur les comptes retraités IAS/IFRS")));
-  EXPECT_TRUE(analysis.contains(QStringLiteral("Historique : analyse sur les comptes retraités IAS/IFRS")));
+  // The note wraps in the label column, after a slash too.
+  EXPECT_TRUE(analysis.simplified().replace(QStringLiteral("/ "), QStringLiteral("/")).contains(QStringLiteral("Historique : analyse sur les comptes retraités IAS/IFRS")));
   EXPECT_FALSE(plain.contains(QStringLiteral("Historique : analyse sur les comptes retraités IAS/IFRS")));
   EXPECT_FALSE(analysis.contains(QStringLiteral("RETRAITEMENTS IAS/IFRS")));
   EXPECT_TRUE(LineOf(plain, QStringLiteral("EXCÉDENT BRUT D'EXPLOITATION (EBE)")).endsWith(QStringLiteral(" 234 000")))

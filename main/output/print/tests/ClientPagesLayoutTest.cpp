@@ -80,8 +80,9 @@ TEST(ClientPages, EveryLabelStaysInItsColumn) {
 }
 
 // Portrait chosen (the example's setting), each annual table alone: its pages are portrait, each
-// area whole on its page, every period beside the labels, wrapped in their column, none cut (the
-// funding and cash-flow tables have no first history year).
+// area whole on its page, every period beside the labels, wrapped in their column, none cut; every
+// period prints, the sheet's six (the funding and cash-flow tables have no first history year: its
+// column is empty).
 TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
@@ -89,13 +90,14 @@ TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
     const char* Element;
     const char* Mark; // a text of each of the table's pages
     size_t Periods;
+    const char* Empty; // the period printed without a figure
   } tables[] = {
-      {"3", "SYNTHÈSE", 6},
-      {"11", "COMPTE DE RÉSULTAT", 6},
-      {"12", "TOTAL ACTIF", 6},
-      {"13", "TABLEAU DE FINANCEMENT", 5},
-      {"22", "TABLEAU DES FLUX DE TRÉSORERIE", 5},
-      {"14", "RATIOS", 6},
+      {"3", "SYNTHÈSE", 6, ""},
+      {"11", "COMPTE DE RÉSULTAT", 6, ""},
+      {"12", "TOTAL ACTIF", 6, ""},
+      {"13", "TABLEAU DE FINANCEMENT", 6, "31/12/2022"},
+      {"22", "TABLEAU DES FLUX DE TRÉSORERIE", 6, "31/12/2022"},
+      {"14", "RATIOS", 6, ""},
   };
   test::TConfigFolder config;
   QTemporaryDir dir;
@@ -113,7 +115,8 @@ TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
       EXPECT_LT(pages[i].Width, pages[i].Height) << "a portrait page";
       EXPECT_EQ(test::CutLabels(pages[i]).join(" | ").toStdString(), "");
       EXPECT_EQ(undrawn[i].join(" | ").toStdString(), "");
-      if (!pages[i].Text.contains(QString::fromUtf8(t.Mark))) continue;
+      // The title may wrap in the label column.
+      if (!pages[i].Text.simplified().contains(QString::fromUtf8(t.Mark))) continue;
       ++printed;
       std::map<QString, bool> onPage;
       Periods(pages[i], onPage);
@@ -124,7 +127,7 @@ TEST(ClientPages, AnnualTablesKeepThePortraitChosen) {
     }
     EXPECT_GE(printed, 1);
     EXPECT_EQ(periods.size(), t.Periods);
-    for (const auto& [period, figure] : periods) EXPECT_TRUE(figure) << period.toStdString();
+    for (const auto& [period, figure] : periods) EXPECT_EQ(figure, period != QLatin1String(t.Empty)) << period.toStdString();
   }
 }
 

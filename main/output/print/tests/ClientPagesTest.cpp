@@ -43,29 +43,6 @@ const char* const kNeverPrinted[] = {
     "selon les paramètres de trésorerie",
 };
 
-// A printed row of zeros: a label, then three figures or more, every one 0 (a difference the
-// tables show to prove they tie is no such row).
-bool RowOfZeros(const QString& line) {
-  static const QRegularExpression columns(QStringLiteral("\\s{2,}"));
-  const QStringList parts = line.trimmed().split(columns);
-  if (parts.size() < 4 || parts.front().isEmpty() || parts.front().at(0).isDigit() || parts.front().startsWith(QStringLiteral("Écart"))) return false;
-  return std::all_of(parts.begin() + 1, parts.end(), [](const QString& p) { return p == QLatin1String("0"); });
-}
-
-// The lines of a page's text that print a row of zeros. A label wrapped in its column puts the
-// row's figures on its last line: a line of zeros under the first line of a difference's label
-// ("Écart", a line without a figure) is that difference's row.
-QStringList RowsOfZeros(const QString& text) {
-  QStringList rows;
-  QString before;
-  for (const QString& line : text.split(u'\n')) {
-    const bool wrappedDifference = before.trimmed().startsWith(QStringLiteral("Écart")) && !before.trimmed().contains(QRegularExpression(QStringLiteral("\\s{2,}\\S")));
-    if (RowOfZeros(line) && !wrappedDifference) rows << line;
-    before = line;
-  }
-  return rows;
-}
-
 // The examples' settings left as they come: nor printed nor exported (a heading whose sheet shows
 // no value beside its labels neither).
 const char* const kExamplesNeverPrinted[] = {
@@ -116,7 +93,6 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
       EXPECT_TRUE(header.contains(d.Company)) << header.toStdString();
       EXPECT_FALSE(page.Text.contains(fileName)) << page.Text.toStdString();
       for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
-      EXPECT_EQ(RowsOfZeros(page.Text).join(u'\n').toStdString(), "");
       if (d.Example)
         for (const char* text : kExamplesNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       // The examples balance: no check to show.
@@ -151,11 +127,6 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
         for (const auto& w : page.Words)
           if (w.Y1 > at->Y2) next = std::min(next, w.Y1);
         EXPECT_LT(next - at->Y2, (bar == QLatin1String("COMPTES") ? 0.5 : 3) * (at->Y2 - at->Y1)) << bar;
-      }
-      if (page.Text.contains(QStringLiteral("HISTORIQUE"))) {
-        static const QRegularExpression older(QStringLiteral("(^|\\s)N-2(\\s|$)")), previous(QStringLiteral("(^|\\s)N-1(\\s|$)"));
-        if (d.Years < 3) EXPECT_FALSE(page.Text.contains(older));
-        if (d.Years < 2) EXPECT_FALSE(page.Text.contains(previous));
       }
       // The identity number named by its length, the capital with its thousands and currency.
       if (page.Text.contains(QStringLiteral("FICHE D'IDENTITÉ"))) {
@@ -203,13 +174,17 @@ TEST(ClientPages, CapitalAndIdentityNumberAsPrinted) {
   EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QString()), QStringLiteral("Numéro SIRET"));
 }
 
-// The history prints the boxes that hold a figure: a row whose boxes are empty or zero is left out
-// with its box code, a form or a page with no figure left is not printed at all.
+// The examples leave the history's rows at zero out of the print (their display profile, "Seulement
+// à l'impression"): the history prints the boxes that hold a figure, a row whose boxes are empty or
+// zero is masked with its box code, and a heading or a total whose rows are all masked with them, so
+// a form or a page with no figure left is not printed at all.
 TEST(ClientPages, HistoryPrintsOnlyTheBoxesThatHoldAFigure) {
   const TPrinted printed = ReadPrintedDossiers();
   if (printed.empty()) GTEST_SKIP() << "no example dossier or no pdftotext";
   ASSERT_EQ(printed.size(), 5u); // both examples and the three imported dossiers
   for (const auto& [pdf, pages] : printed) {
+    // The imported dossiers keep the default profile: their rows at zero print as the window shows them.
+    if (!pdf.contains(QStringLiteral("Vellorin"))) continue;
     SCOPED_TRACE(pdf.toStdString());
     int boxes = 0, historyPages = 0;
     QString form; // the last form heading printed, until a figure follows it
@@ -324,7 +299,9 @@ TEST(ClientPages, TableNotesPrintOnceUnderItsLastPage) {
   ASSERT_EQ(test::PrintWithTool(imported.front().File, pdf), QString());
   int notes = 0, tables = 0;
   for (const test::TPdfPage& page : test::ReadPdf(pdf)) {
-    const bool table = page.Text.contains(QStringLiteral("TABLEAU DE FINANCEMENT")) || page.Text.contains(QStringLiteral("TABLEAU DES FLUX DE TRÉSORERIE"));
+    // A title may wrap in the label column.
+    const QString words = page.Text.simplified();
+    const bool table = words.contains(QStringLiteral("TABLEAU DE FINANCEMENT")) || words.contains(QStringLiteral("TABLEAU DES FLUX DE TRÉSORERIE"));
     tables += table ? 1 : 0;
     if (!page.Text.contains(QStringLiteral("(1) Acquisitions calculées"))) continue;
     ++notes;

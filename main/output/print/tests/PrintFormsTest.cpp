@@ -430,13 +430,14 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
           const QString row = it.next().captured();
           EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\d")))) << row.toStdString();
         }
-        // The identity page: each label beside its value; the fields left empty are not printed.
+        // The identity page: each label beside its value; every field of the card prints, as the
+        // model lays it out, those left empty with their label alone.
         if (identity) {
           for (const char* line : {"Raison sociale +Ateliers Vellorin SAS", "Numéro SIRET +51827439000017", "Ville +58000 Nevers",
-                                   "Code APE 2008 +2511Z Fabrication"})
+                                   "Code APE 2008 +2511Z Fabrication", "Capital +100 000 EUR"})
             EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(line)))) << line;
           for (const char* empty : {"Organisme de conseil", "Téléphone", "Interlocuteur", "Code APE 2003"})
-            EXPECT_FALSE(page.Text.contains(QString::fromUtf8(empty))) << empty;
+            EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(empty) + QStringLiteral(" *(\\n|$)")))) << empty;
         }
       }
       EXPECT_GE(covers, 3);

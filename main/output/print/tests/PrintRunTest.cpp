@@ -1,4 +1,5 @@
 // The print run of the example dossier into PDF files, read back with pdfinfo and pdftotext.
+#include "main/analysis/WindowlessTools.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/output/print/PdfCommand.h"
 #include "main/output/print/PageCutting.h"
@@ -73,6 +74,8 @@ protected:
   void SetUp() override {
     if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
     Config.WriteIni("[Impression]\nRightBasStyle=32\nLeftEnteteStyle=513\n");
+    // The masking pass as the program installs it: the model's masking hides rows in print.
+    analysis::InstallWindowlessTools();
     dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
     Options = LoadPrintOptions();
     Options.Parts[ptHeaderLeft].Text = QStringLiteral("Cabinet Morvane & associés");
@@ -264,6 +267,51 @@ TEST_F(PrintRun, BalanceSheetInItsPresentation) {
     const QRegularExpressionMatch row = QRegularExpression(QString::fromUtf8(c.FirstRow) + QStringLiteral("[^\\n]*")).match(text);
     ASSERT_TRUE(row.hasMatch());
     EXPECT_TRUE(row.captured().contains(QRegularExpression(QStringLiteral("\\d \\d{3}")))) << row.captured().toStdString();
+  }
+}
+
+// The rows the models mask while the run prints (an unused product's block, the history's rows at
+// zero under the example's profile and the heading left without them, the checks that pass, the
+// models' notes and settings) stay out of the pages; once the run is over the books show them again,
+// as the windows do.
+TEST_F(PrintRun, RowsTheModelsMaskInPrintStayOutOfThePagesOnly) {
+  const struct {
+    int Element, Book, Sheet;
+    const char *Code, *Left, *Printed; // the row, its label, a label of the same pages that prints
+  } cases[] = {
+      {ecComponents, shared::biDecision, 1, "120000", "Produit ou service 2", "Produit ou service 1"},
+      {ecComponents, shared::biDecision, 1, "220000", "Produit ou service 12", "Produit ou service 1"},
+      {ecFactors, shared::biDecision, 3, "760600", "Note globale imposée", "Durée du nouvel emprunt"},
+      {ecHistory, shared::biHistory, 1, "13000", "N-1 / N-2 en colonne F", "BILAN ACTIF (2050)"},
+      {ecHistory, shared::biHistory, 1, "23000", "Frais d'établissement (brut)", "Terrains (brut)"},
+      {ecHistory, shared::biHistory, 1, "22000", "Immobilisations incorporelles", "Immobilisations corporelles"},
+      {ecHistory, shared::biHistory, 1, "900000", "CONTRÔLES", "BILAN ACTIF (2050)"},
+      {ecHistory, shared::biHistory, 1, "905000", "DÉSÉQUILIBRE", "BILAN ACTIF (2050)"},
+      {ecAnnexes, shared::biHistory, 1, "800400", "quand la 2058-C ne donne pas la TVA", "Capitaux propres / total du bilan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Left);
+    const QString file = Pdf(QStringLiteral("masque-%1.pdf").arg(QString::fromLatin1(c.Code)));
+    PrintDossierToPdf(file, Options, {c.Element}, false);
+    const QString text = PdfPageTexts(file).join(QChar('\f')).simplified();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.Printed))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromUtf8(c.Left)));
+    sheet::TBook& book = *shared::Books()[c.Book];
+    book.SetSheet(c.Sheet);
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(c.Code));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(book.Text(row, 1).simplified().contains(QString::fromUtf8(c.Left)), true) << book.Text(row, 1).toStdString();
+    EXPECT_FALSE(book.RowHidden(row)) << "shown again after the run";
+    // The model's own masking hides it while the run's parameter is set, and only then.
+    struct THost : IPrintHost {
+      void ShowError(const QString&) override {}
+    } host;
+    for (const bool printing : {true, false}) {
+      params::SetParamValue(QStringLiteral("10010004441"), printing ? QStringLiteral("1") : QStringLiteral("0"));
+      host.Recalculate();
+      book.SetSheet(c.Sheet);
+      EXPECT_EQ(book.RowHidden(row), printing) << (printing ? "printing" : "on screen");
+    }
   }
 }
 
