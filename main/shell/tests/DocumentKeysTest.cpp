@@ -9,6 +9,7 @@
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/TitleBlock.h"
 #include "main/shell/tests/ShellTestSupport.h"
+#include "main/shell/workbook/ModelHiddenRows.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -496,7 +497,10 @@ TEST_F(DocumentKeys, TitleBlockShowsItsFilledRowsOnly) {
     auto wholeForOutput = [&] {
       const std::vector<int> whole = shownRows();
       if (!ownRows) {
-        EXPECT_EQ(whole.size(), size_t(view.FixedRows() - 1));
+        // The block's rows but those the model's file hides (blank rows under the title).
+        size_t block = 0;
+        for (int r = 2; r <= view.FixedRows(); ++r) block += app::ModelHidesRow(book, view.Sheet(), r) ? 0 : 1;
+        EXPECT_EQ(whole.size(), block);
         return;
       }
       EXPECT_GT(whole.size(), shown.size());

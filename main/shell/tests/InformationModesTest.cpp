@@ -239,7 +239,7 @@ TEST_F(InformationModes, AssistantBarBesideTheCell) {
     return view.mapTo(Main.get(), r.topLeft()) - QPoint(bar->width() + 2, 0);
   };
   EXPECT_EQ(bar->pos(), expected());
-  view.SetActiveCell(14, 4);
+  view.SetActiveCell(11, 4); // a row of the title block the model shows
   EXPECT_EQ(bar->pos(), expected()) << "the bar follows the cell";
   History->F1BookKeyDown(key = Qt::Key_F8);
   EXPECT_TRUE(Main->AssistantAtTop());
@@ -298,8 +298,11 @@ TEST_F(MainWindow, HistoryMaskingKeepsTheAnnualStatements) {
   EXPECT_EQ(from, row("950000"));
   EXPECT_EQ(to, row("500000"));
   const int shown[] = {row("101000"), row("200000"), row("226000"), row("406000"), row("500000"), row("521000"),
-                       row("538000"), row("600000"), row("901000"), row("955000")};
+                       row("600000"), row("901000"), row("955000")};
   for (int r : shown) ASSERT_GT(r, 0);
+  // The balance sheet in the presentation the dossier does not use (the Anglo-Saxon one) is masked.
+  const int unused = row("538000");
+  ASSERT_GT(unused, 0);
   for (int mode : {1, 0, 2, 1, 2, 0}) {
     SCOPED_TRACE(mode);
     Zelvane().SetDisplayMode(mode);
@@ -308,6 +311,7 @@ TEST_F(MainWindow, HistoryMaskingKeepsTheAnnualStatements) {
     // The masking pass that ends a recalculation keeps them so.
     dossier::MaskRowsOfBook(shared::ckAnnual, 1, 24, 0);
     for (int r : shown) EXPECT_FALSE(annual->RowHidden(r)) << "after the masking pass " << r;
+    EXPECT_TRUE(annual->RowHidden(unused));
     EXPECT_EQ(annual->ColHidden(4), mode == 1);
     EXPECT_EQ(annual->ColHidden(10), mode == 2);
   }

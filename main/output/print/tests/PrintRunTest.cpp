@@ -270,6 +270,33 @@ TEST_F(PrintRun, BalanceSheetInItsPresentation) {
   }
 }
 
+// The identity card's model names the company's number by its length and writes a capital typed as
+// a bare number with its thousands and the currency; any other text prints as typed.
+TEST_F(PrintRun, IdentityCardNamesItsNumberAndGroupsTheCapital) {
+  sheet::TBook& book = *shared::Books()[shared::biParams];
+  const int sheet = shared::FindSheetIndexNoCase(&book, QStringLiteral("Identité"));
+  ASSERT_GT(sheet, 0);
+  // The card's row of a parameter, the value typed, the column read (1 the label, 2 the value).
+  auto shown = [&](const char* param, const char* code, const QString& typed, int col) {
+    params::SetParamValue(QString::fromLatin1(param), typed);
+    book.RecalcAll();
+    book.SetSheet(sheet);
+    const int row = shared::FindCodeRow(&book, QString::fromLatin1(code));
+    return row > 0 ? book.Text(row, col).replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ') : QStringLiteral("no row");
+  };
+  const struct {
+    const char* Typed;
+    const char* Printed;
+  } capitals[] = {{"100000", "100 000 EUR"}, {"108 000 EUR", "108 000 EUR"}, {"1501 kFRF", "1501 kFRF"},
+                  {"7500,50", "7 500,50 EUR"}, {"non communiqué", "non communiqué"}, {"", ""}};
+  for (const auto& c : capitals) EXPECT_EQ(shown("10010000200", "4000", QString::fromUtf8(c.Typed), 2), QString::fromUtf8(c.Printed)) << c.Typed;
+  const struct {
+    const char* Typed;
+    const char* Label;
+  } numbers[] = {{"518274390", "Numéro SIREN"}, {"518 274 390", "Numéro SIREN"}, {"51827439000017", "Numéro SIRET"}, {"", "Numéro SIRET"}};
+  for (const auto& n : numbers) EXPECT_EQ(shown("10010000190", "2200", QString::fromUtf8(n.Typed), 1), QString::fromUtf8(n.Label)) << n.Typed;
+}
+
 // The rows the models mask while the run prints (an unused product's block, the history's rows at
 // zero under the example's profile and the heading left without them, the checks that pass, the
 // models' notes and settings) stay out of the pages; once the run is over the books show them again,
