@@ -10,8 +10,6 @@
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
-#include "platform/text/NumberText.h"
-
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -46,39 +44,6 @@ QString SirenText(const QString& siret) {
   const QString digits = shared::CompanyNumberDigits(siret);
   if (digits.size() < 9) return QString();
   return digits.left(3) + QLatin1Char(' ') + digits.mid(3, 3) + QLatin1Char(' ') + digits.mid(6, 3);
-}
-
-QString IdentityNumberLabel(const QString& label, const QString& number) {
-  const qsizetype digits = shared::CompanyNumberDigits(number).size();
-  QString shown = label;
-  if (digits == 9) shown.replace(QLatin1String("SIRET"), QLatin1String("SIREN"));
-  else if (digits == 14) shown.replace(QLatin1String("SIREN"), QLatin1String("SIRET"));
-  return shown;
-}
-
-QString CapitalText(const QString& capital) {
-  const QString typed = capital.trimmed();
-  int end = 0;
-  QString digits;
-  for (; end < typed.size(); ++end) {
-    const QChar c = typed[end];
-    if (c.isDigit()) digits += c;
-    else if (c == u',' || c == u'.') {
-      // Three digits after it and no more make a thousands separator.
-      int n = end + 1;
-      while (n < typed.size() && typed[n].isDigit()) ++n;
-      if (n - end - 1 != 3) digits += u'.';
-    }
-    else if (!c.isSpace()) break;
-  }
-  bool ok = false;
-  const double amount = digits.toDouble(&ok);
-  if (digits.isEmpty() || !ok) return capital;
-  const QString unit = typed.mid(end).trimmed();
-  if (!unit.isEmpty() && !unit.at(0).isLetter()) return capital;
-  const bool cents = std::floor(amount) != amount;
-  return text::FormatFloat(cents ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0"), amount) + QLatin1Char(' ') +
-         (unit.isEmpty() ? QStringLiteral("EUR") : unit);
 }
 
 QString CompanyOfDossier() {

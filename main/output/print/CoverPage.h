@@ -34,13 +34,6 @@ QString LastClosingOfDossier();
 // "518 274 390" from a SIRET or SIREN (its first nine digits); empty when it has fewer.
 QString SirenText(const QString& siret);
 
-// The label of the identity number by its length: nine digits make a SIREN, fourteen a SIRET (the
-// model's "SIRET" becomes "SIREN" in any language).
-QString IdentityNumberLabel(const QString& label, const QString& number);
-// A capital as pages print it: "100 000 EUR" from "100000", "100000 EUR" or "100 000 EUR"; a text
-// that is no amount stays as typed.
-QString CapitalText(const QString& capital);
-
 // The non-empty lines among the two typed for the title page.
 QStringList TitleLines(const QString& line1, const QString& line2);
 

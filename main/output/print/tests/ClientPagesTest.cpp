@@ -153,27 +153,6 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
   }
 }
 
-TEST(ClientPages, CapitalAndIdentityNumberAsPrinted) {
-  struct {
-    const char* Typed;
-    const char* Printed;
-  } capitals[] = {
-      {"100000", "100 000 EUR"},       {"108 000 EUR", "108 000 EUR"}, {"1501 kFRF", "1 501 kFRF"},
-      {"100.000 EUR", "100 000 EUR"}, {"7500,50", "7 500,50 EUR"},    {"non communiqué", "non communiqué"},
-      {"", ""},
-  };
-  for (const auto& c : capitals) {
-    // The grouping of the French settings: a space, a no-break space or a narrow one.
-    QString printed = CapitalText(QString::fromUtf8(c.Typed));
-    printed.replace(QChar(0x00a0), u' ').replace(QChar(0x202f), u' ');
-    EXPECT_EQ(printed, QString::fromUtf8(c.Printed)) << c.Typed;
-  }
-  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QStringLiteral("518274390")), QStringLiteral("Numéro SIREN"));
-  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("SIRET-Nummer"), QStringLiteral("518 274 390")), QStringLiteral("SIREN-Nummer"));
-  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QStringLiteral("51827439000017")), QStringLiteral("Numéro SIRET"));
-  EXPECT_EQ(IdentityNumberLabel(QStringLiteral("Numéro SIRET"), QString()), QStringLiteral("Numéro SIRET"));
-}
-
 // The examples leave the history's rows at zero out of the print (their display profile, "Seulement
 // à l'impression"): the history prints the boxes that hold a figure, a row whose boxes are empty or
 // zero is masked with its box code, and a heading or a total whose rows are all masked with them, so

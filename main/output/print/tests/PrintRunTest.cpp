@@ -5,6 +5,7 @@
 #include "main/output/print/PageCutting.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/output/print/PrintRun.h"
+#include "main/output/print/ValuationPages.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
 #include "PrintTestSupport.h"
@@ -295,6 +296,30 @@ TEST_F(PrintRun, IdentityCardNamesItsNumberAndGroupsTheCapital) {
     const char* Label;
   } numbers[] = {{"518274390", "Numéro SIREN"}, {"518 274 390", "Numéro SIREN"}, {"51827439000017", "Numéro SIRET"}, {"", "Numéro SIRET"}};
   for (const auto& n : numbers) EXPECT_EQ(shown("10010000190", "2200", QString::fromUtf8(n.Typed), 1), QString::fromUtf8(n.Label)) << n.Typed;
+}
+
+// The sheets of typed or card figures are offered to the print once they hold one: an empty one
+// would print a blank page.
+TEST_F(PrintRun, ValuationSheetsWithoutFiguresAreNotOffered) {
+  sheet::TBook& book = *shared::Books()[shared::biValuation];
+  auto offered = [&](const char* caption) {
+    shared::Books()[shared::biParams]->RecalcAll();
+    book.RecalcAll();
+    const auto rows = ValuationElementRows(book);
+    return std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.second == QString::fromUtf8(caption); });
+  };
+  const char* const apnne = "ACTIFS NON NÉCESSAIRES À L'EXPLOITATION";
+  const char* const shareholders = "TOUR DE TABLE";
+  EXPECT_TRUE(offered("SYNTHÈSE DES VALORISATIONS"));
+  EXPECT_FALSE(offered(apnne));
+  EXPECT_FALSE(offered(shareholders));
+  const int sheet = shared::FindSheetIndexNoCase(&book, QStringLiteral("APNNE"));
+  ASSERT_GT(sheet, 0);
+  book.SetSheet(sheet);
+  book.SetNumber(shared::FindCodeRow(&book, QStringLiteral("10000")), shared::FindCodeColumn(&book, QStringLiteral("3000")), 50000);
+  params::SetParamValue(QStringLiteral("10010000330"), QStringLiteral("60"));
+  EXPECT_TRUE(offered(apnne));
+  EXPECT_TRUE(offered(shareholders));
 }
 
 // The rows the models mask while the run prints (an unused product's block, the history's rows at
