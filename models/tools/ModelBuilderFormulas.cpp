@@ -103,8 +103,8 @@ QString TModelBuilder::Expand(const QString& formula, const TSheetMap& map, int 
       body = body.mid(bang + 1);
     }
     // The column being expanded, by its code when the reference goes to another sheet.
-    auto columnFor = [&](const QString& spec) -> int {
-      if (spec.isEmpty()) {
+    auto columnFor = [&](const QString& columnText) -> int {
+      if (columnText.isEmpty()) {
         if (target == &map) return col;
         QString code;
         for (const auto& [k, v] : map.Cols)
@@ -113,7 +113,7 @@ QString TModelBuilder::Expand(const QString& formula, const TSheetMap& map, int 
           Fail(pos, QStringLiteral("column %1 has no counterpart on sheet %2").arg(ColumnLetters(col), target->Model->Name));
         return target->Cols.at(code);
       }
-      if (spec.startsWith('-') || spec.startsWith('+')) {
+      if (columnText.startsWith('-') || columnText.startsWith('+')) {
         // A period n before or after the one of the column being expanded; on another sheet that
         // period is the column of the same code there, wherever it stands.
         const auto& per = target->Periods;
@@ -123,18 +123,18 @@ QString TModelBuilder::Expand(const QString& formula, const TSheetMap& map, int 
           for (const auto& [k, v] : map.Cols)
             if (v == col) code = k;
           if (code.isEmpty() || !target->Cols.count(code))
-            Fail(pos, QStringLiteral("%1: column %2 has no code that sheet %3 holds").arg(spec, ColumnLetters(col), target->Model->Name));
+            Fail(pos, QStringLiteral("%1: column %2 has no code that sheet %3 holds").arg(columnText, ColumnLetters(col), target->Model->Name));
           here = target->Cols.at(code);
           if (std::find(per.begin(), per.end(), here) == per.end())
-            Fail(pos, QStringLiteral("%1: column %2 of sheet %3 is no period column").arg(spec, code, target->Model->Name));
+            Fail(pos, QStringLiteral("%1: column %2 of sheet %3 is no period column").arg(columnText, code, target->Model->Name));
         }
         auto it = std::find(per.begin(), per.end(), here);
-        if (it == per.end()) Fail(pos, QStringLiteral("%1 used outside a period column").arg(spec));
-        long k = long(it - per.begin()) + spec.toInt();
+        if (it == per.end()) Fail(pos, QStringLiteral("%1 used outside a period column").arg(columnText));
+        long k = long(it - per.begin()) + columnText.toInt();
         return k >= 0 && k < long(per.size()) ? per[k] : 0;
       }
-      if (!target->Cols.count(spec)) Fail(pos, QStringLiteral("unknown column code %1 on sheet %2").arg(spec, target->Model->Name));
-      return target->Cols.at(spec);
+      if (!target->Cols.count(columnText)) Fail(pos, QStringLiteral("unknown column code %1 on sheet %2").arg(columnText, target->Model->Name));
+      return target->Cols.at(columnText);
     };
     QStringList cells;
     bool outside = false;
