@@ -91,6 +91,9 @@ TEST(Forecast, SimplifyOptionsSetTheLevelColumn) {
       {"10010005437", "2", "110600", false},
       {"10010005437", "0", "110300", false},
       {"10010005452", "2", "150800", true},  // purchases of goods, product 5
+      {"10010005451", "2", "121000", true},  // a product's commissions, not the rows outside the products
+      {"10010005451", "2", "311000", false},
+      {"10010005451", "2", "1000", false},
       {"10010005428", "2", "110600", true},  // input zones only: a computed row
       {"10010005428", "2", "110100", false},
   };

@@ -183,7 +183,8 @@ QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) con
     if (m.Kind == "detail") applies = r.Level == 5;
     else if (m.Kind == "zero") applies = amount && r.Level >= 4, whenZero = true;
     else if (m.Kind == "calc") applies = r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio;
-    else if (m.Kind == "ending") applies = r.Code.endsWith(m.Digits);
+    else if (m.Kind == "ending")
+      applies = r.Code.endsWith(m.Digits) && (m.From.isEmpty() || CompareCodes(r.Code, m.From) >= 0) && (m.To.isEmpty() || CompareCodes(r.Code, m.To) <= 0);
     else if (m.Kind == "standard") {
       if (!map.Cols.count(m.Column)) Fail(m.Pos, QStringLiteral("unknown column code %1").arg(m.Column));
       if (!map.Rows.count(m.Code)) Fail(m.Pos, QStringLiteral("unknown row code %1").arg(m.Code));
