@@ -130,14 +130,12 @@ private:
   // The annual tables: six columns in a dossier with history and forecast.
   static bool SixColumnPage(int code);
   sheet::TBook& BookOfKind(int kind) const;
-  // Titles: the rows every page repeats, which the page cutting does not count as a page's rows.
+  // The pages of a range, cut at the marks of its model's code column.
   QStringList Cut(sheet::TBook& book, int kind, const QString& range, const QString& code, int lastColumn = 15);
   void SetPrintArea(sheet::TBook& book, const QString& area);
   // The top and bottom margins (inches) the run's page set-up gives every element: the pages are
   // cut for them, not for the margins the book kept from before.
   double CutMargins() const;
-  void Count(bool identity, bool print);
-  void FinishElement(sheet::TBook& book, int kind, const QString& titles, bool landscape);
   void MarkPageBottoms(sheet::TBook& book, int kind, bool draw);
 
   IPrintHost& FHost;
