@@ -43,6 +43,12 @@ void Photo(QWidget* w, const char* name) {
 
 struct TFenetres : TAnalysed {
   TEditeurs Editeurs{Running.Dir.path(), *Running.Builder, nullptr, Running.Dir.path(), User.path()};
+  TFacteur* PremierFacteur() const { return static_cast<TFacteur*>(Running.Builder->Facteurs.Items(0)); }
+  // The object editor opened on the base's first factor.
+  TfrmObjEdition* OuvrePremierFacteur() {
+    Editeurs.OuvreObjEdition(PremierFacteur()->Libelle);
+    return Editeurs.ObjEdition();
+  }
 };
 
 } // namespace
@@ -63,9 +69,8 @@ public:
 
 TEST(Forms, ObjectEditorOpensOnTheFactorAndItsTabs) {
   TFenetres t;
-  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
-  t.Editeurs.OuvreObjEdition(f->Libelle);
-  TfrmObjEdition* w = t.Editeurs.ObjEdition();
+  const TFacteur* f = t.PremierFacteur();
+  TfrmObjEdition* w = t.OuvrePremierFacteur();
   ASSERT_NE(w, nullptr);
   auto* arbre = w->findChild<QTreeWidget*>();
   ASSERT_NE(arbre, nullptr);
@@ -120,7 +125,7 @@ TEST(Forms, CoefficientAndTablesEditorsOpenOnce) {
 
 TEST(Forms, DefinitionValuesAndComponentsWindows) {
   TFenetres t;
-  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
+  TFacteur* f = t.PremierFacteur();
   t.Editeurs.OuvreDefEditeur(f->Libelle);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == U("TfrmDefEditeur")) Photo(w, "defediteur");
@@ -138,9 +143,7 @@ TEST(Forms, DefinitionValuesAndComponentsWindows) {
 // is shortened with an ellipsis: the last row's ">=" stands whole in its narrow column.
 TEST(Forms, TableCellsCentredAsDrawnAndNoSignElided) {
   TFenetres t;
-  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
-  t.Editeurs.OuvreObjEdition(f->Libelle);
-  TfrmObjEdition* w = t.Editeurs.ObjEdition();
+  TfrmObjEdition* w = t.OuvrePremierFacteur();
   ASSERT_NE(w, nullptr);
   auto grille = [&](const char* cadre) {
     QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(cadre));
@@ -184,7 +187,7 @@ TEST(Forms, TableCellsCentredAsDrawnAndNoSignElided) {
 
 TEST(Forms, EveryEditorFitsA1366By768Screen) {
   TFenetres t;
-  TFacteur* f = static_cast<TFacteur*>(t.Running.Builder->Facteurs.Items(0));
+  TFacteur* f = t.PremierFacteur();
   t.Editeurs.OuvreObjEdition(f->Libelle);
   t.Editeurs.OuvreCoeffEdition();
   t.Editeurs.OuvreAppEdition();
