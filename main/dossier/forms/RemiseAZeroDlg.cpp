@@ -5,6 +5,7 @@
 #include "main/shell/workbook/DossierParams.h"
 #include "main/shell/InfoDlg.h"
 #include "main/shell/document/KindViews.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/ShellFlags.h"
 #include "main/shell/MainWindowLink.h"
 #include "platform/sheet/api/Book.h"
@@ -19,7 +20,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -82,6 +85,13 @@ void TProgramResetHost::RazHistoColumn(int column) { dossier::RazHistoColumn(col
 void TProgramResetHost::RazDossierParams() { dossier::RazDossierParams(); }
 
 void TProgramResetHost::RazValuationSheet(const QString& sheetName) {
+  // The valuation window's sheet objects recalculate nothing while the sheet is put back; armed
+  // again on every way out, an error's included.
+  const QPointer<app::TMDIChildForm> window = app::ChildForms()[shared::ckValuation];
+  if (window) window->SetObjectRecalcArmed(false);
+  const auto rearm = qScopeGuard([window] {
+    if (window) window->SetObjectRecalcArmed(true);
+  });
   RazStore().RazValuationSheet(sheetName);
   if (sheet::TBook* book = Book(shared::biValuation)) try {
       book->Recalc();

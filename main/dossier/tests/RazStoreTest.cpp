@@ -1,9 +1,12 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/RAZZelvane.h"
 #include "main/dossier/XmlZelvane.h"
+#include "main/dossier/forms/RemiseAZeroDlg.h"
 #include "main/dossier/tests/DossierTestSupport.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/ShellFlags.h"
+#include "main/shell/MainWindowLink.h"
+#include "main/shell/document/MDIChildForm.h"
 #include "main/shell/Zelvane.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
@@ -227,6 +230,49 @@ TEST_F(RazStoreTest, EachRestoredSheetStepsTheProgressWindow) {
     EXPECT_EQ(probe.Steps, 0) << c.What << " inside a save";
   }
   SetDossierServices(nullptr);
+}
+
+// While the reset puts a valuation sheet back, a change of one of the valuation window's sheet
+// objects recalculates nothing; afterwards it does again, also when the restore fails.
+TEST_F(RazStoreTest, ValuationSheetResetQuietsTheWindowsObjectRecalculation) {
+  EnsureApplication();
+  shared::Modules().HistoryModule = shared::Modules().ValuationModule = true;
+  if (OpenDossierModels(kProgramDir, true).isEmpty() || !shared::Books()[shared::biValuation]) GTEST_SKIP() << "no models built";
+  RazStore().LoadFiles();
+  app::TMDIChildForm window(nullptr, false, shared::ckValuation);
+  window.InitBookView();
+  window.show();
+  app::ChildForms()[shared::ckValuation] = &window;
+  app::ShellFlags().RecalcAuto = true;
+  app::ShellFlags().ObjectEvents = true;
+  const int box = window.Book()->ObjCreate(1, sheet::TSheetObjectKind::CheckBox, QStringLiteral("case"), {});
+  // An object of the window changed: true when it marked the dossier modified (its recalculation).
+  const auto objectChangeRecalculates = [&window, box] {
+    app::Zelvane().SetModified(false);
+    window.F1BookObjValueChanged(box, QStringLiteral("case"));
+    return app::Zelvane().Modified;
+  };
+  ASSERT_TRUE(objectChangeRecalculates()) << "armed once shown";
+  struct TProbe : IDossierServices {
+    std::function<void()> AtStep;
+    void ProgressStep() override { AtStep(); }
+  } probe;
+  std::vector<bool> during;
+  probe.AtStep = [&] { during.push_back(objectChangeRecalculates()); };
+  SetDossierServices(&probe);
+  const QString sheet = TRAZZelvane::PartSheets(5).front().Sheet;
+  TProgramResetHost host;
+  host.RazValuationSheet(sheet);
+  EXPECT_EQ(during, std::vector<bool>{false});
+  EXPECT_TRUE(objectChangeRecalculates()) << "armed again after the sheet";
+  // The restore fails half-way: armed again all the same.
+  probe.AtStep = [] { throw std::runtime_error("lecture"); };
+  EXPECT_THROW(host.RazValuationSheet(sheet), std::runtime_error);
+  EXPECT_TRUE(objectChangeRecalculates()) << "armed again after the error";
+  SetDossierServices(nullptr);
+  app::ChildForms()[shared::ckValuation] = nullptr;
+  app::ShellFlags() = app::TShellFlags{};
+  app::Zelvane() = app::TZelvane();
 }
 
 TEST_F(RazStoreTest, ConsultantFromItsOwnKey) {

@@ -44,6 +44,9 @@ public:
   TViewPosition& ViewPosition() { return FViewPosition; }
   bool InMosaic() const { return FInMosaic; }
   void SetInMosaic(bool on) { FInMosaic = on; }
+  // A sheet object's change recalculates the model only while armed (from the first show on).
+  bool ObjectRecalcArmed() const { return FObjectRecalcArmed; }
+  void SetObjectRecalcArmed(bool armed) { FObjectRecalcArmed = armed; }
 
   // Saves the book into "models/" of the user data folder (asking first when it was changed);
   // type -1 keeps the type it was read with. False when nothing was written.
