@@ -243,6 +243,8 @@ const std::vector<TToolButtonDef>& MainToolButtons() {
       {"Speedpanel", "ToolButton16", "", "", ""},
       {"Speedpanel", "tbTotAnnuel", "acAffichageTresorerie", "", "", 11},
       {"Speedpanel", "UserToolBar", "acShowToolbar", "Affiche/masque l'assistant utilisateur", "", 12, true},
+      {"Speedpanel", "btAgent", "", "", ""},
+      {"Speedpanel", "ToolButton9", "", "", ""},
       {"Speedpanel", "tbCerfa", "acCerfa", "", "", 13, true, false, true},
       {"Speedpanel", "ToolButton26", "", "", ""},
       {"Speedpanel", "ToolButton21", "acQuitter", "", "", 14},

@@ -69,6 +69,7 @@ void TZelvaneHistPrev::IdleCommandBars() {
   }
   if (QAction* holder = Command(QStringLiteral("tbTotAnnuelHolder"))) setVisible("ToolButton16", holder->isVisible());
   if (QAction* holder = Command(QStringLiteral("tbCerfaHolder"))) setVisible("ToolButton26", holder->isVisible());
+  if (QAction* holder = Command(QStringLiteral("btAgentHolder"))) setVisible("ToolButton9", holder->isVisible());
   if (QAction* client = Command(QStringLiteral("ModeClient1"))) client->setChecked(!f.MakerSite);
   setVisible("pnMirtolanHolder", f.MakerSite);
   setVisible("ToolButton17Holder", f.MakerSite);

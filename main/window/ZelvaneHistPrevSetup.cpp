@@ -178,9 +178,11 @@ void TZelvaneHistPrev::FormCreate() {
   ShellFlags().CalcAdmin = shared::ReadIniBool(QStringLiteral("Administrateur"), QStringLiteral("CalcAdmin"), false);
   FZoom = 100;
   FStartupOpenPending = true;
+  if (QAction* agent = Command(QStringLiteral("btAgentHolder"))) agent->setVisible(false); // the assistant's button
   Zelvane().SetDossierName(QString());
   setWindowTitle(CaptionText(FInstanceSuffix));
-  FPageControl1->setTabVisible(13, true); // the report, in every mode
+  // The report's tab, as the maker-site panel's IFRS button and the comments button.
+  FPageControl1->setTabVisible(13, f.MakerSite);
   ShowDevelopmentControls(*this, f.MakerSite);
   ShowMakerCommands(f.MakerSite);
   // Settings read at creation.

@@ -178,6 +178,35 @@ private:
   int FWidth;
 };
 
+// The flag of a language index: French blue, white, red upright; British crosses on blue; German
+// black, red, gold across.
+void DrawLanguageFlag(QPainter& painter, const QRect& flag, int languageIndex) {
+  painter.save();
+  if (languageIndex == 3) {
+    const QColor colours[] = {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)};
+    for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x(), flag.y() + i * 11 / 3, flag.width(), 4), colours[i]);
+  } else if (languageIndex == 2) {
+    const QColor red(200, 16, 46);
+    painter.fillRect(flag, QColor(1, 33, 105));
+    painter.setClipRect(flag);
+    const QLine diagonals[] = {QLine(flag.topLeft(), flag.bottomRight()), QLine(flag.bottomLeft(), flag.topRight())};
+    painter.setPen(QPen(Qt::white, 3));
+    for (const QLine& d : diagonals) painter.drawLine(d);
+    painter.setPen(QPen(red, 1));
+    for (const QLine& d : diagonals) painter.drawLine(d);
+    const QPoint c = flag.center();
+    painter.fillRect(QRect(c.x() - 2, flag.y(), 5, flag.height()), Qt::white);
+    painter.fillRect(QRect(flag.x(), c.y() - 2, flag.width(), 5), Qt::white);
+    painter.fillRect(QRect(c.x() - 1, flag.y(), 3, flag.height()), red);
+    painter.fillRect(QRect(flag.x(), c.y() - 1, flag.width(), 3), red);
+  } else {
+    const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
+    for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
+  }
+  painter.restore();
+  painter.drawRect(flag);
+}
+
 // The dossier panel is the one that gives way: it stretches before the status text but never past
 // the width its name asks for, so the other panels keep their whole texts while the bar has room
 // for them. Its bound follows each new layout of the bar (a new text, a new width).
@@ -233,7 +262,7 @@ void TZelvaneHistPrev::BuildToolBars() {
       BuildZoomBox(FSpeedpanel);
       continue;
     }
-    if (name == QLatin1String("ToolButton16") || name == QLatin1String("ToolButton26")) {
+    if (name == QLatin1String("ToolButton9") || name == QLatin1String("ToolButton16") || name == QLatin1String("ToolButton26")) {
       FSpeedpanel->addSeparator()->setObjectName(name);
       continue;
     }
@@ -418,16 +447,7 @@ void TZelvaneHistPrev::BuildStatusBar() {
     painter.drawPixmap(r.center() - QPoint(8, 8), StandardIcon(icon).pixmap(16, 16));
   };
   static_cast<TStatusPanel*>(FPanels[6])->Draw = [](QPainter& painter, const QRect& r) {
-    // The flag of the interface language: French blue, white, red upright; German black, red, gold across.
-    const QRect flag(r.center().x() - 8, r.center().y() - 5, 16, 11);
-    if (shared::LibraryLanguageIndex() == 3) {
-      const QColor colours[] = {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)};
-      for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x(), flag.y() + i * 11 / 3, flag.width(), 4), colours[i]);
-    } else {
-      const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
-      for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
-    }
-    painter.drawRect(flag);
+    DrawLanguageFlag(painter, QRect(r.center().x() - 8, r.center().y() - 5, 16, 11), shared::LibraryLanguageIndex());
   };
   static_cast<TStatusPanel*>(FPanels[kDemonstrationPanel])->Draw = [](QPainter& painter, const QRect& r) {
     const bool on = ShellFlags().DemonstrationMode;

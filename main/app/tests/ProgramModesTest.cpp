@@ -97,7 +97,7 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
     EXPECT_EQ(menu->isVisible(), maker);
     EXPECT_FALSE(administrationTab()) << "after a load";
 
-    // The report's tab on either site, in either mode; a click on it shows the report.
+    // The report's tab at the maker's site only, in either mode; a click on it shows the report.
     for (const char* mode : {"mnModeUtilisateur", "mnModedeveloppeur"}) {
       main.RunCommand(QString::fromLatin1(mode));
       QTabWidget& tabs = *main.PageControl1();
@@ -105,7 +105,8 @@ TEST_F(ProgramLifecycle, AdministrationMenuFollowsTheMakerSiteAndEveryDossierLoa
       for (int i = 0; i < tabs.count(); ++i)
         if (tabs.widget(i)->objectName() == QLatin1String("tsRapport")) report = i;
       ASSERT_GE(report, 0);
-      EXPECT_TRUE(tabs.isTabVisible(report)) << mode;
+      EXPECT_EQ(tabs.isTabVisible(report), maker) << mode;
+      if (!maker) continue;
       QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(report).center());
       EXPECT_EQ(tabs.currentIndex(), report) << mode;
     }

@@ -2,7 +2,10 @@
 #include "main/shell/tests/MainWindowFixture.h"
 
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QTest>
 #include <functional>
+#include <map>
 #include <optional>
 
 using namespace zelvane;
@@ -543,4 +546,56 @@ TEST_F(MainWindow, TheDividerHasItsPopUpMenu) {
   for (QAction* a : popup->actions()) items << a->text();
   EXPECT_EQ(items, (QStringList{QString::fromUtf8("&Séparer verticalement"), QString::fromUtf8("&Séparer horizontalement")}));
   popup->hide();
+}
+
+// The assistant's button is built hidden; its separator follows it at each idle pass.
+TEST_F(MainWindow, TheAssistantButtonAndItsSeparator) {
+  UseProgramFolderWithAnnual();
+  TLoadedWindow w(WaitFor);
+  w.Main.show();
+  w.Main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.Main));
+  QAction* button = w.Main.Command(QStringLiteral("btAgentHolder"));
+  QAction* separator = w.Main.Command(QStringLiteral("ToolButton9"));
+  ASSERT_TRUE(button && separator);
+  ASSERT_TRUE(separator->isSeparator());
+  EXPECT_TRUE(w.Main.findChild<QWidget*>(QStringLiteral("btAgent")));
+  EXPECT_FALSE(button->isVisible()) << "hidden at creation";
+  for (const bool shown : {false, true, false}) {
+    if (shown != button->isVisible()) button->setVisible(shown);
+    separator->setVisible(!shown);
+    w.Main.ApplicationEvents1Idle();
+    EXPECT_EQ(separator->isVisible(), shown);
+  }
+}
+
+// The language panel draws the flag of the interface's language: the British one for English.
+TEST_F(MainWindow, TheLanguagePanelDrawsTheFlagOfTheLanguage) {
+  UseProgramFolderWithAnnual();
+  TLoadedWindow w(WaitFor);
+  QWidget* panel = w.Main.findChild<QWidget*>(QStringLiteral("StatusPanel6"));
+  ASSERT_TRUE(panel);
+  panel->resize(24, 20);
+  // How many pixels of the panel have each colour.
+  const auto colours = [&](int language) {
+    shared::FreeLanguageLibrary();
+    shared::SetLanguageIndex(language);
+    const QImage image = panel->grab().toImage();
+    std::map<QRgb, int> count;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ++count[image.pixel(x, y) & 0xFFFFFF];
+    return count;
+  };
+  const QRgb frenchBlue = qRgb(0, 85, 164) & 0xFFFFFF, britishBlue = qRgb(1, 33, 105) & 0xFFFFFF,
+             britishRed = qRgb(200, 16, 46) & 0xFFFFFF, gold = qRgb(255, 206, 0) & 0xFFFFFF;
+  struct TCase {
+    int Language;
+    QRgb Has, HasNot;
+  } cases[] = {{1, frenchBlue, britishBlue}, {2, britishBlue, frenchBlue}, {2, britishRed, gold}, {3, gold, britishRed}};
+  for (const TCase& c : cases) {
+    const auto count = colours(c.Language);
+    EXPECT_GT(count.count(c.Has) ? count.at(c.Has) : 0, 4) << c.Language;
+    EXPECT_EQ(count.count(c.HasNot), 0u) << c.Language;
+  }
+  shared::SetLanguageIndex(1);
 }
