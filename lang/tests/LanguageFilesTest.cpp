@@ -29,7 +29,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {0, "O&k"},
       {3, "&Fermer"},
       {16, "Zoom avant|Effectue un zoom avant sur l'ensemble des fenêtres"},
-      {1212, "Interlocuteur"},
+      {1212, " Interlocuteur "},
       {1227, "Modifiié le"},
       {1600, "A Propos"},
       {2011, "Souhaitez-vous enregistrer les modifications\rdu dossier courant : "},
@@ -41,7 +41,7 @@ TEST_F(LanguageFilesTest, FrenchSamples) {
       {5849, "Noir && blanc"},
       {5895, "Ajuster automatiquement la largeur des colonnes\ren fonction du taux de zoom"},
       {5923, "Lignes \"D\" (déséquilibres critiques)"},
-      {6026, "+ La structure des &coûts"},
+      {6026, "+ La structure des &coûts  "},
       {6069, "Souhaitez-vous également changer le nom du dossier en : %s ?"},
       {6073, "Paramétrer l'affichage des colonnes de la trésorerie"},
       {6115, " sur : %s sur %s :"},
@@ -105,6 +105,53 @@ TEST_F(LanguageFilesTest, GermanHoldsEveryFrenchIdentifier) {
     EXPECT_NE(FGerman.Find(id).value_or(QString()), FFrench.Find(id).value_or(QString())) << id;
 }
 
+// The French captions written with edge blanks.
+const TextCase kPaddedFrench[] = {
+    {1212, " Interlocuteur "},
+    {1221, " &Structure du capital "},
+    {1305, " Sélectionnez les éléments concernés par la copie "},
+    {1700, "Démarrage "},
+    {1807, " Valeurs des taux d'inflation par année "},
+    {1808, " Valeurs des taux de change par année "},
+    {1815, "Résultats multipliés par : "},
+    {1816, "Résultats divisés par : "},
+    {2007, "Copie de scénario en cours (Facteurs généraux)... "},
+    {2214, " Activité "},
+    {2215, " Soldes annuels "},
+    {2216, " Stocks en fonction des "},
+    {3006, " Historique "},
+    {3801, "Permet d'afficher ou masquer des données "},
+    {4903, "&Format du bilan "},
+    {4906, "&Jeux de libellés "},
+    {5627, " Pa&ge de titre "},
+    {5628, "&Entête "},
+    {5629, " Ba&s de page "},
+    {5631, " Ma&rges "},
+    {5638, " Orien&tation "},
+    {5845, "Pa&gination : "},
+    {5846, "&Mise en forme : "},
+    {5883, "&Unités (0 à 9) = "},
+    {5896, "&Facteurs (0 à 9) = "},
+    {5913, "&Rester sur le dossier exemple "},
+    {6026, "+ La structure des &coûts  "},
+    {6031, "+ La &trésorerie nette du bilan "},
+    {6034, "++  &La sensibilité de la structure de bilan "},
+    {6098, "Délai de montée en charge commerciale : "},
+};
+
+// The French texts padded with blanks, as written, read back from the library the build puts into
+// the program folder; German writes its captions without them.
+TEST(LanguageLibraries, PaddedFrenchTextsKeepTheirBlanks) {
+  TLanguageLibrary french, german;
+  ASSERT_TRUE(french.LoadIndex(QStringLiteral(ZELVANE_PROGRAM_DIR), 1));
+  ASSERT_TRUE(german.LoadIndex(QStringLiteral(ZELVANE_PROGRAM_DIR), 3));
+  for (const TextCase& c : kPaddedFrench) {
+    EXPECT_EQ(french.Text(c.id, "?"), QString::fromUtf8(c.text)) << c.id;
+    const QString de = german.Text(c.id, "?");
+    EXPECT_EQ(de, de.trimmed()) << c.id;
+  }
+}
+
 // A translation keeps the caption/hint split, line breaks, format markers and edge spaces
 // the program relies on when it assembles or splits texts.
 TEST_F(LanguageFilesTest, GermanKeepsTheStructureOfTheFrenchTexts) {
@@ -115,6 +162,9 @@ TEST_F(LanguageFilesTest, GermanKeepsTheStructureOfTheFrenchTexts) {
     return found;
   };
   const QSet<int> givenAsIs = {2011};
+  // French captions padded as written: their blanks are no join, German writes the captions bare.
+  QSet<int> paddedCaptions;
+  for (const TextCase& c : kPaddedFrench) paddedCaptions.insert(c.id);
   for (int id = 0; id <= 65535; ++id) {
     const auto de = FGerman.Find(id);
     if (!de || givenAsIs.contains(id)) continue;
@@ -123,8 +173,10 @@ TEST_F(LanguageFilesTest, GermanKeepsTheStructureOfTheFrenchTexts) {
     EXPECT_EQ(de->endsWith(QLatin1Char('|')), fr.endsWith(QLatin1Char('|'))) << id;
     EXPECT_EQ(de->count(QLatin1Char('\r')), fr.count(QLatin1Char('\r'))) << id;
     EXPECT_EQ(markers(*de).join(u' '), markers(fr).join(u' ')) << id;
-    EXPECT_EQ(de->endsWith(QLatin1Char(' ')), fr.endsWith(QLatin1Char(' '))) << id;
-    EXPECT_EQ(de->startsWith(QLatin1Char(' ')), fr.startsWith(QLatin1Char(' '))) << id;
+    if (!paddedCaptions.contains(id)) {
+      EXPECT_EQ(de->endsWith(QLatin1Char(' ')), fr.endsWith(QLatin1Char(' '))) << id;
+      EXPECT_EQ(de->startsWith(QLatin1Char(' ')), fr.startsWith(QLatin1Char(' '))) << id;
+    }
     EXPECT_LE(QString(*de).remove(QStringLiteral("&&")).count(QLatin1Char('&')), 1) << id;
   }
 }
