@@ -102,17 +102,13 @@ void TCopieScenarioDlg::Traduire() {
   findChild<QPushButton*>(QStringLiteral("btAnnuler"))->setText(Tr(1, "Annuler"));
 }
 
-// The target list keeps its place under the mouse: the source is greyed in it, not taken out.
+// The target list is made again with the other scenarios only.
 void TCopieScenarioDlg::lbSourceClick() {
   const int source = FlbSource->currentRow();
   if (source < 0) return;
-  for (int t = 0; t < FlbCible->count(); ++t) {
-    QListWidgetItem* item = FlbCible->item(t);
-    const bool isSource = t == source;
-    if (isSource) item->setSelected(false);
-    item->setFlags(isSource ? item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable)
-                            : item->flags() | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  }
+  FlbCible->clear();
+  for (int n = 1; n <= kScenarioCount; ++n)
+    if (n != source + 1) FlbCible->addItem(ScenarioItem(n));
   UpdateOk();
 }
 
@@ -120,8 +116,9 @@ std::vector<int> TCopieScenarioDlg::Targets() const {
   std::vector<int> targets;
   const int source = FlbSource->currentRow();
   if (source < 0) return targets;
+  // Position t stands for scenario t + 1 below the source's position, t + 2 from it on.
   for (int t = 0; t < FlbCible->count(); ++t)
-    if (t != source && FlbCible->item(t)->isSelected()) targets.push_back(t + 1);
+    if (FlbCible->item(t)->isSelected()) targets.push_back(t < source ? t + 1 : t + 2);
   return targets;
 }
 
@@ -135,7 +132,8 @@ void TCopieScenarioDlg::btOkClick() {
   const std::vector<int> targets = Targets();
   const bool components = FckComposantes->isChecked(), factors = FckFacteursGeneraux->isChecked();
   const int keep = forecast->Sheet();
-  // Inputs already typed in a target are replaced only once the user says so.
+  // Inputs already typed in a target are replaced only once the user says so: nothing else could
+  // bring them back.
   const int source = FlbSource->currentRow() + 1;
   if (const auto replacedIn = ReplacedByCopy(*forecast, source, targets, components, factors); !replacedIn.empty()) {
     forecast->SetSheet(keep);

@@ -123,9 +123,9 @@ TEST_F(ScenarioColumnsTest, CopyOfScenarioTwoOntoOneAndThreeWithBothParts) {
   EXPECT_EQ(ScenarioIn(2, 2, 5), 0);
 }
 
-// The lists clicked with the mouse: choosing the source leaves every target where it was (the
-// source greyed in place); a copy that would replace typed inputs asks first, "Non" copies nothing.
-TEST_F(ScenarioColumnsTest, CopyDialogListsStandStillAndTheCopyAsksFirst) {
+// The lists clicked with the mouse: choosing the source makes the target list again with the other
+// scenarios only; a copy that would replace typed inputs asks first, "Non" copies nothing.
+TEST_F(ScenarioColumnsTest, CopyDialogTargetsAreTheOtherScenariosAndTheCopyAsksFirst) {
   shared::FreeLanguageLibrary(); // the French texts
   shared::SetLanguageIndex(1);
   forms::TCopieScenarioDlg dialog;
@@ -137,23 +137,24 @@ TEST_F(ScenarioColumnsTest, CopyDialogListsStandStillAndTheCopyAsksFirst) {
   auto click = [](QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
   };
-  ASSERT_EQ(targets->count(), 3);
-  EXPECT_EQ(targets->item(0)->text(), QString::fromUtf8("Scénario 1"));
+  auto texts = [](const QListWidget* list) {
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i) t << list->item(i)->text();
+    return t;
+  };
+  EXPECT_EQ(texts(targets), (QStringList{QString::fromUtf8("Scénario 1"), QString::fromUtf8("Scénario 2"), QString::fromUtf8("Scénario 3")}));
   EXPECT_FALSE(ok->isEnabled());
-  std::vector<QRect> places;
-  for (int t = 0; t < 3; ++t) places.push_back(targets->visualItemRect(targets->item(t)));
-  click(source, 1);
-  ASSERT_EQ(source->currentRow(), 1);
-  ASSERT_EQ(targets->count(), 3) << "the targets stand still";
-  for (int t = 0; t < 3; ++t) {
-    EXPECT_EQ(targets->visualItemRect(targets->item(t)), places[std::size_t(t)]) << t;
-    EXPECT_EQ(targets->item(t)->text(), QString::fromUtf8("Scénario %1").arg(t + 1));
+  struct TSource {
+    int Row;
+    const char* Others[2];
+  } sources[] = {{2, {"Scénario 1", "Scénario 2"}}, {0, {"Scénario 2", "Scénario 3"}}, {1, {"Scénario 1", "Scénario 3"}}};
+  for (const TSource& c : sources) {
+    click(source, c.Row);
+    ASSERT_EQ(source->currentRow(), c.Row);
+    EXPECT_EQ(texts(targets), (QStringList{QString::fromUtf8(c.Others[0]), QString::fromUtf8(c.Others[1])})) << c.Row;
   }
-  EXPECT_FALSE(targets->item(1)->flags() & Qt::ItemIsEnabled) << "the source is no target";
-  click(targets, 1);
-  EXPECT_FALSE(targets->item(1)->isSelected());
   click(targets, 0);
-  click(targets, 2);
+  click(targets, 1);
   EXPECT_FALSE(ok->isEnabled());
   QTest::mouseClick(dialog.findChild<QCheckBox*>("ckComposantes"), Qt::LeftButton);
   EXPECT_TRUE(ok->isEnabled());
@@ -177,7 +178,7 @@ TEST_F(ScenarioColumnsTest, CopyDialogListsStandStillAndTheCopyAsksFirst) {
   // Targets already equal to the source: nothing to replace, no question.
   forms::TCopieScenarioDlg again;
   again.findChild<QListWidget*>("lbSource")->setCurrentRow(1);
-  again.findChild<QListWidget*>("lbCible")->item(2)->setSelected(true);
+  again.findChild<QListWidget*>("lbCible")->item(1)->setSelected(true); // scenario 3
   again.findChild<QCheckBox*>("ckComposantes")->setChecked(true);
   const size_t before = FSink.Requests.size();
   again.findChild<QPushButton*>("btOk")->click();
@@ -217,8 +218,8 @@ TEST_F(ScenarioColumnsTest, DaysTypedInTheSourceSurviveTheCopyAndFollowTheirScen
   shared::SetLanguageIndex(1);
   forms::TCopieScenarioDlg dialog;
   dialog.findChild<QListWidget*>("lbSource")->setCurrentRow(0);
+  dialog.findChild<QListWidget*>("lbCible")->item(0)->setSelected(true); // scenarios 2 and 3
   dialog.findChild<QListWidget*>("lbCible")->item(1)->setSelected(true);
-  dialog.findChild<QListWidget*>("lbCible")->item(2)->setSelected(true);
   dialog.findChild<QCheckBox*>("ckFacteursGeneraux")->setChecked(true);
   const std::vector<double> before5 = days(5);
   FSink.Answer(ui::mrNo);
