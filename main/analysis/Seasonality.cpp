@@ -2,6 +2,9 @@
 
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -13,6 +16,22 @@ constexpr int kFirstFlagRow = 19;
 constexpr int kFlagCol = 3;
 
 int Whole(const sheet::TBook& book, int sheet, int row, int col) { return int(book.Number(sheet, row, col)); }
+
+// The length of the longest start of `text` that can still begin a number ("." or "," as the mark).
+int NumberPrefix(const QString& text) {
+  static const QRegularExpression viable(QStringLiteral("^\\s*[+-]?\\d*([.,]\\d*)?([eE][+-]?\\d*)?$"));
+  int n = int(text.size());
+  while (n > 0 && !viable.match(text.left(n)).hasMatch()) --n;
+  return n;
+}
+
+bool ReadsAsNumber(const QString& text, QChar decimal) {
+  QString copy = text.trimmed();
+  if (decimal != u'.') copy.replace(decimal, u'.');
+  bool ok = false;
+  copy.toDouble(&ok);
+  return ok && !copy.isEmpty();
+}
 
 } // namespace
 
@@ -55,10 +74,22 @@ void SetFlag(sheet::TBook& treasury, int row, bool on) {
   if (s > 0 && row > 0) treasury.SetNumber(s, row, kFlagCol, on ? 1.0 : 0.0);
 }
 
-TSeasonEntry CheckSeasonEntry(const QString& entry, const app::TEntryCell& cell, QChar decimal) {
-  QString text = entry;
-  const app::TEntryResult r = app::CheckCellEntry(cell, text, decimal, false);
-  return {r.Accepted, text, r.Message, r.Question};
+TSeasonEntry CheckSeasonEntry(const QString& entry, int type, bool unlocked, QChar decimal) {
+  if (entry == QLatin1String(" ") && (type == 1 || (unlocked && type == -1))) return {true, QStringLiteral("0"), {}, {}};
+  if (entry.isEmpty() || entry.startsWith(u'=')) return {true, entry, {}, {}};
+  QString copy = entry;
+  copy.remove(u'%');
+  if (ReadsAsNumber(copy, decimal)) {
+    QString text = entry;
+    text.replace(u'.', decimal);
+    return {true, text, {}, {}};
+  }
+  // N: the first character that stops the reading, counted in the copy without "%".
+  const int n = NumberPrefix(copy) + 1;
+  const QString character = n <= entry.size() ? QString(entry.at(n - 1)) : QString();
+  return {false, entry,
+          shared::LanguageText(8359, "La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(QString::number(n), character),
+          {}};
 }
 
 int SeasonYear(int row) {

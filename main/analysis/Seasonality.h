@@ -2,8 +2,6 @@
 // The seasonality of the treasury items: the item table (SAISO_INFOS of the parameter book), the
 // activation flags (column 3 of "Param Trésor" from row 19), the check of what is typed, the
 // 100 % check of each year and the undo list of a seasonality window.
-#include "main/shell/document/CellEntry.h"
-
 #include <QChar>
 #include <QString>
 
@@ -43,9 +41,11 @@ struct TSeasonEntry {
   QString Message;  // the box shown when not empty (a refused entry's)
   QString Question; // asked (yes or no) when not empty: no refuses the entry
 };
-// The entry rules of the sheets (a percent cell reads a bare number as a percentage, "." groups
-// thousands where the locale says so); `cell` is the edited cell as those rules see it.
-TSeasonEntry CheckSeasonEntry(const QString& entry, const app::TEntryCell& cell, QChar decimal);
+// A single space is 0 in a cell of type 1, or an unlocked one of type -1 (`type`: the cell's value
+// type, negative when a formula gives it); an entry that reads as a number, "%" signs aside, has
+// its "." made the locale's decimal mark; "=" starts a formula; anything else is refused with the
+// character that stops the reading.
+TSeasonEntry CheckSeasonEntry(const QString& entry, int type, bool unlocked, QChar decimal);
 
 // The year (1..4) whose months or total row `row` is in the seasonality view; 0 outside them.
 int SeasonYear(int row);

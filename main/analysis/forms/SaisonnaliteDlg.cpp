@@ -15,7 +15,6 @@
 #include "shared/Books.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,7 +43,6 @@ TSaisonnaliteDlg* TSaisonnaliteDlg::ShowWindow(QWidget* parent) {
     SaisonnaliteInstance() = new TSaisonnaliteDlg(parent);
     SaisonnaliteInstance()->setAttribute(Qt::WA_DeleteOnClose);
   }
-  SaisonnaliteInstance()->FChecked = false; // shown again: its next closing checks again
   SaisonnaliteInstance()->show();
   SaisonnaliteInstance()->raise();
   return SaisonnaliteInstance();
@@ -276,23 +274,12 @@ bool TSaisonnaliteDlg::FEndEdit(int row, int col, QString& text) {
   sheet::TBook* book = TreasuryBook();
   if (!book) return true;
   try {
-    // The rules of the sheets' cells, the item and the month naming the input.
-    app::TEntryCell cell;
-    cell.Kind = shared::ckTreasury;
-    cell.SheetName = book->SheetName(FSheet);
-    cell.Row = row;
-    cell.Col = col;
-    cell.Type = book->Type(FSheet, row, col);
-    const sheet::TCellFormat format = book->CellFormat(FSheet, row, col);
-    cell.Locked = format.Locked;
-    cell.NumberFormat = format.NumberFormat;
-    if (FListe->currentRow() >= 0 && FListe->currentRow() < int(FItems.size())) cell.Label = FItems[std::size_t(FListe->currentRow())].Label;
-    cell.Heading = book->Text(FSheet, row, 1).trimmed();
-    const TSeasonEntry entry = CheckSeasonEntry(text, cell, text::FormatSettings().DecimalSeparator);
-    if (!entry.Message.isEmpty()) ui::ShowMessage(entry.Message);
-    if (!entry.Accepted) return false;
-    if (!entry.Question.isEmpty() && ui::MessageDlg(entry.Question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    const TSeasonEntry entry = CheckSeasonEntry(text, book->Type(FSheet, row, col), !book->CellFormat(FSheet, row, col).Locked,
+                                                text::FormatSettings().DecimalSeparator);
+    if (!entry.Accepted) {
+      ui::ShowMessage(entry.Message);
       return false;
+    }
     text = entry.Text;
   } catch (const std::exception&) {
   }
@@ -349,47 +336,13 @@ void TSaisonnaliteDlg::btOKClick() {
     }
   if (!FUndo.Empty()) app::Zelvane().SetModified(true);
   if (app::MainWindow()) app::MainWindow()->Recalculate();
-  FChecked = true;
   close();
 }
 
 void TSaisonnaliteDlg::btAnnulerClick() {
   if (sheet::TBook* book = TreasuryBook()) FUndo.Replay(*book, FSheet);
   if (app::MainWindow()) app::MainWindow()->Recalculate();
-  FChecked = true;
   close();
-}
-
-bool TSaisonnaliteDlg::KeepOpen() {
-  sheet::TBook* book = TreasuryBook();
-  if (FChecked || !book) return false;
-  const std::optional<TFaultyTotal> faulty = CheckTotals(FItems, *book, FSheet);
-  if (!faulty) return false;
-  const QString total = PercentText(book->Number(FSheet, faulty->Row, faulty->Col));
-  if (ui::MessageDlg(shared::LanguageText(8881, "La somme des pourcentages ne fait pas 100 % (%1). Garder ces pourcentages et fermer ?").arg(total),
-                     ui::TMsgDlgType::mtWarning, ui::mbYesNo) == ui::mrYes)
-    return false;
-  FListe->setCurrentRow(faulty->Item);
-  FF->SetActiveCell(faulty->Row, faulty->Col);
-  FF->ShowActiveCell();
-  FF->setFocus();
-  return true;
-}
-
-// Closed by its frame or Escape, the window keeps the edits, once told of a year that is not 100 %.
-void TSaisonnaliteDlg::closeEvent(QCloseEvent* e) {
-  if (KeepOpen()) {
-    e->ignore();
-    return;
-  }
-  FChecked = true;
-  TZelvaneForm::closeEvent(e);
-}
-
-void TSaisonnaliteDlg::reject() {
-  if (KeepOpen()) return;
-  FChecked = true;
-  TZelvaneForm::reject();
 }
 
 } // namespace zelvane::analysis::forms

@@ -40,10 +40,6 @@ public:
   void btOKClick();
   void btAnnulerClick();
 
-protected:
-  void closeEvent(QCloseEvent* e) override;
-  void reject() override;
-
 private:
   void RefreshOptions();
   // The years of the shown item that are not 100 %, under the grid.
@@ -51,8 +47,6 @@ private:
   static QString PercentText(double fraction);
   // The selection, or the active cell when there is none.
   sheet::TArea Selected() const;
-  // A year not 100 % when the window closes unchecked: true when the user stays to mend it.
-  bool KeepOpen();
   TFlagRows CurrentRows() const;
 
   std::vector<TSeasonItem> FItems;
@@ -60,7 +54,6 @@ private:
   int FSheet = 1;
   int FCopyRows = 0, FCopyCols = 0;
   bool FYearMove = false;
-  bool FChecked = false; // closed through OK or Annuler
   QListWidget* FListe;
   QLabel* FTotals;
   sheet::view::TBookView* FF;

@@ -88,40 +88,20 @@ TEST(SeasonEntry, WhatTypedEntriesBecome) {
       {"8.5%", 1, true, true, "8,5%", ""},
       {"8,5%", 1, true, true, "8,5%", ""},
       {"12", 0, true, true, "12", ""},
+      {"9", 1, true, true, "9", ""}, // a bare figure as typed, whatever the cell's format
+      {"2000", 1, true, true, "2000", ""},
       {"=A1", 1, true, true, "=A1", ""},
       {"8x", 1, true, false, "8x", "La valeur saisie n'est pas correcte\rModifiez le caractère n° 2 : \"x\""},
       {"1%2a", 1, true, false, "1%2a", "Modifiez le caractère n° 3 : \"2\""},
   };
-  auto cellOf = [](int type, bool unlocked, const char* format = "") {
-    app::TEntryCell cell;
-    cell.Kind = shared::ckTreasury;
-    cell.Type = type;
-    cell.Locked = !unlocked;
-    cell.NumberFormat = QString::fromLatin1(format);
-    return cell;
-  };
   for (const Case& c : cases) {
-    const TSeasonEntry e = CheckSeasonEntry(QString::fromUtf8(c.Entry), cellOf(c.Type, c.Unlocked), u',');
+    const TSeasonEntry e = CheckSeasonEntry(QString::fromUtf8(c.Entry), c.Type, c.Unlocked, u',');
     EXPECT_EQ(e.Accepted, c.Accepted) << c.Entry;
     EXPECT_EQ(e.Text, QString::fromUtf8(c.Text)) << c.Entry;
     EXPECT_TRUE(e.Message.contains(QString::fromUtf8(c.Message))) << c.Entry << " " << e.Message.toStdString();
+    EXPECT_TRUE(e.Question.isEmpty()) << c.Entry;
   }
-  EXPECT_EQ(CheckSeasonEntry("8.5", cellOf(1, true), u'.').Text, "8.5");
-  // A month's percentage as the sheets read it: a bare figure is a percentage.
-  struct Percent {
-    const char* Entry;
-    bool Accepted;
-    const char* Text;
-    bool Asked;
-  } percents[] = {{"9", true, "9%", false}, {"8.5", true, "8,5%", false}, {"250", true, "250%", true}, {"2000", false, "2000", false}};
-  for (const Percent& c : percents) {
-    const TSeasonEntry e = CheckSeasonEntry(QString::fromUtf8(c.Entry), cellOf(1, true, "0.0%;-0.0%;"), u',');
-    EXPECT_EQ(e.Accepted, c.Accepted) << c.Entry;
-    if (c.Accepted) {
-      EXPECT_EQ(e.Text, QString::fromUtf8(c.Text)) << c.Entry;
-    }
-    EXPECT_EQ(!e.Question.isEmpty(), c.Asked) << c.Entry;
-  }
+  EXPECT_EQ(CheckSeasonEntry("8.5", 1, true, u'.').Text, "8.5");
 }
 
 TEST_F(SeasonalityTest, HundredPercentCheckAtItsTolerance) {
@@ -253,7 +233,7 @@ namespace {
 // The months typed with the keyboard as on the sheets: "9" is 9 %; a year that no longer totals
 // 100 % is told under the grid and when the window is closed; Copier takes the selection as it
 // stands: a single cell is one cell, the twelve months selected are the twelve months.
-TEST_F(SeasonalityTest, TypedMonthsTotalsAndAWholeYearCopied) {
+TEST_F(SeasonalityTest, TypedMonthsTotalsCopiesAndEscape) {
   shared::FreeLanguageLibrary(); // the French texts
   shared::SetLanguageIndex(1);
   sheet::TBook& t = *Treasury();
@@ -274,11 +254,17 @@ TEST_F(SeasonalityTest, TypedMonthsTotalsAndAWholeYearCopied) {
   ASSERT_TRUE(totals);
   EXPECT_TRUE(totals->isHidden()) << totals->text().toStdString();
 
-  grid->SetActiveCell(15, 5);
-  grid->focusProxy()->setFocus();
-  QTest::keyClicks(grid->focusProxy(), "9");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QApplication::processEvents();
+  // A bare figure is stored as typed (the 100 % check stands guard); "9%" is 9 %.
+  const auto type = [&](const char* keys) {
+    grid->SetActiveCell(15, 5);
+    grid->focusProxy()->setFocus();
+    QTest::keyClicks(grid->focusProxy(), keys);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  type("9");
+  EXPECT_NEAR(t.Number(2, 15, 5), 9, 1e-12);
+  type("9%");
   EXPECT_NEAR(t.Number(2, 15, 5), 0.09, 1e-12);
   EXPECT_FALSE(totals->isHidden());
   EXPECT_TRUE(totals->text().contains(QString::fromUtf8("Année 1 : la somme des pourcentages fait 100,7 %"))) << totals->text().toStdString();
@@ -299,18 +285,11 @@ TEST_F(SeasonalityTest, TypedMonthsTotalsAndAWholeYearCopied) {
   for (int m = 0; m < 12; ++m) EXPECT_EQ(t.Number(2, 30 + m, 5), t.Number(2, 15 + m, 5)) << m;
   EXPECT_TRUE(totals->text().contains(QString::fromUtf8("Année 2"))) << totals->text().toStdString();
 
-  // Escape: the question; "Non" keeps the window open on the faulty total, "Oui" closes it.
+  // Escape closes the window without a question, a year off 100 % or not.
   const size_t boxes = FSink.Requests.size();
-  FSink.Answer(ui::mrNo);
   QTest::keyClick(window.data(), Qt::Key_Escape);
-  ASSERT_EQ(FSink.Requests.size(), boxes + 1);
-  EXPECT_TRUE(FSink.Requests.back().text.contains("100,7 %")) << FSink.Requests.back().text.toStdString();
-  EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(grid->Row(), 27);
-  EXPECT_EQ(grid->Col(), 5);
-  FSink.Answer(ui::mrYes);
-  window->close();
   QApplication::processEvents();
+  EXPECT_EQ(FSink.Requests.size(), boxes);
   EXPECT_TRUE(!window || !window->isVisible());
   EXPECT_NEAR(t.Number(2, 15, 5), 0.09, 1e-12) << "the edits are kept";
   delete window.data();
