@@ -40,7 +40,9 @@ bool KindShown(int kind) {
 }
 
 // Appends entries of levels 1..3 below `top`. An entry goes under the nearest open title of a lower
-// level (a "3" straight after a "1" goes under that "1"); one with no such title goes to the top.
+// level; one with no such title goes to the top. A "3" straight after a "1" goes under that "1":
+// under the last "2" or at the top it would stand outside its own title (the models' totals that
+// follow a title of level 1), a plainly wrong tree.
 class TLevelStack {
 public:
   explicit TLevelStack(int top) { FLast.fill(-1), FLast[0] = top; }

@@ -148,13 +148,11 @@ void TAllerVersDlg::FillTree() {
     FTree->setUpdatesEnabled(true);
   });
   FTree->setUpdatesEnabled(false);
-  std::optional<app::TTreeTitle> before;
-  if (const QTreeWidgetItem* current = FTree->currentItem()) before = FEntries[size_t(current->data(0, kEntryRole).toInt())].Title;
+  const int before = AbsoluteIndex(FTree->currentItem());
   const QSignalBlocker block(FTree);
   FTree->clear();
   FEntries = GoToEntries(false);
   std::vector<QTreeWidgetItem*> items(FEntries.size(), nullptr);
-  QTreeWidgetItem* reselect = nullptr;
   for (size_t i = 0; i < FEntries.size(); ++i) {
     const TGoToEntry& e = FEntries[i];
     QTreeWidgetItem* parent = e.Parent >= 0 ? items[size_t(e.Parent)] : nullptr;
@@ -162,16 +160,9 @@ void TAllerVersDlg::FillTree() {
     item->setText(0, e.Title.Text);
     item->setData(0, kEntryRole, int(i));
     items[i] = item;
-    if (before && e.Title.Kind == before->Kind && e.Title.Sheet == before->Sheet && e.Title.Row == before->Row &&
-        e.Title.Type == before->Type && e.Title.Text == before->Text)
-      reselect = item;
   }
-  // The entry stays chosen while it belongs to the page shown; else the page's own entry is.
-  const int shown = app::MainWindow() ? app::MainWindow()->CurrentTabKind() : -1;
-  if (QTreeWidgetItem* page = PageItem(shown); page && (!reselect || EntryOf(reselect).Title.Kind != shown)) {
-    reselect = page;
-    page->setExpanded(true);
-  }
+  // The same absolute position as before, whatever it holds now; the first entry otherwise.
+  QTreeWidgetItem* reselect = before >= 0 ? ItemAt(before) : nullptr;
   FTree->setCurrentItem(reselect ? reselect : ItemAt(0));
 }
 

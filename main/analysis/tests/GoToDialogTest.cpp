@@ -103,10 +103,19 @@ TEST_F(GoToDialog, JumpsOpenTheBookOnItsSheetWithTheTitleRowOnTop) {
     EXPECT_EQ(view->Row(), c.Row) << c.Absolute;
   }
 
-  // The selection keeps its absolute position across a rebuild.
+  // The selection keeps its absolute position across a rebuild, even when the tree's content moved
+  // there: the title of row 50 hidden, the fourth entry is the annual accounts' section.
   tree->setCurrentItem(tree->topLevelItem(1)->child(0)->child(0));
   FDialog->FillTree();
   EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Ligne 120"));
+  sheet::TBook& titles = *shared::Books()[shared::biHistory];
+  titles.SetSheet(2);
+  titles.SetRowHidden(50, 50, true);
+  FDialog->FillTree();
+  EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Comptes annuels"));
+  titles.SetSheet(2);
+  titles.SetRowHidden(50, 50, false);
+  FDialog->FillTree();
 
   // A cancelled mosaic confirmation reselects the entry before the click.
   const auto saved = app::Outputs().MosaicGoTo;

@@ -140,7 +140,7 @@ TEST_F(MainWindowTools, GoToWindowShownAfterTheLoadUnlessAlertesTraduction) {
 }
 
 // The go-to tree chooses the page shown, whoever brought it forward (a load, the wizard, a click);
-// a refill keeps the entry chosen only while it belongs to that page.
+// a refill keeps the position chosen, whatever page shows.
 TEST_F(MainWindowTools, GoToTreeChoosesThePageShown) {
   Start();
   shared::Modules().ForecastModule = true;
@@ -168,14 +168,13 @@ TEST_F(MainWindowTools, GoToTreeChoosesThePageShown) {
   FMain->SelectKindTab(shared::ckHistory);
   EXPECT_EQ(chosen(), QStringLiteral("Historique")) << "the program's change of page";
 
-  // Left on another page's entry (as the dossier before left it), a refill takes the page shown.
+  // Left on another page's entry, a refill keeps it.
   tree.setCurrentItem(top("Composantes de l'activité"));
   goTo->FillTree();
-  EXPECT_EQ(chosen(), QStringLiteral("Historique"));
-  EXPECT_TRUE(tree.currentItem()->isExpanded());
+  EXPECT_EQ(chosen(), QString::fromUtf8("Composantes de l'activité"));
   // An entry of the page shown stays chosen.
-  const QString child = tree.currentItem()->child(0)->text(0);
-  tree.setCurrentItem(tree.currentItem()->child(0));
+  const QString child = top("Historique")->child(0)->text(0);
+  tree.setCurrentItem(top("Historique")->child(0));
   goTo->FillTree();
   EXPECT_EQ(chosen(), child);
 }
