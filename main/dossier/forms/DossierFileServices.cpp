@@ -104,6 +104,8 @@ void TDossierFileServices::ShowSaveAll() {
   dialog.exec();
 }
 
+// Never called: the archive command opens the copy window (TCopieForm), whose rules for the same
+// command conflict with this dialog's; the dialog is kept built, not shown.
 void TDossierFileServices::ShowArchiveDialog() {
   TArchiverDlg dialog(QApplication::activeWindow());
   dialog.exec();
