@@ -50,6 +50,7 @@ TCopieScenarioDlg::TCopieScenarioDlg(QWidget* parent) : TZelvaneForm(parent, 173
   FlbCible = new QListWidget;
   FlbCible->setObjectName(QStringLiteral("lbCible"));
   FlbCible->setSelectionMode(QAbstractItemView::MultiSelection);
+  // "Scénario" here too, accented as after a source is chosen: a plain misspelling mended.
   for (int n = 1; n <= kScenarioCount; ++n) {
     FlbSource->addItem(ScenarioItem(n));
     FlbCible->addItem(ScenarioItem(n));
