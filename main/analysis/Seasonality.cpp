@@ -75,21 +75,20 @@ void SetFlag(sheet::TBook& treasury, int row, bool on) {
 }
 
 TSeasonEntry CheckSeasonEntry(const QString& entry, int type, bool unlocked, QChar decimal) {
-  if (entry == QLatin1String(" ") && (type == 1 || (unlocked && type == -1))) return {true, QStringLiteral("0"), {}, {}};
-  if (entry.isEmpty() || entry.startsWith(u'=')) return {true, entry, {}, {}};
+  if (entry == QLatin1String(" ") && (type == 1 || (unlocked && type == -1))) return {true, QStringLiteral("0"), {}};
+  if (entry.isEmpty() || entry.startsWith(u'=')) return {true, entry, {}};
   QString copy = entry;
   copy.remove(u'%');
   if (ReadsAsNumber(copy, decimal)) {
     QString text = entry;
     text.replace(u'.', decimal);
-    return {true, text, {}, {}};
+    return {true, text, {}};
   }
   // N: the first character that stops the reading, counted in the copy without "%".
   const int n = NumberPrefix(copy) + 1;
   const QString character = n <= entry.size() ? QString(entry.at(n - 1)) : QString();
   return {false, entry,
-          shared::LanguageText(8359, "La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(QString::number(n), character),
-          {}};
+          shared::LanguageText(8359, "La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(QString::number(n), character)};
 }
 
 int SeasonYear(int row) {

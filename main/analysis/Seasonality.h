@@ -37,9 +37,8 @@ void SetFlag(sheet::TBook& treasury, int row, bool on);
 // What becomes of an entry typed into the seasonality view.
 struct TSeasonEntry {
   bool Accepted = true;
-  QString Text;     // the entry to store
-  QString Message;  // the box shown when not empty (a refused entry's)
-  QString Question; // asked (yes or no) when not empty: no refuses the entry
+  QString Text;    // the entry to store
+  QString Message; // the box of a refused entry
 };
 // A single space is 0 in a cell of type 1, or an unlocked one of type -1 (`type`: the cell's value
 // type, negative when a formula gives it); an entry that reads as a number, "%" signs aside, has

@@ -99,7 +99,6 @@ TEST(SeasonEntry, WhatTypedEntriesBecome) {
     EXPECT_EQ(e.Accepted, c.Accepted) << c.Entry;
     EXPECT_EQ(e.Text, QString::fromUtf8(c.Text)) << c.Entry;
     EXPECT_TRUE(e.Message.contains(QString::fromUtf8(c.Message))) << c.Entry << " " << e.Message.toStdString();
-    EXPECT_TRUE(e.Question.isEmpty()) << c.Entry;
   }
   EXPECT_EQ(CheckSeasonEntry("8.5", 1, true, u'.').Text, "8.5");
 }
