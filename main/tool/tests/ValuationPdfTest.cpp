@@ -1,7 +1,7 @@
 // The printed valuation, read back through pdftotext: the normal example with its history analysed
 // on the restated figures, and with a leasing principal typed besides, prints the valuation of the
 // French accounts; on every method's page the enterprise value less the net debt is the equity
-// value shown.
+// value shown; a method without a value weighs nothing in the value retained.
 #include "ToolTestSupport.h"
 
 #include <QFile>
@@ -149,6 +149,42 @@ TEST_F(ValuationPdf, EveryMethodPageAddsUp) {
     EXPECT_EQ(pagesWithDebt, 4);
     EXPECT_EQ(sums, 5);
   }
+}
+
+// The normal example with a forecast that sells nothing (no volume in any year): no flow to
+// discount, so the discounted and the capitalised flows print "non applicable" on the synthesis,
+// and the value retained is the simple average of the methods printed with a value (each rounded
+// to the euro on the page).
+TEST_F(ValuationPdf, MethodsWithoutValueWeighNothing) {
+  const QString dossier = WrittenExample(Dir, "unsold",
+                                         "cell decis.ztw Composantes 110100 3000 0\ncell decis.ztw Composantes 110100 5000 0\n"
+                                         "cell decis.ztw Composantes 110100 7000 0\n");
+  ASSERT_FALSE(dossier.isEmpty());
+  QStringList synthesis;
+  for (const QStringList& page : ValuationPages(Dir, dossier))
+    if (page.contains(QStringLiteral("SYNTHÈSE DES VALORISATIONS"))) synthesis = page;
+  ASSERT_FALSE(synthesis.isEmpty());
+  const QString methods[] = {QStringLiteral("Actif net comptable corrigé"), QStringLiteral("Goodwill"),
+                             QStringLiteral("Capitalisation du résultat"),  QStringLiteral("Multiples"),
+                             QStringLiteral("Méthode des praticiens"),      QStringLiteral("Transactions comparables"),
+                             QStringLiteral("Gordon-Shapiro"),              QStringLiteral("Flux actualisés"),
+                             QStringLiteral("CCEF"),                        QStringLiteral("Fonds de commerce")};
+  double sum = 0;
+  int values = 0;
+  QStringList without;
+  for (const QString& method : methods)
+    for (const QString& line : synthesis)
+      if (line.startsWith(method + QStringLiteral("  "))) {
+        if (line.contains(QStringLiteral("non applicable"))) without << method;
+        else sum += Amounts(line).begin()->second, ++values;
+      }
+  EXPECT_TRUE(without.contains(QStringLiteral("Flux actualisés")) && without.contains(QStringLiteral("CCEF"))) << without.join(u',').toStdString();
+  EXPECT_EQ(values + without.size(), 10);
+  ASSERT_GT(values, 0);
+  double retained = 0;
+  for (const QString& line : synthesis)
+    if (line.startsWith(QStringLiteral("VALEUR DES FONDS PROPRES RETENUE"))) retained = Amounts(line).rbegin()->second;
+  EXPECT_NEAR(retained, sum / values, 1.0);
 }
 
 } // namespace
