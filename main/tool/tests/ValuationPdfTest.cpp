@@ -77,7 +77,8 @@ std::vector<TPrintedRow> PrintedRows(const QStringList& page) {
       pending = line;
       continue;
     }
-    const QString label = line.left(amounts.begin()->first).trimmed();
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    const QString label = line.section(gap, 0, 0);
     rows.push_back({pending.isEmpty() ? label : pending + u' ' + label, amounts.rbegin()->second});
     pending.clear();
   }
