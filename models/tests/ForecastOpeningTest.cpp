@@ -2,7 +2,7 @@
 // stands, so that the first forecast year's funding and cash-flow tables move by the differences
 // of the balance sheets shown beside each other, the valuation's change in requirement is the
 // cash-flow table's, and a restated analysis of the history moves no forecast and no valuation
-// figure but the leasing principal the net debt adds.
+// figure.
 #include "models/tests/ShippedExample.h"
 
 #include <gtest/gtest.h>
@@ -153,59 +153,58 @@ TEST(ForecastOpening, AccrualsAndAdvancesKeepTheirPlaces) {
 // The normal example's restatements (leasing, current accounts held as quasi-equity, provisions of
 // a reserve nature, transfers of charges, 2058-C's discounted bills) with the analysis switched
 // onto the restated figures: the annual tables' last history year moves, the forecast and the
-// valuation do not, but for the leasing principal the net debt adds when its original value is
-// typed: 60,000 less 40,000 of notional depreciation, the principal left empty being the net value,
-// 20,000 more net debt (which weighs in the cost of capital too). The first forecast year's funding
+// valuation do not. Its flows and results being French, so is its net debt, with or without the
+// leasing's original value (60,000 less 40,000 of notional depreciation) or its principal typed:
+// the rents the flows pay are not counted again as a debt. The first forecast year's funding
 // table moves from the restated balance sheets shown, the bills leaving the requirement and the debt
 // against the net treasury; the cash-flow table shows them falling due on their own line, its change
 // in requirement staying the French one the valuation takes.
-TEST(ForecastOpening, RestatedAnalysisMovesTheValuationByTheLeasingPrincipalAlone) {
+TEST(ForecastOpening, RestatedAnalysisMovesNoValuationFigure) {
   TDossier d("histo.ztw");
   TypeExample(d, "vellorin-normal.zex");
   TSheet& h = d.History();
   const int switchRow = TDossier::RowOfCode(h, QStringLiteral("907010"));
   struct TCase {
     const char* What;
-    bool OriginalValue;
+    double OriginalValue, Principal;
     int Mode;
-    double Principal;
   };
-  const TCase cases[] = {{"no original value, chained years", false, 0, 0},
-                         {"no original value, independent scenarios", false, 1, 0},
-                         {"original value, chained years", true, 0, 20000},
-                         {"original value, independent scenarios", true, 1, 20000}};
+  const TCase cases[] = {{"no original value, chained years", 0, 0, 0},
+                         {"no original value, independent scenarios", 0, 0, 1},
+                         {"original value, chained years", 60000, 0, 0},
+                         {"original value, independent scenarios", 60000, 0, 1},
+                         {"original value and principal typed, chained years", 60000, 35000, 0}};
   const std::pair<const char*, const char*> unmoved[] = {
-      {"Donn\u00e9es", "510000"}, {"Donn\u00e9es", "513000"}, {"Donn\u00e9es", "715000"}, {"CalculFCF", "14000"},
-      {"CalculFCF", "15000"}};
+      {"Donn\u00e9es", "510000"}, {"Donn\u00e9es", "513000"}, {"Donn\u00e9es", "520000"}, {"Donn\u00e9es", "443000"},
+      {"Donn\u00e9es", "715000"}, {"Donn\u00e9es", "9000"},   {"CalculFCF", "14000"},      {"CalculFCF", "15000"},
+      {"CmpcWacc", "20000"},       {"DiscountedFCF", "15000"}, {"Multiples", "13000"},      {"Goodwill", "14000"},
+      {"AutresCapitalisations", "12000"}, {"CCEF", "12000"}, {"Synth\u00e8seValorisations", "110000-4000"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     SetDossierParam(d, "10010001200", QString::number(c.Mode));
-    const int leasing = TDossier::RowOfCode(h, QStringLiteral("907130"));
-    for (int column = 1; column <= 3; ++column)
-      if (c.OriginalValue) d.SetCode(QStringLiteral("907130"), column, 60000);
+    const int leasing = TDossier::RowOfCode(h, QStringLiteral("907130")), principal = TDossier::RowOfCode(h, QStringLiteral("907160"));
+    for (int column = 1; column <= 3; ++column) {
+      if (c.OriginalValue > 0) d.SetCode(QStringLiteral("907130"), column, c.OriginalValue);
       else h.ClearContents(leasing, column + 2);
+      if (c.Principal > 0) d.SetCode(QStringLiteral("907160"), column, c.Principal);
+      else h.ClearContents(principal, column + 2);
+    }
     std::map<int, std::vector<double>> seen;
     for (int on : {0, 1}) {
       h.SetNumber(switchRow, 3, on);
       d.Settle();
       for (const auto& [sheet, code] : unmoved)
-        seen[on].push_back(Cell(d, *d.Valuation, sheet, code, std::string(sheet) == "Donn\u00e9es" ? "3000" : (std::string(sheet) == "CalculFCF" ? "4000" : "3000")));
-      seen[on].push_back(Cell(d, *d.Valuation, "Donn\u00e9es", "9000", "3000"));
-      seen[on].push_back(Cell(d, *d.Valuation, "DiscountedFCF", "15000", "3000"));
-      seen[on].push_back(Cell(d, *d.Valuation, "Synth\u00e8seValorisations", "110000-4000", "3000"));
+        seen[on].push_back(Cell(d, *d.Valuation, sheet, code, std::string(sheet) == "CalculFCF" ? "4000" : "3000"));
       seen[on].push_back(d.AnnualNumber("604000", 3));
     }
     for (size_t i = 0; i < std::size(unmoved); ++i) EXPECT_NEAR(seen[1][i], seen[0][i], kCent) << unmoved[i].first << " " << unmoved[i].second;
     const size_t n = std::size(unmoved);
-    EXPECT_NEAR(seen[1][n] - seen[0][n], c.Principal, kCent) << "net debt";
-    if (c.Principal == 0) {
-      EXPECT_NEAR(seen[1][n + 1], seen[0][n + 1], kCent) << "equity value by discounted cash flows";
-      EXPECT_NEAR(seen[1][n + 2], seen[0][n + 2], kCent) << "value retained";
-    }
+    // The normal example's own net debt: 312,000 - 24,000 - 60,000.
+    EXPECT_NEAR(seen[1][5], 228000, kCent);
     // The analysis pages take the discounted bills among the receivables.
     const double bills = d.Number(QStringLiteral("909475"), 3);
     EXPECT_GT(bills, 0);
-    EXPECT_NEAR(seen[1][n + 3] - seen[0][n + 3], bills, kCent);
+    EXPECT_NEAR(seen[1][n] - seen[0][n], bills, kCent);
     const int first = c.Mode == 0 ? 4 : 3 + c.Mode;
     auto change = [&](const char* code) { return d.AnnualNumber(code, first) - d.AnnualNumber(code, 3); };
     const std::pair<const char*, const char*> changes[] = {

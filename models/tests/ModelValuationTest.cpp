@@ -203,6 +203,50 @@ TEST_F(HandWorkedValuation, MethodsWithoutDataAreLeftOut) {
   EXPECT_FALSE(Get("SynthèseValorisations", "95000").AsText().isEmpty());
 }
 
+// A forecast year without turnover holds no flow to discount (an empty forecast, or one filled for
+// its first year only). None at all: the discounted and capitalised flows, their sensitivity and the
+// project's rate print "non applicable" and weigh nothing, the value retained being the simple
+// average of the eight methods that have a value; the cost of capital weighs the equity at the
+// adjusted net assets. The first year alone: it is discounted and carries the terminal value.
+TEST_F(HandWorkedValuation, ForecastYearsWithoutTurnoverGiveNoFlow) {
+  for (const char* col : {"4000", "5000", "6000"}) Set("Données", "401000", col, 0);
+  D.Settle();
+  for (const auto& [sheet, row] : {std::pair{"DiscountedFCF", "15000"}, {"CCEF", "12000"}, {"Sensibilité", "3000"},
+                                   {"TriRentabilitéProjet", "16000"}, {"SynthèseValorisations", "27000"},
+                                   {"SynthèseValorisations", "28000"}})
+    EXPECT_TRUE(NotApplicable(sheet, row)) << sheet << " " << row;
+  TSheet& syn = Sheet("SynthèseValorisations");
+  double sum = 0;
+  int values = 0;
+  for (int r = Row(syn, "20000"); r <= Row(syn, "29000"); ++r)
+    if (syn.Value(r, 3).IsNumber()) sum += syn.Number(r, 3), ++values;
+  EXPECT_EQ(values, 8);
+  EXPECT_NEAR(Number("SynthèseValorisations", "110000-4000"), sum / 8, 1e-6);
+  EXPECT_EQ(Get("SynthèseValorisations", "27000", "5000").AsText(), "");
+  EXPECT_NEAR(Number("SynthèseValorisations", "20000", "5000"), 1.0 / 8, 1e-12);
+  EXPECT_NEAR(Number("CmpcWacc", "20000"), (0.135 * 485000 + 0.03 * 228000) / 713000, 1e-6);
+
+  Set("Données", "401000", "4000", 1100000);
+  D.Settle();
+  EXPECT_EQ(Number("CalculFCF", "16000", "5000"), 0);
+  EXPECT_EQ(Number("CalculFCF", "16000", "6000"), 0);
+  const double w = Number("CmpcWacc", "20000");
+  EXPECT_NEAR(Number("DiscountedFCF", "15000"), 41250 / (1 + w) + 41250 * 1.015 / (w - 0.015) / (1 + w) - 228000, 1);
+  EXPECT_NEAR(Number("CCEF", "12000"), 41250 / w - 228000, 1);
+}
+
+// A method whose figures end in an error (a term typed as text where the model reads a number):
+// the synthesis prints "non applicable" for it and averages the nine others.
+TEST_F(HandWorkedValuation, AMethodInErrorWeighsNothing) {
+  TSheet& hyp = Sheet("Hypothèses");
+  hyp.SetText(Row(hyp, "9000"), Col(hyp, "3000"), "cinq");
+  D.Settle();
+  ASSERT_TRUE(Get("Goodwill", "14000").IsError());
+  EXPECT_TRUE(NotApplicable("SynthèseValorisations", "21000"));
+  EXPECT_NEAR(Number("SynthèseValorisations", "110000-4000"), (528187.3508 * 10 - 648382.9098) / 9, 1);
+  EXPECT_EQ(Get("SynthèseValorisations", "21000", "5000").AsText(), "");
+}
+
 // A growth at or above the rate it is taken from: the method says why and is left out.
 TEST_F(HandWorkedValuation, GrowthAtTheRateIsRefused) {
   Set("Hypothèses", "6000", "3000", 0.15);

@@ -576,10 +576,11 @@ TEST_P(Restatements, AnnualTablesAndExpertPacketOnTheAnalysisBasis) {
 // restated figures. The plan opens on the French net treasury (30,000 cash - 20,000 overdraft):
 // the 35,000 of bills discounted a restated analysis sets against it were cashed and stay out of
 // the opening receivables (150,000), so no month moves with the switch. The valuation's year N
-// stays on the French accounts as the forecast does (EBITDA 170,000; the bills cashed, the current
-// accounts a debt) and adds to its net debt only the leasing principal 60,000 the restated analysis
-// counts; without an original value typed nothing moves. The corrections sheet's EBITDA of year N
-// is that same 170,000, so its corrected EBITDA is the one the valuation reads.
+// stays on the French accounts as the forecast does (EBITDA 170,000, the net result, the equity; the
+// bills cashed, the current accounts a debt), its net debt too: its flows pay the leasing rents, so
+// the leasing principal the restated analysis counts is no debt of its own, original value typed or
+// not. The corrections sheet's EBITDA of year N is that same 170,000, so its corrected EBITDA is the
+// one the valuation reads.
 TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
   const bool simplified = GetParam();
   TDossier d(simplified ? "histo-s.ztw" : "histo.ztw");
@@ -595,9 +596,10 @@ TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
     double Ebitda, NetDebt;
   };
   const TCase cases[] = {{"French", false, true, 170000, 200000 - 30000},
-                         {"restated", true, true, 170000, 200000 + 60000 - 30000},
+                         {"restated", true, true, 170000, 200000 - 30000},
                          {"restated, no original value", true, false, 170000, 200000 - 30000}};
   std::vector<double> french;
+  double frenchResult = 0, frenchEquity = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     h.SetNumber(switchRow, 3, c.Restated ? 1 : 0);
@@ -615,6 +617,9 @@ TEST_P(Restatements, ForecastTreasuryAndValuationOnTheRestatedAnalysis) {
     for (int m = 0; m < 36; ++m) EXPECT_NEAR(months[size_t(m)], french[size_t(m)], kRestCent) << "month " << m + 1;
     EXPECT_NEAR(valuation("510000"), c.Ebitda, kRestCent);
     EXPECT_NEAR(valuation("9000"), c.NetDebt, kRestCent);
+    if (!c.Restated) frenchResult = valuation("520000"), frenchEquity = valuation("443000");
+    EXPECT_NEAR(valuation("520000"), frenchResult, kRestCent);
+    EXPECT_NEAR(valuation("443000"), frenchEquity, kRestCent);
     // The corrections sheet shows the EBITDA the valuation takes, not the restated one of the
     // analysis (170,000 + rents 24,000 + outside staff 40,000 + ... with the switch on).
     if (c.Restated) EXPECT_GT(std::abs(d.Number("510000", 1) - c.Ebitda), 1000.0);

@@ -40,6 +40,14 @@ inline TToolRun RunTool(const QString& tool, const QStringList& arguments, const
   return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The text of a PDF file as pdftotext -layout reads it, its pages apart by form feeds.
+inline QString PdfText(const QString& pdf) {
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  text.waitForFinished(60000);
+  return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 // The amounts of a printed line by the column their last digit stands in (thousands grouped by
 // one blank, columns apart by two or more); footnote numbers and labels left out.
 inline std::map<int, double> Amounts(const QString& line) {

@@ -46,10 +46,7 @@ QStringList PrintedSummary(const QTemporaryDir& dir, const QString& dossier, con
     ADD_FAILURE() << run.Err.toStdString();
     return {};
   }
-  QProcess text;
-  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  text.waitForFinished(60000);
-  return QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+  return zelvane::tool::tests::PdfText(pdf).split(QLatin1Char('\n'));
 }
 
 // The figures of the row whose wrapped label starts with `label`: those of its label's line that

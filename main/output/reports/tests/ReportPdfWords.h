@@ -102,8 +102,10 @@ inline TAlignment FiguresUnderHeadings(const std::vector<TBoxPage>& pages) {
     for (const TBoxWord& w : pages[p].Words)
       if (w.Y1 > pages[p].Height * 0.055 && w.Y1 < foot && w.Y2 < pages[p].Height - 14) body.push_back(w);
     const std::vector<TBoxWord> labels = Phrases(body, 8), phrases = Phrases(body, 2.5);
+    // The history's and the forecast's headings only: the valuation's "Exercice de prévision" heads
+    // a table of its own, with other sheets' figures below it on the same page.
     const auto head = std::find_if(labels.begin(), labels.end(), [](const TBoxWord& w) {
-      return w.Text.startsWith(QStringLiteral("Exercice")) || w.Text.startsWith(QStringLiteral("Scénario"));
+      return w.Text == QLatin1String("Exercice") || w.Text.startsWith(QStringLiteral("Scénario ou année"));
     });
     if (head == labels.end()) continue;
     std::vector<TBoxWord> columns;
