@@ -45,6 +45,16 @@ protected:
     e.Chargee = true;
     expert::Echelle() = e;
   }
+  // A factor over the series, its thresholds the same at every level: `bon` beyond which it is
+  // desirable, `mauvais` beyond which it is problematic.
+  std::unique_ptr<TFacteur> FacteurZones(const std::vector<Extended>& v, int transversFavo, Extended bon, Extended mauvais) {
+    auto f = Serie<TFacteur>(v, transversFavo);
+    for (int n = 0; n < 3; ++n) {
+      f->SetStd(n, bon);
+      f->SetPire(n, mauvais);
+    }
+    return f;
+  }
   // An object whose values are the series, every period analysed.
   template <class T = TElementaire>
   std::unique_ptr<T> Serie(const std::vector<Extended>& v, int transversFavo = 0) {
@@ -202,12 +212,8 @@ TEST_F(SeriesTest, AcceptabilityZones) {
       {{7, 12, 2, 7}, 0, 3, 9, 1, "Change de zone, surtout en zone intermédiaire, avec traversées. Dernière (7) en intermédiaire (entre 5 et 10)."},
   };
   for (const Case& c : cases) {
-    auto f = Serie<TFacteur>(c.v, c.transversFavo);
     const bool inverse = c.transversFavo == 1;
-    for (int n = 0; n < 3; ++n) {
-      f->SetStd(n, inverse ? 5 : 10);
-      f->SetPire(n, inverse ? 10 : 5);
-    }
+    auto f = FacteurZones(c.v, c.transversFavo, inverse ? 5 : 10, inverse ? 10 : 5);
     TZoneAcceptabilite& z = *f->Zone;
     const QString commentaire = z.GetCommentaire();
     EXPECT_EQ(z.ZoneDominante, c.dominante) << commentaire.toStdString();
@@ -230,11 +236,7 @@ TEST_F(SeriesTest, AcceptabilityZones) {
   for (bool normalite : {true, false}) {
     ASSERT_TRUE(LoadTextLibrary(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert"), normalite));
     for (const auto& m : moves) {
-      auto f = Serie<TFacteur>(m.v, m.transversFavo);
-      for (int n = 0; n < 3; ++n) {
-        f->SetStd(n, m.transversFavo == 1 ? 5 : 10);
-        f->SetPire(n, m.transversFavo == 1 ? 10 : 5);
-      }
+      auto f = FacteurZones(m.v, m.transversFavo, m.transversFavo == 1 ? 5 : 10, m.transversFavo == 1 ? 10 : 5);
       const QString commentaire = f->Zone->GetCommentaire();
       EXPECT_EQ(f->Zone->TypeCommentaire, 10);
       EXPECT_TRUE(commentaire.startsWith(QStringLiteral("Le facteur ") + QString::fromUtf8(m.mot) + QStringLiteral(" au cours de la période.")))
@@ -254,11 +256,7 @@ TEST_F(SeriesTest, AcceptabilityZones) {
         {{12, 12, 7, 7}, 0, 61000},              // desirable and intermediate
     };
     for (const auto& t : ties) {
-      auto f = Serie<TFacteur>(t.v, t.transversFavo);
-      for (int n = 0; n < 3; ++n) {
-        f->SetStd(n, t.transversFavo == 1 ? 90 : 10);
-        f->SetPire(n, t.transversFavo == 1 ? 150 : 5);
-      }
+      auto f = FacteurZones(t.v, t.transversFavo, t.transversFavo == 1 ? 90 : 10, t.transversFavo == 1 ? 150 : 5);
       const QString commentaire = f->Zone->GetCommentaire();
       EXPECT_EQ(f->Zone->ZoneDominante, 1) << commentaire.toStdString();
       for (int nom : {61000, 61001, 61002})
