@@ -785,6 +785,77 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
 }
 
+// Values tried from the appreciation view: once applied, the view shows the score and the
+// criteria of the model run again on them, as the model itself gives them.
+TEST_F(MainFormTest, ValuesAppliedFromTheAppreciationViewShowTheModelRunAgain) {
+  FForm.reset();
+  // The user's copy of the trend scale, which "Appliquer" writes, in a folder of the test's own.
+  const QByteArray donnees = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", FUser.filePath(QStringLiteral("data")).toLocal8Bit());
+  ASSERT_TRUE(QDir().mkpath(FUser.filePath(QStringLiteral("data/zelvane/expert"))));
+  ASSERT_TRUE(QFile::copy(ShippedKnowledgeFolder() + QStringLiteral("/Qualifs.xml"), FUser.filePath(QStringLiteral("data/zelvane/expert/Qualifs.xml"))));
+  struct TRemet {
+    QByteArray Valeur;
+    ~TRemet() { Valeur.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", Valeur); }
+  } remet{donnees};
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
+  TfrmExpertMainform& form = Start(false);
+  ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+  Notebook()->setCurrentIndex(1);
+  note::TfrmAppreciationGlobale* vue = form.Appreciation();
+  TExpertBuilder& b = *FSession->Builder();
+  const QString avant = b.Appreciation->ScoreTexte;
+  ASSERT_TRUE(vue->TxSynthese()->Document().Text().contains(QStringLiteral("s'établit à ") + avant + QStringLiteral("/10")));
+
+  QTreeWidget* facteurs = vue->LbFacteurs();
+  ASSERT_GT(facteurs->topLevelItemCount(), 0);
+  facteurs->setCurrentItem(facteurs->topLevelItem(0));
+  for (QAction* a : facteurs->actions())
+    if (a->text() == QStringLiteral("Modifier les valeurs de l'objet..")) a->trigger();
+  auto* valeurs = form.findChild<editors::TfrmModifElem*>();
+  ASSERT_NE(valeurs, nullptr);
+  ASSERT_TRUE(valeurs->isVisible());
+  QTableWidget* grille = nullptr; // the values grid, not the trend scale's
+  for (auto* g : valeurs->findChildren<QTableWidget*>())
+    if (!g->findItems(QStringLiteral("Valeur du facteur"), Qt::MatchExactly).isEmpty()) grille = g;
+  ASSERT_NE(grille, nullptr);
+  ASSERT_GT(grille->rowCount(), 4) << "a factor with components";
+  // The second component of the analysed period, typed over.
+  const auto& periodes = Defs().PeriodesSelectionnees;
+  const int colonne = int(std::find(periodes.begin(), periodes.end(), Defs().PeriodeCourante) - periodes.begin()) + 1;
+  ASSERT_LT(colonne, grille->columnCount());
+  grille->setFocus();
+  grille->setCurrentCell(2, colonne);
+  QTest::keyClick(grille, Qt::Key_F2);
+  auto* editeur = grille->findChild<QLineEdit*>();
+  ASSERT_NE(editeur, nullptr);
+  QTest::keyClick(editeur, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editeur, QStringLiteral("1"));
+  QTest::keyClick(editeur, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QPushButton* appliquer = nullptr;
+  for (QPushButton* p : valeurs->findChildren<QPushButton*>())
+    if (p->text() == QStringLiteral("Appliquer les modifications")) appliquer = p;
+  ASSERT_NE(appliquer, nullptr);
+  QTest::mouseClick(appliquer, Qt::LeftButton);
+  QCoreApplication::processEvents();
+
+  // What the model gives for the values applied.
+  b.Run();
+  const QString apres = b.Appreciation->ScoreTexte;
+  ASSERT_NE(apres, avant) << "the value typed moves the score";
+  const QString synthese = vue->TxSynthese()->Document().Text();
+  EXPECT_TRUE(synthese.contains(QStringLiteral("s'établit à ") + apres + QStringLiteral("/10"))) << synthese.toStdString();
+  QListWidget* criteres = vue->LbCriteres();
+  ASSERT_GT(criteres->count(), 0);
+  for (int i = 0; i < criteres->count(); ++i) {
+    const int genre = criteres->item(i)->data(Qt::UserRole).toInt();
+    for (TCriteres* c : {b.Critere1, b.Critere2, b.Critere3, b.Critere4})
+      if (c->Genre == genre)
+        EXPECT_EQ(criteres->item(i)->text().toStdString(), (c->GetLibelleLangue() + QLatin1Char('\t') + c->GetQualificatif()).toStdString());
+  }
+}
+
 TEST(DebugLog, LinesOfTheLogWindow) {
   note::testing::EnsureApplication();
   TDebugLogForm log;
