@@ -99,8 +99,7 @@ std::vector<TFacteur*> TCriteresNote::FacteursDuCritere(TCriteres& c) const {
   return out;
 }
 
-void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone,
-                                 std::vector<std::pair<int, int>>* fins) const {
+void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone) const {
   const int s0 = tx.FontSize();
   auto symbole = [&](int zone) {
     const QImage image = icone ? icone(zone) : QImage();
@@ -133,10 +132,7 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabCurrent(k);
       tx.SetTabPos(0);
     }
-    int avant = -1, derniere = -1;
     for (TFacteur* f : FacteursDuCritere(*c)) {
-      avant = derniere;
-      derniere = tx.Main()->characterCount() - 1;
       tx.SetIndentT(0);
       tx.SetIndentB(0);
       tx.SetIndentL(200);
@@ -157,7 +153,6 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
         valeur = f->MultiplyBy == 100 ? TextePourcentage(double(f->GetValeurCourante() * f->MultiplyBy)) : valeur + UniteRatio(f);
       tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + valeur + QStringLiteral("\r\n"));
     }
-    if (fins && avant >= 0) fins->emplace_back(avant, derniere);
   }
 }
 

@@ -169,7 +169,7 @@ void TNoteGenerator::WriteCriteres() {
       d.PeriodeCourante = *j;
       FBuilder.Run();
       FTx.SetFontSize(FTx.FontSize() - 2);
-      section.EcritSection(FTx, FCriteresSize, icone, &FFinsDeListes);
+      section.EcritSection(FTx, FCriteresSize, icone);
       Insert(QStringLiteral("\r\n"));
       FTx.SetIndentL(0);
     }
@@ -178,7 +178,7 @@ void TNoteGenerator::WriteCriteres() {
     d.bScenarioHistorique = historique;
     FBuilder.Run();
   } else {
-    section.EcritSection(FTx, FCriteresSize, icone, &FFinsDeListes);
+    section.EcritSection(FTx, FCriteresSize, icone);
   }
   FStop = !FConditions.Host.bRapportLong;
 }
