@@ -147,11 +147,8 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabType(2);
       f->CalcNote(c->Genre);
       symbole(f->GetZone());
-      // The value with its unit, as the note's ratios carry it; a value that is no number alone.
-      QString valeur = f->GetValeurStr();
-      if (std::any_of(valeur.begin(), valeur.end(), [](QChar ch) { return ch.isDigit(); }))
-        valeur = f->MultiplyBy == 100 ? TextePourcentage(double(f->GetValeurCourante() * f->MultiplyBy)) : valeur + UniteRatio(f);
-      tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + valeur + QStringLiteral("\r\n"));
+      tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + f->GetValeurStr() +
+                    QStringLiteral("\r\n"));
     }
   }
 }

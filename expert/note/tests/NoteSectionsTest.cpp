@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <map>
 #include <QTextDocument>
 
 namespace zelvane::expert::testing {
@@ -69,18 +70,24 @@ TEST_F(NoteTest, CriteriaSectionAndItsFilters) {
     const QString text = Generate(section, &g);
     EXPECT_EQ(text.count(QStringLiteral("/10) :")), c.headings) << c.name;
     EXPECT_EQ(icons.Count > c.headings, c.factors) << c.name;
-    // Each factor's value with its unit, as the note's ratios carry theirs.
-    static const QRegularExpression valeur(QStringLiteral("^(-?[\\d\\x{A0} ]+(,\\d+)?\\x{A0}(%|jours|ans|fois)|NS|\\D*)$"));
+    // Each factor's value as the factor writes it, nothing added.
+    std::map<QString, QString> valeurs;
+    for (TObjBase* o : FBuilder->Facteurs) valeurs[o->GetLibelle()] = o->GetValeurStr();
+    int lignes = 0;
     for (const QString& line : text.split(QStringLiteral("\r\n")))
-      if (line.count(QLatin1Char('\t')) == 2) EXPECT_TRUE(valeur.match(line.section(QLatin1Char('\t'), 2)).hasMatch()) << line.toStdString();
+      if (line.count(QLatin1Char('\t')) == 2) {
+        const QString libelle = line.section(QLatin1Char('\t'), 0, 0).remove(QChar::ObjectReplacementCharacter).trimmed();
+        ASSERT_TRUE(valeurs.count(libelle)) << line.toStdString();
+        EXPECT_EQ(line.section(QLatin1Char('\t'), 2).toStdString(), valeurs[libelle].toStdString()) << line.toStdString();
+        ++lignes;
+      }
+    EXPECT_EQ(lignes > 0, c.factors) << c.name;
     EXPECT_EQ(text.contains(QStringLiteral("Suite")), c.longReport) << c.name;
     for (int z : icons.Zones) EXPECT_TRUE(z >= 0 && z <= 6) << c.name;
   }
   Defs().bNormalite = true;
 }
 
-// Over a range of page heights, the last factor line of a criterion's list never stands alone at
-// the top of a page: the line before it goes along.
 // Appreciation fields read the snapshot of their period; the model is left computed for the
 // analysed period, not for the last period of the list.
 TEST_F(NoteTest, AppreciationOfEachPeriodOfTheList) {
