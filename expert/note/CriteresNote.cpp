@@ -63,16 +63,6 @@ std::vector<TCriteres*> TCriteresNote::Criteres() const {
   return out;
 }
 
-QString UniteRatio(TObjBase* e) {
-  auto* f = dynamic_cast<TFacteur*>(e);
-  if (!f) return {};
-  const QString u = f->MultiplyBy == 100                          ? QStringLiteral("%")
-                    : f->FormuleId == 6                          ? QStringLiteral("jours")
-                    : f->GetLibelle().contains(QStringLiteral("remboursement")) ? QStringLiteral("ans")
-                                                                 : QStringLiteral("fois");
-  return QChar(0xA0) + u;
-}
-
 QString TCriteresNote::NoteTexte(const TCriteres& c) { return text::FloatToStr(double(c.GetNote())); }
 
 std::vector<TFacteur*> TCriteresNote::FacteursDuCritere(TCriteres& c) const {

@@ -23,11 +23,6 @@ class TObjBase;
 // Which favourable and unfavourable factors the criteria show (report-writing options).
 enum class TFiltreFacteurs { Tous, SeulsTres, Aucun };
 
-// The unit of a ratio as the note writes it after its value, a no-break space before it: a share
-// in percent, a duration in days of its reference flow, a debt in years of self-financing, else a
-// number of times; none for what is no factor.
-QString UniteRatio(TObjBase* e);
-
 struct TCriteresOptions {
   TFiltreFacteurs Favorables = TFiltreFacteurs::Tous;
   TFiltreFacteurs Defavorables = TFiltreFacteurs::Tous;

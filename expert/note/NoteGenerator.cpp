@@ -97,7 +97,6 @@ void TNoteGenerator::GenerateNote(const pugi::xml_node concepts) {
   FWalking = true;
   do {
     FPending = false;
-    FCouleursMots.Vide();
     Walk(concepts);
   } while (FPending);
   FWalking = false;
@@ -250,7 +249,7 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);
   const int debut = FTx.SelStart();
-  FTx.SetRTFSelText(TypographieRtf(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc)));
+  FTx.SetRTFSelText(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc));
   ToEnd();
   // Space under the definition's last paragraph; "Before", space above its first.
   FTx.SetSelStart(std::max(debut, FTx.SelStart() - 10));

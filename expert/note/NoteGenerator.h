@@ -180,9 +180,8 @@ private:
   bool Holds(pugi::xml_node parent);
   // The text of a field, or of a table cell (`cellule`: the element's value in table form).
   QString FieldText(pugi::xml_node chp, bool cellule = false);
-  QString FieldTextBrut(pugi::xml_node chp, bool cellule);
-  // Writes on in a zone's colour made readable, the colour `mot` was first written in if any.
-  void CouleurMot(unsigned couleur, const QString& mot);
+  // Writes on in a zone's colour.
+  void CouleurZone(unsigned couleur);
   QString Identification();
   // Moves a table to the next page.
   void TableauPageSuivante(int t);
@@ -223,7 +222,6 @@ private:
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
   int FCriteresSize = 10;
   QStringList FTraces;
-  TCouleursMots FCouleursMots;
 };
 
 } // namespace zelvane::expert
