@@ -178,7 +178,14 @@ bool TValuesEditor::EnregistreQualifs(QString& error) {
 bool TValuesEditor::Appliquer(QString& error) {
   if (!EnregistreQualifs(error)) return false;
   auto* facteur = dynamic_cast<TFacteur*>(FObjet);
-  if (!facteur) return true;
+  if (facteur) AppliqueValeurs(*facteur);
+  // Every view shows the values applied, whichever called: the criteria and the appreciation
+  // are computed on them before any view is refreshed.
+  if (TExpertBuilder* b = BuilderCourant()) b->Run();
+  return true;
+}
+
+void TValuesEditor::AppliqueValeurs(TFacteur& facteur) {
   // Every typed value goes in first, whatever its period; only then is each period computed, so
   // that no period is computed over a mix of old and new components.
   std::vector<bool> tapee(std::size_t(FN + 1), false);
@@ -187,7 +194,7 @@ bool TValuesEditor::Appliquer(QString& error) {
       const QString cell = FValeurs.Cell(j, c).trimmed();
       // Only what the user changed: a value put back as shown would lose its decimals past two.
       if (cell.isEmpty() || cell == FAffiches.Cell(j, c).trimmed()) continue;
-      TObjBase* comp = facteur->Composantes->Items(j - 1);
+      TObjBase* comp = facteur.Composantes->Items(j - 1);
       Extended v = NS;
       if (cell != kValeurNS) {
         if (!TryStrToFloatLenient(cell, v)) v = 0;
@@ -203,14 +210,13 @@ bool TValuesEditor::Appliquer(QString& error) {
     const int p = Periode(c - 1);
     FObjet->SetPeriode(p);
     if (!tapee[std::size_t(c)]) continue;
-    Extended v = facteur->GetValeur(p);
-    if (facteur->FormuleId != 0) v = facteur->CalcFormule();
-    if (!facteur->Formule.isEmpty() && facteur->Composantes) v = facteur->CalcFormuleTexte();
-    facteur->SetValeur(p, v);
+    Extended v = facteur.GetValeur(p);
+    if (facteur.FormuleId != 0) v = facteur.CalcFormule();
+    if (!facteur.Formule.isEmpty() && facteur.Composantes) v = facteur.CalcFormuleTexte();
+    facteur.SetValeur(p, v);
     FObjet->SetPeriode(p);
   }
   FObjet->SetPeriode(Defs().PeriodeCourante);
-  return true;
 }
 
 } // namespace zelvane::expert::editors

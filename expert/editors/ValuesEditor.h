@@ -7,6 +7,7 @@
 
 namespace zelvane::expert {
 class TElementaire;
+class TFacteur;
 }
 
 namespace zelvane::expert::editors {
@@ -34,10 +35,12 @@ public:
   // beyond the shown rows are kept.
   bool EnregistreQualifs(QString& error);
   // "Appliquer les modifications": EnregistreQualifs, then each component value the user
-  // changed goes into the model (never to a file).
+  // changed goes into the model (never to a file), and the model runs on them.
   bool Appliquer(QString& error);
 
 private:
+  // The component values typed into the model, each period they changed computed again.
+  void AppliqueValeurs(TFacteur& facteur);
   pugi::xml_node NoeudTendances() const;
   TKnowledgeBase& FBase;
   TElementaire* FObjet = nullptr;

@@ -70,9 +70,4 @@ QString Typographie(QString texte) {
   return texte;
 }
 
-QByteArray TypographieRtf(QByteArray rtf) {
-  static const QRegularExpression pourcent(QStringLiteral("(\\d) ?%"));
-  return QString::fromLatin1(rtf).replace(pourcent, QStringLiteral("\\1\\~%")).toLatin1();
-}
-
 } // namespace zelvane::expert

@@ -32,7 +32,5 @@ int RangEtendu(Extended x, int count);
 // A no-break space between a number and its "%", and thousands after a number written "k" before a
 // currency code ("1 200 K EUR" gives "1 200 k EUR").
 QString Typographie(QString texte);
-// The same rule for "%" in rich text: "100 %" becomes "100\~%".
-QByteArray TypographieRtf(QByteArray rtf);
 
 } // namespace zelvane::expert

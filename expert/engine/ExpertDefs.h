@@ -38,8 +38,8 @@ enum class TCategorie { Exploitation, Bilan, Divers };
 TCategorie CategorieDe(const QString& text);
 
 // The zone colours of a first start (Windows colour references, 0x00BBGGRR): dark red, red,
-// fuchsia, yellow, green and light green. Where the note writes words in them, it darkens each
-// until it reads on white (TCouleursMots).
+// fuchsia, yellow, green and light green. Where the note writes words in them, it darkens those
+// that would not read on white (LisibleSurBlanc).
 inline constexpr std::array<unsigned, 6> kCouleursZonesDefaut = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
 
 // Program-wide settings, alive for the whole run.

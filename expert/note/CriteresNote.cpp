@@ -63,16 +63,6 @@ std::vector<TCriteres*> TCriteresNote::Criteres() const {
   return out;
 }
 
-QString UniteRatio(TObjBase* e) {
-  auto* f = dynamic_cast<TFacteur*>(e);
-  if (!f) return {};
-  const QString u = f->MultiplyBy == 100                          ? QStringLiteral("%")
-                    : f->FormuleId == 6                          ? QStringLiteral("jours")
-                    : f->GetLibelle().contains(QStringLiteral("remboursement")) ? QStringLiteral("ans")
-                                                                 : QStringLiteral("fois");
-  return QChar(0xA0) + u;
-}
-
 QString TCriteresNote::NoteTexte(const TCriteres& c) { return text::FloatToStr(double(c.GetNote())); }
 
 std::vector<TFacteur*> TCriteresNote::FacteursDuCritere(TCriteres& c) const {
@@ -99,8 +89,7 @@ std::vector<TFacteur*> TCriteresNote::FacteursDuCritere(TCriteres& c) const {
   return out;
 }
 
-void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone,
-                                 std::vector<std::pair<int, int>>* fins) const {
+void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone) const {
   const int s0 = tx.FontSize();
   auto symbole = [&](int zone) {
     const QImage image = icone ? icone(zone) : QImage();
@@ -133,10 +122,7 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabCurrent(k);
       tx.SetTabPos(0);
     }
-    int avant = -1, derniere = -1;
     for (TFacteur* f : FacteursDuCritere(*c)) {
-      avant = derniere;
-      derniere = tx.Main()->characterCount() - 1;
       tx.SetIndentT(0);
       tx.SetIndentB(0);
       tx.SetIndentL(200);
@@ -151,13 +137,9 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabType(2);
       f->CalcNote(c->Genre);
       symbole(f->GetZone());
-      // The value with its unit, as the note's ratios carry it; a value that is no number alone.
-      QString valeur = f->GetValeurStr();
-      if (std::any_of(valeur.begin(), valeur.end(), [](QChar ch) { return ch.isDigit(); }))
-        valeur = f->MultiplyBy == 100 ? TextePourcentage(double(f->GetValeurCourante() * f->MultiplyBy)) : valeur + UniteRatio(f);
-      tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + valeur + QStringLiteral("\r\n"));
+      tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + f->GetValeurStr() +
+                    QStringLiteral("\r\n"));
     }
-    if (fins && avant >= 0) fins->emplace_back(avant, derniere);
   }
 }
 

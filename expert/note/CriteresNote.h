@@ -23,11 +23,6 @@ class TObjBase;
 // Which favourable and unfavourable factors the criteria show (report-writing options).
 enum class TFiltreFacteurs { Tous, SeulsTres, Aucun };
 
-// The unit of a ratio as the note writes it after its value, a no-break space before it: a share
-// in percent, a duration in days of its reference flow, a debt in years of self-financing, else a
-// number of times; none for what is no factor.
-QString UniteRatio(TObjBase* e);
-
 struct TCriteresOptions {
   TFiltreFacteurs Favorables = TFiltreFacteurs::Tous;
   TFiltreFacteurs Defavorables = TFiltreFacteurs::Tous;
@@ -47,10 +42,7 @@ public:
 
   // The criteria section at the end of `tx`; factor lines in `taille` points. `icone` gives the
   // 16 x 16 zone symbol (none when it returns a null image). Normalité only while it is on.
-  // Each criterion's list ends with two lines; where they start goes to `fins` (when given), so that
-  // the page check can keep them together.
-  void EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone,
-                    std::vector<std::pair<int, int>>* fins = nullptr) const;
+  void EcritSection(richtext::TRichTextDocument& tx, int taille, const std::function<QImage(int zone)>& icone) const;
 
   // The two files of the report modes, whole, in Windows-1252 with CR LF line ends; "&", "<"
   // and ">" of the model's texts are escaped.

@@ -12,6 +12,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/HintController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -72,6 +73,32 @@ public:
   static constexpr int kRoleNote = Qt::UserRole + 1;
 };
 
+// A criterion's row: its zone image at the left, vertically centred; its label at 20 pixels and
+// its qualifier at 250, both at the row's top.
+class TCritereDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem fond = option;
+    initStyleOption(&fond, index);
+    fond.text.clear();
+    fond.icon = QIcon();
+    const QWidget* w = option.widget;
+    (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &fond, p, w);
+    const QRect r = option.rect;
+    const QIcon icone = index.data(Qt::DecorationRole).value<QIcon>();
+    if (!icone.isNull()) icone.paint(p, QRect(r.left(), r.top() + (r.height() - 16) / 2, 16, 16));
+    const QString texte = index.data(Qt::DisplayRole).toString();
+    p->save();
+    p->setFont(option.font);
+    p->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color() : option.palette.text().color());
+    p->drawText(QRect(r.left() + 20, r.top(), 230, r.height()), Qt::AlignLeft | Qt::AlignTop, texte.section(QLatin1Char('\t'), 0, 0));
+    p->drawText(QRect(r.left() + 250, r.top(), std::max(0, r.width() - 250), r.height()), Qt::AlignLeft | Qt::AlignTop,
+                texte.section(QLatin1Char('\t'), 1));
+    p->restore();
+  }
+};
+
 } // namespace
 
 TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(parent) {
@@ -85,6 +112,7 @@ TfrmAppreciationGlobale::TfrmAppreciationGlobale(QWidget* parent) : QWidget(pare
   QFont arial(QStringLiteral("Arial"));
   arial.setPixelSize(13);
   FCriteres->setFont(arial);
+  FCriteres->setItemDelegate(new TCritereDelegate(FCriteres));
   FLabelFacteurs = LabelGras(QStringLiteral("Les facteurs suivants ont permis d'apprécier le critère :"));
   FFacteurs = new QTreeWidget;
   FFacteurs->setColumnCount(4);

@@ -19,7 +19,7 @@ double Luminance(const QColor& c) {
   return 0.2126 * canal(c.red()) + 0.7152 * canal(c.green()) + 0.0722 * canal(c.blue());
 }
 
-constexpr double kContrasteLisible = 4.5;
+constexpr double kContrasteLisible = 3.0;
 
 } // namespace
 
@@ -36,13 +36,6 @@ unsigned LisibleSurBlanc(unsigned couleur) {
     if (1.05 / (Luminance(d) + 0.05) >= kContrasteLisible) return EnReference(d.toRgb());
   }
   return 0;
-}
-
-unsigned TCouleursMots::Couleur(const QString& mot, unsigned couleur) {
-  const unsigned lisible = LisibleSurBlanc(couleur);
-  const QString cle = mot.simplified().toLower();
-  if (cle.isEmpty()) return lisible;
-  return FMots.try_emplace(cle, lisible).first->second;
 }
 
 } // namespace zelvane::expert

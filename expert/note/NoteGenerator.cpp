@@ -97,7 +97,6 @@ void TNoteGenerator::GenerateNote(const pugi::xml_node concepts) {
   FWalking = true;
   do {
     FPending = false;
-    FCouleursMots.Vide();
     Walk(concepts);
   } while (FPending);
   FWalking = false;
@@ -132,11 +131,6 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTitle[0] = FTitle[1] = FTitle[2] = 0;
   FPreviousLevel = 1;
   FCurrentTable = -1;
-  FTitres.clear();
-  FSautsPage.clear();
-  FTablesGraphiques.clear();
-  FFinsDeListes.clear();
-  FEnsembles.clear();
   const pugi::xml_node params = root.child("Params");
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
   if (FBaseFontSize <= 0) FBaseFontSize = 10;
@@ -159,7 +153,6 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
       if (FStop) break;
       WriteConcept(cpt, root);
     }
-    TrimEnd();
   } catch (const std::exception& e) {
     FTraces << QString::fromUtf8(e.what());
   }
@@ -167,159 +160,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTx.SetSelStart(0);
   FTx.SetScrollPosY(0);
   FTx.SetLockWindowUpdate(false);
-  DropEmptyingBreaks();
-  KeepTogether(); // on the pages as laid out
   FTx.SetUndoEnabled(undo);
-}
-
-void TNoteGenerator::DropEmptyingBreaks() {
-  // A section begun on a new page while the page before is mostly empty stays on that page when
-  // the page holds it whole, or when it is longer than a page.
-  QTextDocument* d = FTx.Main();
-  QAbstractTextDocumentLayout* layout = d->documentLayout();
-  const double page = d->pageSize().height();
-  if (!layout || page <= 0) return;
-  const double usable = page - 2 * d->rootFrame()->frameFormat().margin() - d->rootFrame()->frameFormat().topMargin() -
-                        d->rootFrame()->frameFormat().bottomMargin();
-  const auto startsPage = [](const QTextBlock& b) { return bool(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore); };
-  for (std::size_t i = 0; i < FSautsPage.size(); ++i) {
-    if (FSautsPage[i] <= 0 || FSautsPage[i] >= d->characterCount()) continue;
-    const QTextBlock b = d->findBlock(FSautsPage[i]);
-    if (!b.isValid() || !startsPage(b) || !b.previous().isValid()) continue;
-    const double top = layout->blockBoundingRect(b).top();
-    const double before = layout->blockBoundingRect(b.previous()).bottom();
-    const double used = before - std::floor((before - 0.5) / page) * page;
-    // The section runs to the next page break or to the end of the note.
-    QTextBlock last = d->lastBlock();
-    for (QTextBlock n = b.next(); n.isValid(); n = n.next())
-      if (startsPage(n)) {
-        last = n.previous();
-        break;
-      }
-    const double end = layout->blockBoundingRect(last).bottom();
-    // A section longer than a page is cut by a page anyway: it may as well start on this one.
-    const double height = end - top;
-    if (used > usable / 2 || (used + height > usable && height <= usable)) continue;
-    QTextBlockFormat f = b.blockFormat();
-    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    QTextCursor(b).setBlockFormat(f);
-  }
-}
-
-void TNoteGenerator::KeepTogether() {
-  QTextDocument* d = FTx.Main();
-  QAbstractTextDocumentLayout* layout = d->documentLayout();
-  const double page = d->pageSize().height();
-  if (!layout || page <= 0) return;
-  // The layout places a block that starts a page a fraction of a pixel above the page's edge.
-  const auto pageOf = [page](double y) { return int((y + 0.5) / page); };
-  // A block's page is its first line's: its space above may end the page before.
-  const auto lineTop = [layout](const QTextBlock& b) {
-    const double top = layout->blockBoundingRect(b).top();
-    const QTextLayout* l = b.layout();
-    return l && l->lineCount() > 0 ? top + l->lineAt(0).y() : top;
-  };
-  const auto breakBefore = [](const QTextBlock& b) {
-    QTextBlockFormat f = b.blockFormat();
-    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
-    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    QTextCursor(b).setBlockFormat(f);
-    return true;
-  };
-  const auto firstFilled = [](QTextBlock b) {
-    while (b.isValid() && b.text().trimmed().isEmpty()) b = b.next();
-    return b;
-  };
-
-  // A factor's text and its chart on one page: a table the page cuts starts the next one.
-  const auto table = [&](QTextTable* t) {
-    const QRectF r = layout->frameBoundingRect(t);
-    if (r.height() >= page || pageOf(r.top()) == pageOf(r.bottom() - 1)) return false;
-    QTextTableFormat f = t->format();
-    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
-    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    t->setFormat(f);
-    return true;
-  };
-  // `a` goes to the next page with `b` when the page parts them: a page break after `a` up to `b`,
-  // or before the table `b` starts, goes before `a` instead.
-  const auto keepWith = [&](const QTextBlock& a, const QTextBlock& b) {
-    if (!a.isValid() || !b.isValid() || a == b || (a.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) return false;
-    if (pageOf(lineTop(b)) <= pageOf(lineTop(a))) return false;
-    for (QTextBlock between = a.next(); between.isValid(); between = between.next()) {
-      if (between.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
-        QTextBlockFormat f = between.blockFormat();
-        f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-        QTextCursor(between).setBlockFormat(f);
-      }
-      if (between == b) break;
-    }
-    if (QTextTable* tb = QTextCursor(b).currentTable();
-        tb && tb->cellAt(b.position()) == tb->cellAt(0, 0) && (tb->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
-      QTextTableFormat f = tb->format();
-      f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-      tb->setFormat(f);
-    }
-    return breakBefore(a);
-  };
-  // A list's last line with the line before, a definition with what it defines, a text with
-  // the charts under it, a title with what it heads.
-  const auto pair = [&](int avant, int apres) {
-    if (avant < 0 || apres >= d->characterCount()) return false;
-    return keepWith(d->findBlock(avant), firstFilled(d->findBlock(apres)));
-  };
-  const auto title = [&](int position) {
-    if (position < 0 || position >= d->characterCount()) return false;
-    const QTextBlock t = d->findBlock(position);
-    return keepWith(t, firstFilled(t.next()));
-  };
-
-  // The rules from the top down, each on the pages as the ones above left them; a title moved
-  // late (its block moved after it) is seen again by the next pass.
-  std::vector<std::pair<int, std::function<bool()>>> rules;
-  for (const QPointer<QTextTable>& t : FTablesGraphiques)
-    if (t) rules.emplace_back(t->firstPosition(), [&table, p = t] { return p && table(p); });
-  for (const auto& bounds : FFinsDeListes)
-    rules.emplace_back(bounds.first, [&pair, avant = bounds.first, apres = bounds.second] { return pair(avant, apres); });
-  for (const auto& bounds : FEnsembles)
-    rules.emplace_back(bounds.first, [&pair, avant = bounds.first, apres = bounds.second] { return pair(avant, apres); });
-  for (const int position : FTitres) rules.emplace_back(position, [&title, position] { return title(position); });
-  std::stable_sort(rules.begin(), rules.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (int pass = 0; pass < 3; ++pass) {
-    bool changed = false;
-    for (const auto& rule : rules) changed = rule.second() || changed;
-    if (!changed) break;
-  }
-}
-
-void TNoteGenerator::TrimEnd() {
-  // Blank lines and page breaks after the last text would only make blank pages.
-  QTextDocument* d = FTx.Main();
-  QTextCursor end(d);
-  end.movePosition(QTextCursor::End);
-  if (end.currentFrame() != d->rootFrame()) return;
-  int from = end.position();
-  for (;;) {
-    const QChar c = d->characterAt(from - 1);
-    if (from <= 0 || !(c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QLatin1Char('\f') || c == QChar(0xA0) ||
-                       c == QLatin1Char(' ') || c == QLatin1Char('\t')))
-      break;
-    QTextCursor at(d);
-    at.setPosition(from - 1);
-    if (at.currentFrame() != d->rootFrame()) break;
-    --from;
-  }
-  if (from >= end.position()) return;
-  QTextCursor cut(d);
-  cut.setPosition(from);
-  cut.setPosition(end.position(), QTextCursor::KeepAnchor);
-  cut.removeSelectedText();
-  // The last paragraph left does not start a page of its own.
-  QTextBlockFormat last = cut.block().blockFormat();
-  if (cut.block().length() <= 1 && last.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
-    last.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    cut.setBlockFormat(last);
-  }
 }
 
 void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
@@ -328,10 +169,13 @@ void TNoteGenerator::WriteConcept(pugi::xml_node cpt, pugi::xml_node root) {
     StepSkipped(cpt);
     return;
   }
+  ToEnd();
   if (Has(cpt, "SautPage")) {
-    ToEnd();
     Insert(QStringLiteral("\f"));
-    FSautsPage.push_back(FTx.Main()->characterCount() - 1);
+  } else {
+    // The input position within its page: too near the bottom margin, the concept starts the next.
+    const int y = FTx.RichTextInputPosition().y() - 567 - (FTx.CurrentPages() - 1) * (FTx.PageHeight() + 567);
+    if (y >= FTx.PageHeight() - FTx.PageMarginB() - 283) Insert(QStringLiteral("\f"));
   }
   if (const pugi::xml_node titre = cpt.child("Titre")) WriteTitle(titre, root);
   FFirstAnalyse = true;
@@ -364,7 +208,6 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
   FTx.SetListType(1);
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);
-  FTx.SetIndentT(FTx.TextLength() > 0 ? 240 : 0);
   if (level == 1) {
     if (numbered) number = QString::number(++FTitle[0]) + QStringLiteral(". ");
   } else if (level == 2) {
@@ -378,12 +221,9 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
     FTx.SetIndentL(566);
     if (numbered) number = QString::number(++FTitle[2]) + QStringLiteral(". ");
   }
-  FTitres.push_back(FTx.Main()->characterCount() - 1);
   Insert(number + Francais(titre));
   FPreviousLevel = level;
-  Insert(QStringLiteral("\r\n"));
-  FTx.SetIndentT(0);
-  Insert(QStringLiteral("\r\n"));
+  Insert(QStringLiteral("\r\n\r\n"));
   FTx.SetIndentL(0);
   FTx.SetFontName(QStringLiteral("Arial"));
   FTx.SetFontSize(11);
@@ -404,21 +244,29 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   }
   if (rtf.isEmpty()) return;
   ToEnd();
-  // Every definition at the margin, whatever the paragraph before it, apart from the paragraph
-  // above and close to the one it defines, below it.
+  // Every definition at the margin, whatever the paragraph before it.
   FTx.SetListType(1);
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);
-  FTx.SetIndentT(Has(def, "Before") ? def.attribute("Before").as_int() : 120);
-  const int debut = FTx.Main()->characterCount() - 1;
-  FTx.SetRTFSelText(TypographieRtf(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc)));
+  const int debut = FTx.SelStart();
+  FTx.SetRTFSelText(SpliceDefinition(rtf, (FBaseFontSize - FDefinitionFontSize) * 2, FOptions.NoirEtBlanc));
+  ToEnd();
+  // Space under the definition's last paragraph; "Before", space above its first.
+  FTx.SetSelStart(std::max(debut, FTx.SelStart() - 10));
+  FTx.SetIndentB(200);
+  if (Has(def, "Before")) {
+    FTx.SetSelStart(debut + 10);
+    FTx.SetIndentT(def.attribute("Before").as_int());
+    ToEnd();
+    FTx.SetIndentT(0);
+  }
   ToEnd();
   if (!FTx.Main()->lastBlock().text().isEmpty()) Insert(QStringLiteral("\r\n"));
-  FEnsembles.emplace_back(debut, FTx.Main()->characterCount() - 1);
-  FTx.SetIndentT(0);
+  ToEnd();
   FTx.SetFontItalic(0);
   FTx.SetForeColor(0);
   FTx.SetFontSize(FBaseFontSize);
+  FTx.SetIndentB(0);
 }
 
 void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
@@ -464,7 +312,6 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
         FInCell = true;
       }
     }
-    const int texte = FTx.Main()->characterCount() - 1;
     if (g.child("Analyse")) {
       for (pugi::xml_node sub : g.children("Analyse")) {
         if (Holds(sub)) WriteAnalyse(sub, 0);
@@ -484,7 +331,6 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
       }
       ToEnd();
     } else if (!tab && FOptions.Graphiques && FPictures) {
-      FEnsembles.emplace_back(texte, FTx.Main()->characterCount() - 1);
       InsertBottomCharts(Attr(g, "Variable"));
     }
   } else {

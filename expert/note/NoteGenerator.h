@@ -180,9 +180,8 @@ private:
   bool Holds(pugi::xml_node parent);
   // The text of a field, or of a table cell (`cellule`: the element's value in table form).
   QString FieldText(pugi::xml_node chp, bool cellule = false);
-  QString FieldTextBrut(pugi::xml_node chp, bool cellule);
-  // Writes on in a zone's colour made readable, the colour `mot` was first written in if any.
-  void CouleurMot(unsigned couleur, const QString& mot);
+  // Writes on in a zone's colour.
+  void CouleurZone(unsigned couleur);
   QString Identification();
   // Moves a table to the next page.
   void TableauPageSuivante(int t);
@@ -191,11 +190,6 @@ private:
   void InsertElide(const QString& text);
   static bool CommenceParVoyelle(const QString& text);
   void ToEnd();
-  void TrimEnd();
-  // A title never ends its page: it goes to the next one, with what it heads; nor does the page
-  // cut a text from its chart, or leave the last line of a list alone.
-  void KeepTogether();
-  void DropEmptyingBreaks();
   void StepProgress(int parts);
   void StepSkipped(pugi::xml_node piece);
   QStringList Demande(int n);
@@ -212,16 +206,6 @@ private:
   int FTitle[3] = {0, 0, 0};
   int FPreviousLevel = 1;
   int FCurrentTable = -1;
-  // Where each title starts, and the tables of a text beside its chart, kept for the last look at
-  // the pages.
-  std::vector<int> FTitres;
-  // Where each section that the template begins on a new page starts.
-  std::vector<int> FSautsPage;
-  std::vector<QPointer<QTextTable>> FTablesGraphiques;
-  // Where the last two lines of each criterion's list of factors start, and where a factor's
-  // definition and the paragraph it defines, or a text and the charts under it, start: never
-  // parted by a page.
-  std::vector<std::pair<int, int>> FFinsDeListes, FEnsembles;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;
   bool FInCell = false;
@@ -238,7 +222,6 @@ private:
   const TAppGlobale* AppGlobaleAt(const QString& periode) const;
   int FCriteresSize = 10;
   QStringList FTraces;
-  TCouleursMots FCouleursMots;
 };
 
 } // namespace zelvane::expert

@@ -29,16 +29,9 @@ namespace zelvane::expert {
 
 namespace {
 
-// A factor whose value is a percentage: written in the note's one percent format.
-bool EnPourcentage(TObjBase* e) {
-  auto* f = dynamic_cast<TFacteur*>(e);
-  return f && f->MultiplyBy == 100;
-}
-
-// An element's value as the note writes it: its mask, no-break spaces; decimals of the display
-// unit padded with "0" in a table cell, without trailing zeros in a paragraph.
+// An element's value text: its mask, no-break spaces; decimals padded with "0" in a table cell
+// (table form), without trailing zeros in a paragraph (text form).
 QString ValueText(TObjBase* e, Extended v, bool cellule) {
-  if (EnPourcentage(e)) return ChiffresPourcentage(double(v * e->MultiplyBy));
   if (auto* el = dynamic_cast<TElementaire*>(e))
     return (cellule ? el->FormatValeur(false, v) : el->FormatValeurCompacte(false, v)).replace(QLatin1Char(' '), QChar(0xA0));
   return text::FormatFloat(QStringLiteral("#,##0"), double(v)).replace(QLatin1Char(' '), QChar(0xA0));
@@ -66,14 +59,6 @@ QString Plain(const QString& s) {
 }
 
 QString NoBreak(QString s) { return s.replace(QLatin1Char(' '), QChar(0xA0)); }
-
-// A difference of rates: "+1,9 point", "-2,5 points".
-QString EcartEnPoints(double points) {
-  const double arrondi = std::round(points * 10) / 10;
-  const QString signe = arrondi > 0 ? QStringLiteral("+") : arrondi < 0 ? QStringLiteral("-") : QString();
-  const QString nombre = NoBreak(text::FormatFloat(QStringLiteral("#,##0.0"), std::fabs(arrondi)));
-  return signe + nombre + QChar(0xA0) + (std::fabs(arrondi) >= 2 ? QStringLiteral("points") : QStringLiteral("point"));
-}
 
 } // namespace
 
@@ -169,7 +154,7 @@ void TNoteGenerator::WriteCriteres() {
       d.PeriodeCourante = *j;
       FBuilder.Run();
       FTx.SetFontSize(FTx.FontSize() - 2);
-      section.EcritSection(FTx, FCriteresSize, icone, &FFinsDeListes);
+      section.EcritSection(FTx, FCriteresSize, icone);
       Insert(QStringLiteral("\r\n"));
       FTx.SetIndentL(0);
     }
@@ -178,7 +163,7 @@ void TNoteGenerator::WriteCriteres() {
     d.bScenarioHistorique = historique;
     FBuilder.Run();
   } else {
-    section.EcritSection(FTx, FCriteresSize, icone, &FFinsDeListes);
+    section.EcritSection(FTx, FCriteresSize, icone);
   }
   FStop = !FConditions.Host.bRapportLong;
 }
@@ -206,11 +191,13 @@ void TNoteGenerator::WriteLegende(int n) {
   Insert(QStringLiteral(" : \t"));
 }
 
-void TNoteGenerator::CouleurMot(unsigned couleur, const QString& mot) { FTx.SetForeColor(int(FCouleursMots.Couleur(mot, couleur))); }
+void TNoteGenerator::CouleurZone(unsigned couleur) {
+  // Darkened where it would not read on white paper (the neutral zone's white, the pale greens and
+  // yellow); a zone colour that reads is written as it is.
+  FTx.SetForeColor(int(LisibleSurBlanc(couleur)));
+}
 
-QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) { return Typographie(FieldTextBrut(chp, cellule)); }
-
-QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
+QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
   const QString type = Attr(chp, "Type");
   const QString periode = Has(chp, "Periode") ? Attr(chp, "Periode") : QStringLiteral("N");
   TExpertNoteScriptHost& host = FConditions.NoteHost;
@@ -233,7 +220,7 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
         if (FOptions.NoirEtBlanc)
           FTx.SetForeColor(0);
         else if (FOptions.CouleursEvolution)
-          CouleurMot(TObjBase::GetCouleur(host.ClasseTendance(code, from, last), false), mot);
+          CouleurZone(TObjBase::GetCouleur(host.ClasseTendance(code, from, last), false));
       };
       const QString modele = Francais(chp);
       if (!modele.isEmpty()) {
@@ -250,17 +237,10 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
     }
     if (type == QLatin1String("TauxCroissance")) {
       // The analysis gives percent, and the number format writes a mask's "%" as it stands: the
-      // rate goes in as it is (a rise of 20 % prints "20,0 %"). Beyond the scale: NS.
-      // A rate changes by points: the difference of its two values, signed.
-      if (auto* f = dynamic_cast<TFacteur*>(e); EnPourcentage(e) && from >= 0) {
-        const auto& p = Defs().PeriodesSelectionnees;
-        const double a = host.Valeur(code, p[std::size_t(from)]), b = host.Valeur(code, p[std::size_t(last)]);
-        if (IsNS(Extended(a)) || IsNS(Extended(b))) return GetTexte(60002);
-        return EcartEnPoints((b - a) * f->MultiplyBy);
-      }
+      // rate goes in as it is (a rise of 12,5 % prints "12,5%"). Beyond the scale: NS.
       const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
       if (std::fabs(v) >= 1e12) return QStringLiteral("NS");
-      return Has(chp, "Mask") ? NoBreak(text::FormatFloat(Attr(chp, "Mask"), v)) : TextePourcentage(v);
+      return NoBreak(text::FormatFloat(Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%"), v));
     }
     if (type == QLatin1String("Qualificatif")) {
       if (FOptions.Gras) FTx.SetFontBold(1);
@@ -275,7 +255,7 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
       if (FOptions.NoirEtBlanc)
         FTx.SetForeColor(0);
       else if (FOptions.Couleurs)
-        CouleurMot(TObjBase::GetCouleur(f->GetZone(), false), qualif);
+        CouleurZone(TObjBase::GetCouleur(f->GetZone(), false));
       f->SetPeriode(Defs().PeriodeCourante);
       return qualif;
     }
@@ -287,9 +267,6 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
       QString s = Has(chp, "Mask") && !cellule
                       ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(chp, "Mask"), QLatin1Char('#')), double(v * e->MultiplyBy)))
                       : ValueText(e, v, cellule);
-      // A mask of the field gives its own format; else a percentage in the note's one format, a
-      // ratio with its unit.
-      if (!cellule && !Has(chp, "Mask")) s = EnPourcentage(e) ? TextePourcentage(double(v * e->MultiplyBy)) : s + UniteRatio(e);
       if (!Has(chp, "NoDevise") && IsMonetaire(e) && FBuilder.Scenarios.Count() > index && index >= 0)
         s += QChar(0xA0) + FBuilder.Scenarios.GetScenario(index)->GetUniteMonetaire(); // in the display unit
       return s;
@@ -332,7 +309,7 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
       if (type == QLatin1String("Qualificatif")) {
         if (FOptions.Gras) FTx.SetFontBold(1);
         const QString qualif = critere->GetQualificatif();
-        if (!FOptions.NoirEtBlanc && FOptions.Couleurs) CouleurMot(TObjBase::GetCouleur(critere->GetZone(), false), qualif);
+        if (!FOptions.NoirEtBlanc && FOptions.Couleurs) CouleurZone(TObjBase::GetCouleur(critere->GetZone(), false));
         return qualif;
       }
       return {};
@@ -348,7 +325,7 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
     }
     if (what == QLatin1String("Qualificatif")) {
       if (FOptions.Gras) FTx.SetFontBold(1);
-      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) CouleurMot(TObjBase::GetCouleur(a->Zone, false), a->Qualificatif);
+      if (!FOptions.NoirEtBlanc && FOptions.Couleurs) CouleurZone(TObjBase::GetCouleur(a->Zone, false));
       return a->Qualificatif;
     }
     if (what == QLatin1String("Notation")) {
@@ -365,6 +342,7 @@ QString TNoteGenerator::FieldTextBrut(pugi::xml_node chp, bool cellule) {
       return {};
     }
     if (what == QLatin1String("Score")) {
+      // The zone's colour whatever the options, darkened only where it would not read on white.
       FTx.SetForeColor(int(LisibleSurBlanc(TObjBase::GetCouleur(a->Zone, false))));
       return a->Score + QStringLiteral("/10");
     }
@@ -596,7 +574,8 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
           } else if (e) {
             // Each share with its own rounding, as the dossier's page prints it.
             const double x = double(v / r * 100);
-            text = Has(cell, "Mask") ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(cell, "Mask"), QLatin1Char('0')), x)) : TextePourcentage(x);
+            text = Has(cell, "Mask") ? NoBreak(text::FormatFloat(AdjustMask(e, Attr(cell, "Mask"), QLatin1Char('0')), x))
+                                     : NoBreak(text::FormatFloat(AdjustMask(e, QStringLiteral("#,##0.0"), QLatin1Char('0')), x)) + QLatin1Char('%');
           }
         } else {
           text = FieldText(chp, true);

@@ -42,8 +42,7 @@ void TNoteGenerator::ToEnd() {
   if (FTx.SelLength() != 0 || FTx.SelStart() < FTx.TextLength()) FTx.SetSelStart(richtext::TRichTextDocument::EndPosition);
 }
 
-void TNoteGenerator::Insert(const QString& source) {
-  const QString text = Typographie(source);
+void TNoteGenerator::Insert(const QString& text) {
   ToEnd();
   FTx.SetSelText(text);
   FFinTexte = (FFinTexte + text).right(6);

@@ -56,7 +56,6 @@ void TNoteGenerator::InsertTabChart(int t, const QString& code) {
   const int cellule = largeur - FTx.RichTextCellAttribute(t, 1, 2, richtext::caPosition);
   FTx.InsertImage(chart, FTx.RichTextCellStart(t, 1, 2), ScaleFor(chart, cellule), ScaleFor(chart, cellule));
   ++FPicturesInserted;
-  FTablesGraphiques.emplace_back(FTx.Table(t));
 }
 
 void TNoteGenerator::InsertBottomCharts(const QString& variable) {
@@ -93,8 +92,6 @@ void TNoteGenerator::InsertBottomCharts(const QString& variable) {
     // No chart: no empty table stays behind.
     FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
     FTx.RichTextDeleteTable();
-  } else {
-    FTablesGraphiques.emplace_back(FTx.Table(t));
   }
   ToEnd();
   FTx.SetAlignment(0);

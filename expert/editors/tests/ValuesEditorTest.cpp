@@ -53,7 +53,8 @@ TEST(ValuesEditor, GridsOverTheAnalysedPeriods) {
 
 TEST(ValuesEditor, OnlyChangedComponentValuesAreApplied) {
   TAnalysed e;
-  Defs().DiviseurMonetaire = 1000;
+  e.Running.Builder->AppliqueUnite(1, 2); // amounts shown in thousands
+  ASSERT_EQ(Defs().DiviseurMonetaire, 1000);
   TFacteur* f = FacteurMonetaire(*e.Running.Builder);
   ASSERT_NE(f, nullptr);
   const int n = Defs().NbPeriodesSelectionnees();
@@ -75,7 +76,7 @@ TEST(ValuesEditor, OnlyChangedComponentValuesAreApplied) {
   v.Valeurs().SetCell(1, 1, U("NS"));
   ASSERT_TRUE(v.Appliquer(error));
   EXPECT_TRUE(IsNS(c0->Valeurs->at(std::size_t(p0)).V));
-  Defs().DiviseurMonetaire = 1;
+  e.Running.Builder->AppliqueUnite(0, 0);
 }
 
 TEST(ValuesEditor, TrendScaleIsWrittenBackAndReadAgain) {

@@ -21,7 +21,7 @@ protected:
     Write("expfra.lng",
           "60002=NS\n62084= d'amplitude très faible\n62097= d'amplitude très forte\n62096= d'amplitude très forte\n62095= d'amplitude forte\n"
           "61000=problématique\n61001=intermédiaire\n61002=souhaitable\n61003=Toujours en zone %s.\n"
-          "61004=Surtout en zone %s.\n61005=Oscille D-I.\n61006=Oscille partout.\n61007=Change de zone\n"
+          "61004=Surtout en zone %s.\n61005=Oscille D-I.\n61006=Oscille I-P.\n61007=Change de zone\n"
           "61008=S'améliore.\n61009=Sans tendance.\n61013=Aucune valeur.\n61014=, avec traversées.\n"
           "61015=, surtout en zone %s\n61016=Se dégrade.\n62078= Dernière (\n62079=) en \n62080= (sous \n"
           "62081= (au dessus de \n62082= (entre \n62083= et \n");
@@ -44,6 +44,16 @@ protected:
     e.FavorableMasculin = e.DefavorableMasculin = kMasculin;
     e.Chargee = true;
     expert::Echelle() = e;
+  }
+  // A factor over the series, its thresholds the same at every level: `bon` beyond which it is
+  // desirable, `mauvais` beyond which it is problematic.
+  std::unique_ptr<TFacteur> FacteurZones(const std::vector<Extended>& v, int transversFavo, Extended bon, Extended mauvais) {
+    auto f = Serie<TFacteur>(v, transversFavo);
+    for (int n = 0; n < 3; ++n) {
+      f->SetStd(n, bon);
+      f->SetPire(n, mauvais);
+    }
+    return f;
   }
   // An object whose values are the series, every period analysed.
   template <class T = TElementaire>
@@ -202,12 +212,8 @@ TEST_F(SeriesTest, AcceptabilityZones) {
       {{7, 12, 2, 7}, 0, 3, 9, 1, "Change de zone, surtout en zone intermédiaire, avec traversées. Dernière (7) en intermédiaire (entre 5 et 10)."},
   };
   for (const Case& c : cases) {
-    auto f = Serie<TFacteur>(c.v, c.transversFavo);
     const bool inverse = c.transversFavo == 1;
-    for (int n = 0; n < 3; ++n) {
-      f->SetStd(n, inverse ? 5 : 10);
-      f->SetPire(n, inverse ? 10 : 5);
-    }
+    auto f = FacteurZones(c.v, c.transversFavo, inverse ? 5 : 10, inverse ? 10 : 5);
     TZoneAcceptabilite& z = *f->Zone;
     const QString commentaire = z.GetCommentaire();
     EXPECT_EQ(z.ZoneDominante, c.dominante) << commentaire.toStdString();
@@ -230,15 +236,33 @@ TEST_F(SeriesTest, AcceptabilityZones) {
   for (bool normalite : {true, false}) {
     ASSERT_TRUE(LoadTextLibrary(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert"), normalite));
     for (const auto& m : moves) {
-      auto f = Serie<TFacteur>(m.v, m.transversFavo);
-      for (int n = 0; n < 3; ++n) {
-        f->SetStd(n, m.transversFavo == 1 ? 5 : 10);
-        f->SetPire(n, m.transversFavo == 1 ? 10 : 5);
-      }
+      auto f = FacteurZones(m.v, m.transversFavo, m.transversFavo == 1 ? 5 : 10, m.transversFavo == 1 ? 10 : 5);
       const QString commentaire = f->Zone->GetCommentaire();
       EXPECT_EQ(f->Zone->TypeCommentaire, 10);
       EXPECT_TRUE(commentaire.startsWith(QStringLiteral("Le facteur ") + QString::fromUtf8(m.mot) + QStringLiteral(" au cours de la période.")))
           << commentaire.toStdString() << " " << m.transversFavo;
+    }
+  }
+  // Two zones tied and the third empty: the shipped comment names the two zones the factor was
+  // in, and no other (low values good, the desirable zone empty).
+  for (bool normalite : {true, false}) {
+    ASSERT_TRUE(LoadTextLibrary(QStringLiteral(ZELVANE_TEST_SOURCE_DIR "/../../data/expert"), normalite));
+    const struct {
+      std::vector<Extended> v;
+      int transversFavo;
+      int vide;
+    } ties[] = {
+        {{98, 98, 98, 161, 168, 169}, 1, 61002}, // intermediate and problematic
+        {{12, 12, 7, 7}, 0, 61000},              // desirable and intermediate
+    };
+    for (const auto& t : ties) {
+      auto f = FacteurZones(t.v, t.transversFavo, t.transversFavo == 1 ? 90 : 10, t.transversFavo == 1 ? 150 : 5);
+      const QString commentaire = f->Zone->GetCommentaire();
+      EXPECT_EQ(f->Zone->ZoneDominante, 1) << commentaire.toStdString();
+      for (int nom : {61000, 61001, 61002})
+        EXPECT_EQ(commentaire.section(QStringLiteral(". "), 0, 0).contains(GetTexte(nom)), nom != t.vide)
+            << commentaire.toStdString() << " " << nom;
+      EXPECT_FALSE(commentaire.contains(QStringLiteral("trois"))) << commentaire.toStdString();
     }
   }
   LoadTextLibrary(FDir.path(), true);

@@ -189,6 +189,37 @@ TEST_F(FormsTest, AppreciationWithAndWithoutNormality) {
   EXPECT_FALSE(a.TxSynthese()->Document().Text().contains("Métaphore"));
 }
 
+// A criterion's row as drawn: its label from 20 pixels, its qualifier from 250, nothing between.
+TEST_F(FormsTest, CriteriaRowsPutTheQualifierAt250Pixels) {
+  Lance();
+  TfrmAppreciationGlobale a;
+  a.resize(1356, 620);
+  a.show();
+  a.ModeleChange(1);
+  QCoreApplication::processEvents();
+  QListWidget* liste = a.LbCriteres();
+  ASSERT_GT(liste->count(), 1);
+  ASSERT_GT(liste->viewport()->width(), 400);
+  const QImage image = liste->viewport()->grab().toImage();
+  const QFontMetrics fm(liste->font());
+  for (int i = 1; i < liste->count(); ++i) { // row 0 is the selected one
+    const QRect r = liste->visualItemRect(liste->item(i));
+    const QString libelle = liste->item(i)->text().section(QLatin1Char('\t'), 0, 0);
+    ASSERT_FALSE(liste->item(i)->text().section(QLatin1Char('\t'), 1).isEmpty());
+    const QRgb fond = image.pixel(r.right() - 2, r.top() + 1);
+    // The columns of the row where something other than the background is drawn.
+    const auto encre = [&](int de, int a) {
+      for (int x = r.left() + de; x < r.left() + a; ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          if (image.pixel(x, y) != fond) return true;
+      return false;
+    };
+    EXPECT_TRUE(encre(20, 20 + fm.horizontalAdvance(libelle))) << i;
+    EXPECT_FALSE(encre(24 + fm.horizontalAdvance(libelle), 249)) << i << " " << liste->item(i)->text().toStdString();
+    EXPECT_TRUE(encre(250, 262)) << i;
+  }
+}
+
 TEST_F(FormsTest, PeriodDialogRefusesALaterPeriodAndAppliesTheChoice) {
   TExpertBuilder& b = Lance();
   int valides = 0;

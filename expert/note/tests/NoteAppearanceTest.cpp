@@ -9,6 +9,8 @@
 #include "expert/note/NoteSaver.h"
 #include "expert/note/OptionsRedaction.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/NumberText.h"
+#include "expert/engine/model/ObjBase.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,9 +33,9 @@ QString Poppler(const QString& program, const QStringList& args) {
 
 } // namespace
 
-// The shipped note as printed, read back by poppler: every word readable on white (4.5:1), a
-// qualifier word in one colour wherever it stands, numbered pages, "%" and "k EUR" after a no-break
-// space, the shares of each side of the balance sheet adding up to 100 %, the annex on the ratios.
+// The shipped note as printed, read back by poppler: every word readable on white (3:1), each
+// coloured word in a zone's or a trend's colour, numbered pages, the percentages of the template's
+// masks, the shares of each side of the balance sheet adding up to 100 %, the annex on the ratios.
 TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty()) GTEST_SKIP() << "poppler-utils absent";
   TNoteGenerator gen(FTx, FConditions, *FBuilder);
@@ -58,7 +60,12 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   }
   ASSERT_FALSE(colours.empty()) << xml.left(2000).toStdString();
   static const QRegularExpression text(QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
-  std::map<QString, std::set<QString>> wordColours;
+  // The colours the note writes words in: each class's colour as the note makes it readable.
+  std::set<QString> zoneColours;
+  for (int classe = 0; classe <= 23; ++classe) {
+    const unsigned c = LisibleSurBlanc(TObjBase::GetCouleur(classe, false));
+    zoneColours.insert(QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)).name());
+  }
   int coloured = 0;
   QStringList lines; // the text runs as written, no-break spaces kept
   for (auto it = text.globalMatch(xml); it.hasNext();) {
@@ -70,33 +77,27 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
     if (word.isEmpty()) continue;
     const QColor c(colours[m.captured(1)]);
     const unsigned ref = unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16;
-    EXPECT_GE(ContrasteSurBlanc(ref), 4.5) << word.toStdString() << " in " << c.name().toStdString();
-    if (c.saturation() > 60) {
+    EXPECT_GE(ContrasteSurBlanc(ref), 3.0) << word.toStdString() << " in " << c.name().toStdString();
+    if (c.saturation() > 60 && c.name() != QStringLiteral("#000080")) { // navy: the titles'
       ++coloured;
-      wordColours[word.toLower()].insert(c.name());
+      EXPECT_TRUE(zoneColours.count(c.name())) << word.toStdString() << " in " << c.name().toStdString();
     }
   }
   EXPECT_GE(coloured, 10);
-  for (const auto& [word, set] : wordColours) EXPECT_EQ(set.size(), 1u) << word.toStdString();
 
-  // Pages numbered; one typographic rule.
+  // Pages numbered.
   const int pages = FTx.CurrentPages();
   for (int page = 1; page <= pages; ++page)
     EXPECT_TRUE(Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file,
                                                       QStringLiteral("-")})
                     .contains(QStringLiteral("Page %1").arg(page)))
         << page;
-  const QString runs = lines.join(u'\n');
-  EXPECT_FALSE(runs.contains(QRegularExpression(QStringLiteral("\\d%")))) << runs.toStdString();
-  for (const QString& line : lines) EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("\\d %")))) << "a plain space before %: " << line.toStdString();
-  EXPECT_TRUE(runs.contains(QStringLiteral("\u00A0%")));
-  EXPECT_FALSE(runs.contains(QRegularExpression(QStringLiteral("\\dK[ \u00A0]EUR|\\d[ \u00A0]K[ \u00A0]EUR")))) << runs.toStdString();
   const QString all = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 
   // The balance sheet's shares: assets and liabilities each 100 %, to the rounding of each share.
   const int from = all.indexOf(QStringLiteral("Part du total")), to = all.indexOf(QStringLiteral("Facteurs explicatifs"), from);
   ASSERT_GT(from, 0);
-  static const QRegularExpression share(QStringLiteral("(-?[\\d\u00A0 ]+,\\d) %\\s*$"), QRegularExpression::MultilineOption);
+  static const QRegularExpression share(QStringLiteral("(-?[\\d\u00A0 ]+,\\d)%\\s*$"), QRegularExpression::MultilineOption);
   double sum = 0;
   int rows = 0;
   for (auto it = share.globalMatch(all.mid(from, to - from)); it.hasNext(); ++rows)
@@ -106,13 +107,15 @@ TEST_F(NoteTest, ShippedNoteLooksAsPrinted) {
   // Each ratio the note names is explained in the annex.
   const int annex = all.indexOf(QStringLiteral("Calcul des ratios"));
   ASSERT_GT(annex, 0);
-  // One percent format for the figures, whatever each factor's own: one decimal, a space before "%"
-  // (a figure after its label's colon or in a column; thresholds in the prose are words).
-  static const QRegularExpression percent(QStringLiteral("(?:: | {2,})-?(\\d[\\d,.\u00A0]*)[ \u00A0]%"));
+  // Percentages as the masks write them: one decimal for the factors' ("#,##0.0%"), at most two for
+  // a growth rate ("#,##0.##%"), "%" right after (a figure after its label's colon or in a column;
+  // thresholds in the prose are words).
+  static const QRegularExpression percent(QStringLiteral("(?:: | {2,})-?(\\d[\\d,.\u00A0]*)%"));
   int percents = 0;
   for (auto it = percent.globalMatch(all.left(annex)); it.hasNext(); ++percents) {
     const QRegularExpressionMatch m = it.next();
-    EXPECT_TRUE(m.captured(1).contains(QRegularExpression(QStringLiteral(",\\d$")))) << all.mid(m.capturedStart() - 80, 100).toStdString();
+    EXPECT_TRUE(m.captured(1).contains(QRegularExpression(QStringLiteral("^\\d[\\d\u00A0]*(,\\d{1,2})?$")))) << m.captured(0).toStdString() << " in "
+                                                                                                     << all.mid(m.capturedStart() - 80, 160).toStdString();
   }
   EXPECT_GE(percents, 10);
   for (const char* ratio : {"Capitaux propres / total du bilan :", "Rentabilité économique :", "Dettes financières / CAF sur douze mois (années) :",
@@ -134,50 +137,44 @@ TEST(NoteFigures, OnePercentFormat) {
   }
 }
 
-// A rate's change is a difference in points, an amount's a relative change.
-TEST_F(NoteTest, RateChangesInPoints) {
+// A growth rate without a mask: "#,##0.##%", a rate's as an amount's.
+TEST_F(NoteTest, GrowthRatesInTheirOneFormat) {
   const QString text = Generate(
       "<concept><Analyse><Francais>Taux : {1}. Montant : {2}.</Francais>"
       "<chp id=\"1\" Variable=\"Taux de marge brute d'exploitation\" Type=\"TauxCroissance\" Periode=\"1-N\"/>"
       "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"1-N\"/></Analyse></concept>");
-  TObjBase* rate = TExpertNoteScriptHost::Element(QStringLiteral("Taux de marge brute d'exploitation"));
-  ASSERT_TRUE(rate);
-  const auto& p = Defs().PeriodesSelectionnees;
-  ASSERT_GE(p.size(), 2u);
-  const double points = (FConditions.NoteHost.Valeur(QStringLiteral("Taux de marge brute d'exploitation"), p.back()) -
-                         FConditions.NoteHost.Valeur(QStringLiteral("Taux de marge brute d'exploitation"), p.front())) * 100;
-  static const QRegularExpression taux(QStringLiteral("Taux : ([+-]?)([\\d\u00A0]+,\\d)\u00A0points?\\."));
-  const auto m = taux.match(text);
-  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
-  const double read = m.captured(2).remove(QChar(0xA0)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * (m.captured(1) == QLatin1String("-") ? -1 : 1);
-  EXPECT_NEAR(read, points, 0.05 + 1e-9);
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Montant : -?[\\d\u00A0,]+\u00A0%\\.")))) << text.toStdString();
+  const int n = int(Defs().PeriodesSelectionnees.size());
+  ASSERT_GE(n, 2);
+  for (const char* code : {"Taux de marge brute d'exploitation", "Chiffre d'affaires HT"}) {
+    const double v = FConditions.NoteHost.TauxCroissance(QString::fromUtf8(code), 0, n - 1);
+    const QString attendu = text::FormatFloat(QStringLiteral("#,##0.##"), v).replace(QLatin1Char(' '), QChar(0xA0)) + QLatin1Char('%');
+    EXPECT_TRUE(text.contains(QStringLiteral(" : ") + attendu + QLatin1Char('.'))) << code << " " << attendu.toStdString() << " in " << text.toStdString();
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("point"))) << text.toStdString();
 }
 
 TEST(NoteColours, ReadableOnWhiteWithTheirHue) {
   for (unsigned c : {0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u, 0xC0C0C0u, 0xFFFFFFu, 1971348u, 0u}) {
     const unsigned d = LisibleSurBlanc(c);
-    EXPECT_GE(ContrasteSurBlanc(d), 4.5) << c;
+    EXPECT_GE(ContrasteSurBlanc(d), 3.0) << c;
     const QColor a(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)), b(int(d & 0xFF), int(d >> 8 & 0xFF), int(d >> 16 & 0xFF));
     if (a.hslSaturation() > 0) EXPECT_NEAR(a.hslHue(), b.hslHue(), 3) << c;
-    if (ContrasteSurBlanc(c) >= 4.5) EXPECT_EQ(d, c);
+    if (ContrasteSurBlanc(c) >= 3.0) EXPECT_EQ(d, c);
   }
   // The colours of a first start are the zones' own: dark red, red, fuchsia, yellow, green and
-  // light green; the note writes each made readable.
+  // light green; the note writes the first three as they are, the pale ones darkened.
   const unsigned teintes[6] = {1971348u, 0x0000FFu, 0xFF00FFu, 3720395u, 2474580u, 9040987u};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(kCouleursZonesDefaut[i], teintes[i]) << i;
-  for (unsigned c : Defs().CouleursZones) EXPECT_GE(ContrasteSurBlanc(LisibleSurBlanc(c)), 4.5) << c;
-  TCouleursMots mots;
-  EXPECT_EQ(mots.Couleur(QStringLiteral("moyenne"), 0xFF00FFu), LisibleSurBlanc(0xFF00FFu));
-  EXPECT_EQ(mots.Couleur(QStringLiteral("Moyenne "), 3720395u), LisibleSurBlanc(0xFF00FFu));
-  EXPECT_EQ(mots.Couleur(QStringLiteral("bonne"), 3720395u), LisibleSurBlanc(3720395u));
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(kCouleursZonesDefaut[i], teintes[i]) << i;
+    EXPECT_EQ(LisibleSurBlanc(teintes[i]) == teintes[i], i < 3) << i;
+  }
+  for (unsigned c : Defs().CouleursZones) EXPECT_GE(ContrasteSurBlanc(LisibleSurBlanc(c)), 3.0) << c;
   const struct {
     const char* in;
     const char* out;
   } cases[] = {{"20,0%", "20,0\u00A0%"}, {"48,0 %", "48,0\u00A0%"}, {"1 200 K EUR", "1 200 k\u00A0EUR"}, {"276,0\u00A0K\u00A0EUR", "276,0\u00A0k\u00A0EUR"},
                {"KEUR 5", "KEUR 5"}, {"100 %", "100\u00A0%"}, {"Mode K EUR", "Mode K EUR"}};
   for (const auto& c : cases) EXPECT_EQ(Typographie(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
-  EXPECT_EQ(TypographieRtf("{\\rtf1 Au-del\\'e0 de 100 %, 5%\\par}"), QByteArray("{\\rtf1 Au-del\\'e0 de 100\\~%, 5\\~%\\par}"));
 }
 
 } // namespace zelvane::expert::testing

@@ -93,7 +93,7 @@ TEST_F(NoteTest, FieldsOfTheModel) {
       "<chp id=\"3\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"1-N\"/></Analyse></concept>");
   EXPECT_TRUE(text.contains(QString(QChar(0xA0)) + QStringLiteral("EUR]"))) << text.toStdString();
   // The sample's turnover rises by 13.73 % over the analysed periods.
-  EXPECT_TRUE(text.contains(QStringLiteral("[13,7\u00A0%]["))) << text.toStdString(); // a no-break space before "%"
+  EXPECT_TRUE(text.contains(QStringLiteral("[13,7%]["))) << text.toStdString(); // the mask as written
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
 }
 

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <map>
 #include <QTextDocument>
 
 namespace zelvane::expert::testing {
@@ -69,57 +70,22 @@ TEST_F(NoteTest, CriteriaSectionAndItsFilters) {
     const QString text = Generate(section, &g);
     EXPECT_EQ(text.count(QStringLiteral("/10) :")), c.headings) << c.name;
     EXPECT_EQ(icons.Count > c.headings, c.factors) << c.name;
-    // Each factor's value with its unit, as the note's ratios carry theirs.
-    static const QRegularExpression valeur(QStringLiteral("^(-?[\\d\\x{A0} ]+(,\\d+)?\\x{A0}(%|jours|ans|fois)|NS|\\D*)$"));
+    // Each factor's value as the factor writes it, nothing added.
+    std::map<QString, QString> valeurs;
+    for (TObjBase* o : FBuilder->Facteurs) valeurs[o->GetLibelle()] = o->GetValeurStr();
+    int lignes = 0;
     for (const QString& line : text.split(QStringLiteral("\r\n")))
-      if (line.count(QLatin1Char('\t')) == 2) EXPECT_TRUE(valeur.match(line.section(QLatin1Char('\t'), 2)).hasMatch()) << line.toStdString();
+      if (line.count(QLatin1Char('\t')) == 2) {
+        const QString libelle = line.section(QLatin1Char('\t'), 0, 0).remove(QChar::ObjectReplacementCharacter).trimmed();
+        ASSERT_TRUE(valeurs.count(libelle)) << line.toStdString();
+        EXPECT_EQ(line.section(QLatin1Char('\t'), 2).toStdString(), valeurs[libelle].toStdString()) << line.toStdString();
+        ++lignes;
+      }
+    EXPECT_EQ(lignes > 0, c.factors) << c.name;
     EXPECT_EQ(text.contains(QStringLiteral("Suite")), c.longReport) << c.name;
     for (int z : icons.Zones) EXPECT_TRUE(z >= 0 && z <= 6) << c.name;
   }
   Defs().bNormalite = true;
-}
-
-// Over a range of page heights, the last factor line of a criterion's list never stands alone at
-// the top of a page: the line before it goes along.
-TEST_F(NoteTest, ListsEndOnAPageWithTheLineBefore) {
-  const QByteArray section = "<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" AppGlobale=\"Criteres\"/></Analyse></concept>";
-  Defs().bNormalite = true;
-  FConditions.Host.bRapportLong = true;
-  const int height = FTx.PageHeight();
-  int moved = 0;
-  for (int h = 6000; h <= 12000; h += 113) {
-    FTx.SetPageHeight(h);
-    Generate(section);
-    QTextDocument* d = FTx.Main();
-    QAbstractTextDocumentLayout* layout = d->documentLayout();
-    const double page = d->pageSize().height();
-    ASSERT_GT(page, 0);
-    // A block's page is its first line's (the space above it may end the page before); a line
-    // that starts a page lies a fraction of a pixel above the page's edge.
-    const auto pageOf = [&](const QTextBlock& b) {
-      const QTextLayout* l = b.layout();
-      const double y = layout->blockBoundingRect(b).top() + (l && l->lineCount() > 0 ? l->lineAt(0).y() : 0);
-      return int((y + 0.5) / page);
-    };
-    std::vector<QTextBlock> lines;
-    const auto check = [&] {
-      if (lines.size() < 2) return;
-      const QTextBlock& before = lines[lines.size() - 2];
-      EXPECT_EQ(pageOf(before), pageOf(lines.back())) << "page height " << h << ": " << lines.back().text().toStdString();
-      if (before.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ++moved;
-    };
-    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
-      if (b.text().contains(QStringLiteral("/10) :"))) {
-        check();
-        lines.clear();
-      } else if (b.text().count(QLatin1Char('\t')) == 2) {
-        lines.push_back(b);
-      }
-    }
-    check();
-  }
-  EXPECT_GT(moved, 0) << "some page height cuts a list before its last line";
-  FTx.SetPageHeight(height);
 }
 
 // Appreciation fields read the snapshot of their period; the model is left computed for the

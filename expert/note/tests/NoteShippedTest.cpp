@@ -183,35 +183,60 @@ TEST_F(NoteTest, ActivityLabelFromTheDossierOrTheNomenclature) {
 // A section the template begins on a new page stays on the page before when that page is mostly
 // empty and holds the whole section, or when the section is longer than a page; after a page
 // mostly full it begins the next one.
-TEST_F(NoteTest, APageBreakLeavingAPageMostlyEmptyIsDropped) {
+// A page break where the template asks for one, however empty the page before; another where a
+// concept would begin within half a centimetre of the bottom margin, and nowhere else.
+TEST_F(NoteTest, PagesBreakAtSautPageAndWhenAConceptStartsAtTheBottom) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
-  QByteArray longue;
-  for (int i = 0; i < 45; ++i) longue += "<concept><Analyse><Francais>Ligne de remplissage " + QByteArray::number(i) + ".</Francais></Analyse></concept>";
   const QByteArray fin = "<concept><Analyse><Francais>Fin de la page.</Francais></Analyse></concept>";
   const QByteArray suite = "<concept SautPage=\"\"><Analyse><Francais>Section suivante.</Francais></Analyse></concept>";
-  struct {
-    const char* name;
-    QByteArray concepts;
-    int pagesAfter; // pages from the text before the break to the section
-  } cases[] = {{"short page", fin + suite, 0}, {"full page", longue + fin + suite, 1}, {"section longer than a page", fin + suite + longue + longue, 0}};
-  for (const auto& c : cases) {
-    Generate(c.concepts);
-    QTemporaryDir out;
-    const QString file = out.filePath(QStringLiteral("note.pdf"));
-    TNoteSaver saver;
-    ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
-    int avant = 0, section = 0;
-    for (int page = 1; page <= 4; ++page) {
-      QProcess p;
-      p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
-      p.waitForFinished(30000);
-      const QString text = QString::fromUtf8(p.readAllStandardOutput());
-      if (text.contains(QStringLiteral("Fin de la page."))) avant = page;
-      if (text.contains(QStringLiteral("Section suivante."))) section = page;
+  Generate(fin + suite);
+  QTemporaryDir out;
+  const QString file = out.filePath(QStringLiteral("note.pdf"));
+  TNoteSaver saver;
+  ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
+  const auto page = [&file](int n) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  EXPECT_TRUE(page(1).contains(QStringLiteral("Fin de la page."))) << page(1).toStdString();
+  EXPECT_FALSE(page(1).contains(QStringLiteral("Section suivante.")));
+  EXPECT_TRUE(page(2).contains(QStringLiteral("Section suivante."))) << page(2).toStdString();
+
+  // One-line concepts, the page's height changed: a concept whose first line would start in the
+  // last 283 twips above the bottom margin starts the next page; one starting higher never does.
+  QByteArray lignes;
+  for (int i = 0; i < 30; ++i) lignes += "<concept><Analyse><Francais>Ligne " + QByteArray::number(i) + ".</Francais></Analyse></concept>";
+  const int hauteur = FTx.PageHeight();
+  int forcees = 0;
+  for (int h = 5000; h <= 7000; h += 53) {
+    FTx.SetPageHeight(h);
+    Generate(lignes);
+    QTextDocument* d = FTx.Main();
+    QAbstractTextDocumentLayout* layout = d->documentLayout();
+    const double pagePx = d->pageSize().height(); // a page's body, between its margins
+    const double pxParTwip = pagePx / (FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB());
+    const double basUtile = pagePx; // where the text of a page ends
+    for (QTextBlock b = d->begin().next(); b.isValid(); b = b.next()) {
+      if (!b.text().startsWith(QStringLiteral("Ligne"))) continue;
+      // The input position as the concept began: the line the paragraph before ended with, under
+      // its text, which took the concept's text unless a page break came first.
+      const bool forcee = b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+      QTextBlock avant = b.previous();
+      while (avant.isValid() && avant.text().isEmpty()) avant = avant.previous();
+      ASSERT_TRUE(avant.isValid());
+      // A line the page has no room for is laid out on the next page, its block where it was.
+      const double haut = forcee ? layout->blockBoundingRect(avant).bottom() - 0.5
+                                 : layout->blockBoundingRect(b).top() + b.layout()->lineAt(0).y() + 0.5;
+      const double y = haut - std::floor(haut / pagePx) * pagePx;
+      forcees += forcee;
+      if (forcee) EXPECT_GE(y, basUtile - 283 * pxParTwip - 2) << "page height " << h << ", " << b.text().toStdString();
+      else EXPECT_LT(y, basUtile - 283 * pxParTwip + 2) << "page height " << h << ", " << b.text().toStdString();
     }
-    ASSERT_GT(avant, 0) << c.name;
-    EXPECT_EQ(section - avant, c.pagesAfter) << c.name;
   }
+  EXPECT_GT(forcees, 0);
+  FTx.SetPageHeight(hauteur);
 }
 
 TEST(NoteSaverNames, FormatsAndReportFiles) {

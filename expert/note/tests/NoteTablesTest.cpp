@@ -23,7 +23,7 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
   struct {
     const char* referentiel;
     const char* expected;
-  } refs[] = {{"Chiffre d'affaires HT", "100,0 %"}, {"inconnu", "NS"}};
+  } refs[] = {{"Chiffre d'affaires HT", "100,0%"}, {"inconnu", "NS"}};
   for (const auto& r : refs) {
     Generate(QByteArray("<concept><Tableau Colonnes=\"2\" Referentiel=\"") + r.referentiel + "\">" + heading +
              "<Ligne><Cellule><Francais>CA</Francais></Cellule><Cellule Variable=\"Chiffre d'affaires HT\" "
@@ -34,7 +34,7 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
 
 // A share of the balance sheet is its own figure rounded, as the dossier prints it: rows that a
 // running sum would round differently (three times 6 000 of 712 089: 0,84 % each, which a sum
-// rounded as it goes prints 0,8 then 0,9 then 0,8) each read 0,8 %.
+// rounded as it goes prints 0,8 then 0,9 then 0,8) each read 0,8%.
 TEST_F(NoteTest, EachShareOfATableIsItsOwnFigureRounded) {
   QByteArray rows;
   for (int i = 0; i < 3; ++i)
@@ -50,10 +50,10 @@ TEST_F(NoteTest, EachShareOfATableIsItsOwnFigureRounded) {
     int count;
   } expected[] = {{6000, 3}, {9000, 1}};
   for (const auto& e : expected) {
-    const QString share = QString::number(e.amount / 712089 * 100, 'f', 1).replace(u'.', u',') + QChar(0xA0) + u'%';
+    const QString share = QString::number(e.amount / 712089 * 100, 'f', 1).replace(u'.', u',') + u'%';
     EXPECT_EQ(text.count(share), e.count) << share.toStdString() << " in " << text.toStdString();
   }
-  EXPECT_FALSE(text.contains(QStringLiteral("0,9") + QChar(0xA0) + u'%')) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("0,9%"))) << text.toStdString();
 }
 
 // A heading row in bold on the shaded cells, as the balance sheet table has it: every letter of
@@ -163,11 +163,16 @@ TEST_F(NoteTest, NumberMasksFollowTheDisplayUnit) {
       {field("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 2, 2, "[1,34 M EUR]"},
       {field("Variable=\"Autonomie financière\" Type=\"Valeur\" Mask=\"0.00\""), 2, 2, "[39,12]"},
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 2, 3, "1,342 M EUR"},
-      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 1, 2, "1 342,00 k EUR"}, // thousands written "k"
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Valeur\""), 1, 2, "1 342,00 K EUR"}, // the period's currency as it reads
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0.00\""), 0, 0, "100,00"},
       {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\" Mask=\"0\""), 2, 2, "100,00"},
-      // A share is a percentage: the note's one format, whatever the amounts' decimals.
-      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,0 %"},
+      // A share without a mask: "#,##0.0" and "%", the display unit's decimals in place of the mask's.
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 2, 2, "100,00%"},
+      {cell("Variable=\"Chiffre d'affaires HT\" Type=\"Referentiel\""), 0, 0, "100,0%"},
+      // A percentage factor's value as its own mask writes it; a ratio without a unit.
+      {field("Variable=\"Autonomie financière\" Type=\"Valeur\""), 0, 0, "[39,1]"},
+      {field("Variable=\"Autonomie financière\" Type=\"Valeur\" Mask=\"#,##0.0%\""), 0, 0, "[39,1%]"},
+      {field("Variable=\"Endettement financier\" Type=\"Valeur\""), 0, 0, "[0,96]"},
   };
   for (const auto& c : cases) {
     FBuilder->AppliqueUnite(c.unite, c.decimales);

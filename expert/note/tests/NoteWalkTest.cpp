@@ -8,8 +8,11 @@
 #include "expert/engine/model/Facteur.h"
 #include "expert/note/NoteGenerator.h"
 #include "expert/note/OptionsRedaction.h"
+#include "platform/richtext/RichTextTypes.h"
 
 #include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <cstring>
 
@@ -31,6 +34,45 @@ TEST_F(NoteTest, DefinitionsOnlyWhenTheirConditionHoldsAndNotInBatch) {
   EXPECT_FALSE(Generate(cpt).contains(definition));
   FConditions.Host.bDefinition = true;
   EXPECT_TRUE(Generate(cpt).contains(definition));
+}
+
+// A title takes no space above it; a definition none above but its "Before", 200 twips under its
+// last paragraph; the note ends on the line its last paragraph ended with.
+TEST_F(NoteTest, TitlesAndDefinitionsTakeTheSpaceTheTemplateGives) {
+  auto* f = dynamic_cast<TFacteur*>(TExpertNoteScriptHost::Element(QStringLiteral("Autonomie financière")));
+  ASSERT_NE(f, nullptr);
+  richtext::TRichTextDocument plain;
+  plain.SetRTFSelText(f->GetDefinition().toLatin1());
+  const QString debut = plain.Text().trimmed().left(20);
+  ASSERT_FALSE(debut.isEmpty());
+  const QByteArray condition = "<condition Expression=\"NotNS(A)\" A=\"Autonomie financière\" Periode=\"N\"/>";
+  Generate("<concept><Analyse><Francais>Avant.</Francais></Analyse></concept>"
+           "<concept><Titre Niveau=\"1\"><Francais>Titre</Francais></Titre><Analyse><Francais>Premier</Francais>" + condition +
+           "<Definition Facteur=\"Autonomie financière\"/></Analyse></concept>"
+           "<concept><Analyse><Francais>Second</Francais>" + condition + "<Definition Facteur=\"Autonomie financière\" Before=\"300\"/></Analyse></concept>");
+  QTextDocument* d = FTx.Main();
+  std::vector<QTextBlock> definitions, apres;
+  QTextBlock titre;
+  for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+    if (b.text() == QStringLiteral("1. Titre")) titre = b;
+    if (b.text().trimmed().startsWith(debut)) definitions.push_back(b);
+    if (b.text() == QStringLiteral("Premier") || b.text() == QStringLiteral("Second")) apres.push_back(b);
+  }
+  ASSERT_TRUE(titre.isValid()) << FTx.Text().toStdString();
+  EXPECT_EQ(titre.blockFormat().topMargin(), 0);
+  ASSERT_EQ(definitions.size(), 2u) << FTx.Text().toStdString();
+  ASSERT_EQ(apres.size(), 2u);
+  EXPECT_EQ(definitions[0].blockFormat().topMargin(), 0);
+  EXPECT_NEAR(definitions[1].blockFormat().topMargin(), richtext::TwipsToPixels(300), 0.01);
+  for (const QTextBlock& b : apres) {
+    QTextBlock dernier = b.previous();
+    while (dernier.isValid() && dernier.text().isEmpty()) dernier = dernier.previous();
+    ASSERT_TRUE(dernier.isValid());
+    EXPECT_NEAR(dernier.blockFormat().bottomMargin(), richtext::TwipsToPixels(200), 0.01) << dernier.text().toStdString();
+    EXPECT_EQ(b.blockFormat().bottomMargin(), 0) << b.text().toStdString();
+  }
+  EXPECT_TRUE(d->lastBlock().text().isEmpty());
+  EXPECT_EQ(d->lastBlock().previous().text(), QStringLiteral("Second"));
 }
 
 TEST_F(NoteTest, ChartBesideTextOnlyWhenThereIsText) {
