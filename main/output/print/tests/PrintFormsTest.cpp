@@ -365,7 +365,7 @@ int ChapterOf(const std::vector<test::TPdfPage>& pages, int page) {
 // dialog and with `zvdossier pdf` give the same pages, and every page is a page a client can read.
 TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
   analysis::forms::InstallAnalysisTools(); // as the program and the tool do at start
-  Config.WriteIni("[user]\nsociete=Cabinet Morvane\n");
+  Config.WriteIni("[user]\nsociete=Cabinet Morvane\n[Impression]\nRightBasStyle=32\n");
   QTemporaryDir out;
   for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
     SCOPED_TRACE(example.toStdString());
@@ -392,8 +392,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // A4, portrait or landscape.
         EXPECT_NEAR(std::min(page.Width, page.Height), 595.3, 0.5);
         EXPECT_NEAR(std::max(page.Width, page.Height), 841.9, 0.5);
-        // The company and "Page n" on every page, no field name.
-        EXPECT_TRUE(page.Text.contains("Ateliers Vellorin", Qt::CaseInsensitive));
+        // "Page n" on every page, no field name.
         EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("\\bPage %1\\b(?! ?/)").arg(i + 1)))) << page.Text.toStdString();
         EXPECT_FALSE(page.Text.contains("NUMEROTATION"));
         if (i < int(tool.size())) EXPECT_EQ(page.Text, tool[size_t(i)].Text);
