@@ -3,6 +3,7 @@
 #include "ReportTestSupport.h"
 #include "ReportPdfWords.h"
 
+#include "main/analysis/RowMasking.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/output/reports/ReportChoices.h"
 #include "main/output/reports/forms/FrmReport.h"
@@ -140,9 +141,9 @@ const char* ExportReaderMissing() {
 
 // Every part of both examples exported and read back by openpyxl: each sheet holds its source's
 // block as the sheet has it (its figures, its texts, its notes, the change columns as the model
-// computes them, an input left empty empty), the rows and columns the model hides hidden, the
-// widths of the columns it copies, and neither a page header or footer nor print settings of its
-// own.
+// computes them, an input left empty empty), the rows and columns the models' masking hides hidden,
+// the widths of the columns it copies, and neither a page header or footer nor print settings of
+// its own.
 TEST(ExportedDossier, EachBlockAsItsSourceHasIt) {
   if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
   test::EnsureApp();
@@ -152,6 +153,17 @@ TEST(ExportedDossier, EachBlockAsItsSourceHasIt) {
     SCOPED_TRACE(file.toStdString());
     dossier::LoadDossierForTool(file, test::kProgramDir);
     if (const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation)) app::BuildEvaluationSheetTable(*valuation);
+    // The masking pass as the program runs it: rows of the history and the treasury hidden by
+    // their level.
+    const auto hiddenRows = [](shared::TBookRef book) {
+      int hidden = 0;
+      book->SetSheet(1);
+      for (int r = 1; r <= book->LastRow(); ++r) hidden += book->RowHidden(r) ? 1 : 0;
+      return hidden;
+    };
+    const int before = hiddenRows(shared::GetBookByIndex(shared::biHistory)) + hiddenRows(shared::GetBookByIndex(shared::biTreasury));
+    analysis::ApplyRowMasking(false);
+    ASSERT_GT(hiddenRows(shared::GetBookByIndex(shared::biHistory)) + hiddenRows(shared::GetBookByIndex(shared::biTreasury)), before);
     const TExportSources sources = LoadedSources();
     const TExportChoices choices{63, dir.filePath(QFileInfo(file).completeBaseName()), TExportPlacement::Replace, 0};
     const TExportPlan plan = PlanExport(choices, sources);
