@@ -11,6 +11,7 @@
 #include "main/output/print/tests/ImportedDossiers.h"
 #include "main/output/reports/ExcelExport.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
+#include "main/shell/workbook/ModelHiddenRows.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
 #include "platform/sheet/api/Book.h"
@@ -154,16 +155,15 @@ TEST(ExportedDossier, EachBlockAsItsSourceHasIt) {
     dossier::LoadDossierForTool(file, test::kProgramDir);
     if (const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation)) app::BuildEvaluationSheetTable(*valuation);
     // The masking pass as the program runs it: rows of the history and the treasury hidden by
-    // their level.
-    const auto hiddenRows = [](shared::TBookRef book) {
-      int hidden = 0;
-      book->SetSheet(1);
-      for (int r = 1; r <= book->LastRow(); ++r) hidden += book->RowHidden(r) ? 1 : 0;
-      return hidden;
-    };
-    const int before = hiddenRows(shared::GetBookByIndex(shared::biHistory)) + hiddenRows(shared::GetBookByIndex(shared::biTreasury));
+    // their level, beyond those the models' files hide.
     analysis::ApplyRowMasking(false);
-    ASSERT_GT(hiddenRows(shared::GetBookByIndex(shared::biHistory)) + hiddenRows(shared::GetBookByIndex(shared::biTreasury)), before);
+    const auto maskedRows = [](shared::TBookRef book) {
+      int masked = 0;
+      book->SetSheet(1);
+      for (int r = 1; r <= book->LastRow(); ++r) masked += book->RowHidden(r) && !app::ModelHidesRow(*book, 1, r) ? 1 : 0;
+      return masked;
+    };
+    ASSERT_GT(maskedRows(shared::GetBookByIndex(shared::biHistory)) + maskedRows(shared::GetBookByIndex(shared::biTreasury)), 0);
     const TExportSources sources = LoadedSources();
     const TExportChoices choices{63, dir.filePath(QFileInfo(file).completeBaseName()), TExportPlacement::Replace, 0};
     const TExportPlan plan = PlanExport(choices, sources);
