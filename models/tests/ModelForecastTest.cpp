@@ -342,6 +342,48 @@ TEST(Treasury, ClosingCashOfTheFirstMonthsWorkedByHand) {
   }
 }
 
+// The title cell of each break-even range names its scenario as the scenario list does: in the
+// three-year plan the year the range plots, else the scenario's two words; a word left at its
+// default in another language reads in the labels' language, a typed word as typed. The treasury
+// balance graph's caption, which the print list shows, is the title its page prints.
+TEST(Graphs, TitleCellsSayWhatTheGraphsShow) {
+  TDossier d("histo.ztw");
+  TSheet& params = d.Sheet(*d.Admin, "Param sav");
+  TSheet& p = d.Sheet(*d.Admin, "P");
+  auto above = [&](const char* name, int rows, int columns) {
+    TSheet* s = nullptr;
+    TArea a;
+    if (!d.Admin->NameArea(QString::fromLatin1(name), s, a) || s != &p) throw std::runtime_error(std::string("no range ") + name);
+    return p.Text(a.Row1 - rows, a.Col1 - columns);
+  };
+  auto set = [&](const char* code, const char* value) { params.SetText(TDossier::RowOfCode(params, code), 3, QString::fromUtf8(value)); };
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Params;
+    const char* Titles[3];
+  } cases[] = {
+      {"three-year plan", {{"10010001200", "0"}},
+       {"Seuil de rentabilité – Prévision N+1", "Seuil de rentabilité – Prévision N+2", "Seuil de rentabilité – Prévision N+3"}},
+      {"scenarios", {{"10010001200", "1"}},
+       {"Seuil de rentabilité – Hypothèse optimiste", "Seuil de rentabilité – Hypothèse probable", "Seuil de rentabilité – Hypothèse pessimiste"}},
+      {"words of other languages and typed", {{"10010000710", "Hypothese"}, {"10010000740", "Plan de la banque"}, {"10010000750", "pessimistic"}},
+       {"Seuil de rentabilité – Hypothèse optimiste", "Seuil de rentabilité – Hypothèse Plan de la banque", "Seuil de rentabilité – Hypothèse pessimiste"}},
+      {"a scenario without words", {{"10010000700", ""}, {"10010000730", " "}},
+       {"Seuil de rentabilité", "Seuil de rentabilité – Hypothèse Plan de la banque", "Seuil de rentabilité – Hypothèse pessimiste"}},
+  };
+  for (const TCase& c : cases) {
+    for (const auto& [code, value] : c.Params) set(code, value);
+    d.Settle();
+    for (int i = 0; i < 3; ++i) {
+      const std::string range = "fiSdr" + std::to_string(i + 1);
+      EXPECT_EQ(above(range.c_str(), 5, 1).toStdString(), c.Titles[i]) << c.Name << " " << range;
+      EXPECT_EQ(above(range.c_str(), 5, 2).toStdString(), "Seuil de rentabilité") << c.Name << " " << range;
+    }
+  }
+  EXPECT_EQ(above("fiTresBilan", 5, 2), above("fiTresBilan", 5, 1));
+  EXPECT_EQ(above("fiTresBilan", 5, 1).toStdString(), "Créances clients et dettes fournisseurs");
+}
+
 // The graph ranges of the parameter book, as the graph windows read them: the row of series
 // names, period blocks of eight (margins) or five rows, titles above the range, the share factor
 // in column 1, the day figures of the balance hints from row 290, and a break-even range per
@@ -415,7 +457,7 @@ TEST(Graphs, RangesShowThePeriodsInTheLayoutTheWindowsRead) {
   // the turnover, the break-even point and the result of the annual tables.
   const TArea be = area("fiSdr1");
   EXPECT_EQ(be.Rows(), 6);
-  EXPECT_EQ(p.Text(be.Row1 - 5, be.Col1 - 1), "Seuil de rentabilité");
+  EXPECT_EQ(p.Text(be.Row1 - 5, be.Col1 - 2), "Seuil de rentabilité"); // the window caption
   auto beAt = [&](int percent, int series) { return p.Number(be.Row1 + 1 + percent / 50, be.Col1 + series); };
   EXPECT_NEAR(beAt(100, 1), 1200000, 0.01);
   EXPECT_NEAR(beAt(0, 1), 0, 0.01);

@@ -135,15 +135,6 @@ QString TitleWithUnit(const QString& title, const QString& unit) {
   return title.trimmed() + QStringLiteral(" (") + unit + QLatin1Char(')');
 }
 
-namespace {
-QString WithScenarioWord(const QString& title, const QString& word) {
-  if (title.contains(word, Qt::CaseInsensitive)) return title;
-  return title.trimmed() + QStringLiteral(" – ") + word;
-}
-} // namespace
-
-QString ScenarioTitle(const QString& title, int scenario) { return WithScenarioWord(title, ScenarioName(scenario)); }
-
 QString ValueAxisFormat() {
   const QString part = QStringLiteral("###") + kNbsp + QStringLiteral("### ### ##0");
   return part + QStringLiteral(";[Red](") + part + QLatin1Char(')');
@@ -164,12 +155,6 @@ QString PaperText(const QString& text) {
 }
 
 QString OffZeroAxisNote() { return QStringLiteral(" – ") + shared::LanguageText(8640, "axe ne partant pas de 0"); }
-
-QString ScenarioName(int scenario) {
-  const int i = std::clamp(scenario, 0, 2);
-  static const char* const names[] = {"optimiste", "probable", "pessimiste"};
-  return shared::LanguageText(9361 + i, names[i]);
-}
 
 namespace {
 
@@ -194,11 +179,6 @@ QString ShownTitleWord(const QString& stored) {
   for (const auto& d : defaults)
     if (IsDefaultText(stored, d.Id, d.French)) return shared::LanguageText(d.Id, d.French);
   return stored;
-}
-
-QString BreakEvenTitle(const QString& label, const QString& scenarioWord) {
-  const char* french = "Seuil de rentabilité";
-  return WithScenarioWord(IsDefaultText(label.trimmed(), 9641, french) ? shared::LanguageText(9641, french) : label, scenarioWord);
 }
 
 QString AllSeriesText() { return shared::LanguageText(8639, "TOUS"); }

@@ -47,17 +47,10 @@ QString PaperText(const QString& text);
 
 // The value axis title with its unit: "Montants (k EUR)"; the title alone without a unit.
 QString TitleWithUnit(const QString& title, const QString& unit);
-// The break-even title naming its scenario 0, 1, 2: "Seuil de rentabilité – probable".
-QString ScenarioTitle(const QString& title, int scenario);
 
-// The break-even scenario's name 0, 1, 2 in the interface language ("optimiste", "probable", …).
-QString ScenarioName(int scenario);
 // A forecast or scenario title word as shown: a word the dossier holds as the program's French
 // default ("Prévision", "Hypothèse", "optimiste" …) in the interface language; any other as it is.
 QString ShownTitleWord(const QString& stored);
-// The break-even title naming its scenario by `scenarioWord`: the graph's label in the interface
-// language when it is the program's ("Gewinnschwelle – wahrscheinlich"), else as the dossier has it.
-QString BreakEvenTitle(const QString& label, const QString& scenarioWord);
 // The series list's first item, for every series ("TOUS").
 QString AllSeriesText();
 // A hint's line naming a value: "Chiffre d'affaires : 1 000 k EUR" ("Umsatz: 1 000 k EUR").

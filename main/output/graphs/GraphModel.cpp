@@ -289,33 +289,40 @@ void TGraphModel::Load(int kind, bool loadTemplate, bool recalculated) {
   FTag = 1;
 }
 
-void TGraphModel::UpdateTitles() {
-  if (FRangeName.isEmpty()) return;
+TGraphModel::TTitles TGraphModel::ReadTitles(const QString& range) {
+  TTitles t;
+  if (range.isEmpty()) return t;
   FParams = FParams ? FParams : shared::GetBookByIndex(shared::biParams);
-  if (!FParams) return;
+  if (!FParams) return t;
   TKeepSelection keep(FParams.get());
   try {
-    SelectRange(FRangeName);
+    SelectRange(range);
   } catch (const std::exception&) {
-    return;
+    return t;
   }
   const int row = FParams->SelStartRow();
-  const int column = FRangeName.startsWith(QStringLiteral("fiSdr")) ? FParams->SelStartCol() - 1 : 4;
+  const int column = range.startsWith(QStringLiteral("fiSdr")) ? FParams->SelStartCol() - 1 : 4;
   const auto cell = [&](int above, int col) { return row - above >= 1 && col >= 1 ? FParams->Text(row - above, col) : QString(); };
-  if (FKind == 1) {
-    // The range's scenario named as in the scenario list (the plan's year in the three-year plan).
-    const int scenario = std::clamp(FToolbar.ScenarioIndex, 0, 2);
-    const QString caption = BreakEvenScenarioCaption(scenario);
-    FChart.Title().Text = BreakEvenTitle(cell(5, column), caption.isEmpty() ? ScenarioName(scenario) : caption);
-  } else {
-    FChart.Title().Text = cell(5, column);
-  }
-  FChart.Footnote().Text = cell(3, column);
-  FAxisTitle = cell(4, column);
+  t.Read = true;
+  t.Title = cell(5, column);
+  t.Note = cell(3, column);
+  t.Axis = cell(4, column);
+  t.Caption = cell(5, column - 1);
+  return t;
+}
+
+void TGraphModel::UpdateTitles() {
+  const TTitles t = ReadTitles(FRangeName);
+  if (!t.Read) return;
+  FChart.Title().Text = t.Title;
+  FChart.Footnote().Text = t.Note;
+  FAxisTitle = t.Axis;
   ApplyAxisTitle();
-  FToolbar.Caption = cell(5, column - 1);
+  FToolbar.Caption = t.Caption;
   FChart.Changed();
 }
+
+QString TGraphModel::BreakEvenTitle(int scenario) { return ReadTitles(QStringLiteral("fiSdr%1").arg(std::clamp(scenario, 0, 2) + 1)).Title; }
 
 void TGraphModel::ApplyLineWidth() {
   if (!IsLineKind(FKind)) return;

@@ -71,6 +71,8 @@ public:
   // just been recalculated (the balance kinds then skip their own recalculation).
   bool LoadGraph(int kind, bool loadTemplate = true, bool recalculated = false);
   void UpdateTitles();
+  // The chart title of the break-even scenario 0, 1, 2 (its range's title cell).
+  QString BreakEvenTitle(int scenario);
   void ApplyLineWidth();
   // The first successful load's scale choice; the scale change then runs for this window only.
   void AutoScale();
@@ -122,6 +124,13 @@ public:
   std::function<void()> OnDataUpdated;
 
 private:
+  // The texts above a graph range: chart title, note, value-axis title and window caption; Read is
+  // false without the range.
+  struct TTitles {
+    bool Read = false;
+    QString Title, Note, Axis, Caption;
+  };
+  TTitles ReadTitles(const QString& range);
   void Load(int kind, bool loadTemplate, bool recalculated);
   QString ReadNamedText(const QString& name);
   int ReadCount(const QString& name);

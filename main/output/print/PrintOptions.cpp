@@ -1,11 +1,7 @@
 #include "main/output/print/PrintOptions.h"
 
-#include "main/output/print/CoverPage.h"
-
-#include "main/dossier/HistoryArchive.h"
 #include "main/params/DossierParams.h"
 #include "platform/text/NumberText.h"
-#include "platform/ini/Folders.h"
 #include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
@@ -99,53 +95,6 @@ void KeepOnePageNumberPart(std::array<TPartText, ptCount>& parts) {
   }
 }
 
-bool PrintLayoutNeverApplied() {
-  const QString unset = QStringLiteral("\x01");
-  for (const TPartKeys& k : kPartKeys)
-    if (shared::ReadIniString(kImpression, Key(k.Style), unset) != unset) return false;
-  return true;
-}
-
-QString ClosingPartText(const QString& closing) {
-  return closing.isEmpty() ? QString() : shared::LanguageText(7509, "Exercice clos le ") + closing;
-}
-
-bool DossierNeverLaidOut() {
-  for (const TMarginKeys& k : kMarginKeys)
-    if (!params::GetParamValue(Key(k.Param)).trimmed().isEmpty()) return false;
-  return true;
-}
-
-void AddDefaultParts(std::array<TPartText, ptCount>& parts, const QString& company, const QString& closing, bool styles, bool texts) {
-  const struct {
-    TPart Part;
-    QString Text;
-    int Style;
-  } defaults[] = {
-      {ptHeaderLeft, company.trimmed(), PartStyle::WithSize(PartStyle::Bold, 9)},
-      {ptHeaderRight, ClosingPartText(closing), PartStyle::WithSize(0, 8)},
-      {ptFooterLeft, QString(), PartStyle::WithSize(PartStyle::Date, 8)},
-      {ptFooterRight, QString(), PartStyle::WithSize(PartStyle::PageNumber, 8)},
-  };
-  for (const auto& d : defaults) {
-    TPartText& part = parts[d.Part];
-    if (styles) part.Style = d.Style;
-    if (texts && !d.Text.isEmpty() && part.Text.trimmed().isEmpty() && !(part.Style & (PartStyle::Fields | PartStyle::Date))) part.Text = d.Text;
-  }
-}
-
-void ClosingPartInLanguage(std::array<TPartText, ptCount>& parts, const QString& closing) {
-  if (closing.isEmpty()) return;
-  const QString current = ClosingPartText(closing);
-  QStringList others{QStringLiteral("Exercice clos le ") + closing};
-  for (int language : {1, 2, 3}) {
-    shared::TLanguageLibrary library;
-    if (library.LoadIndex(ini::ProgramFolder(), language)) others << library.Text(7509, QString()) + closing;
-  }
-  for (TPartText& part : parts)
-    if (part.Text != current && others.contains(part.Text)) part.Text = current;
-}
-
 TPrintOptions LoadPrintOptions() {
   TPrintOptions o;
   // "Params": what the dialog kept at its last close.
@@ -169,12 +118,6 @@ TPrintOptions LoadPrintOptions() {
   o.CoversLandscape = o.Covers && o.Landscape;
   // Styles per user.
   for (int p = 0; p < ptCount; ++p) o.Parts[size_t(p)].Style = PartStyle::FromStored(ReadIniInt(kImpression, kPartKeys[p].Style, 0));
-  // The default layout for a user who never applied one (the styles) and a dossier never laid out
-  // (the texts); once applied, the parts are as the user and the dossier left them, an emptied
-  // part staying empty.
-  AddDefaultParts(o.Parts, CompanyOfDossier(), LastClosingOfDossier(), PrintLayoutNeverApplied(), DossierNeverLaidOut());
-  // The default closing part, stored in another language, reads in the interface's.
-  ClosingPartInLanguage(o.Parts, LastClosingOfDossier());
   for (TPartText& part : o.Parts)
     if (part.Style & PartStyle::Date) part.Text = TodayText();
   KeepOnePageNumberPart(o.Parts);

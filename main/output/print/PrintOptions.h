@@ -82,18 +82,6 @@ void ApplyPrintOptions(const TPrintOptions& options);
 // The part walk of the opening: footer left to header right, the first page-number part keeps its
 // field, later ones are reset to an empty plain part.
 void KeepOnePageNumberPart(std::array<TPartText, ptCount>& parts);
-// Whether zelvane7.ini holds none of the six part styles: the user never applied a layout.
-bool PrintLayoutNeverApplied();
-// Whether the dossier's margin parameters, which every Apply writes, are all empty.
-bool DossierNeverLaidOut();
-// The default layout: the company (bold) at the header's left, "Exercice clos le" and the closing
-// date at its right, the print date at the footer's left and the page number at its right. With
-// `styles` the four parts take those styles; with `texts` an empty text part takes its text.
-void AddDefaultParts(std::array<TPartText, ptCount>& parts, const QString& company, const QString& closing, bool styles, bool texts);
-// The default closing part in the interface's language ("Exercice clos le " and the date).
-QString ClosingPartText(const QString& closing);
-// A part holding the default closing part of any language library takes the interface's.
-void ClosingPartInLanguage(std::array<TPartText, ptCount>& parts, const QString& closing);
 // Today's date as the part tools write it.
 QString TodayText();
 

@@ -1,14 +1,11 @@
 #include "main/output/reports/ExcelExport.h"
 
-#include "main/output/print/ChangeColumns.h"
 #include "main/output/print/CoverPage.h"
 #include "main/output/reports/ExportProperties.h"
-#include "main/output/print/LeftOut.h"
 #include "main/params/DossierParams.h"
 #include "main/shell/workbook/ParamCodes.h"
 #include "platform/ini/Folders.h"
 #include "platform/sheet/api/Book.h"
-#include "platform/sheet/core/CellFormat.h"
 #include "platform/sheet/core/Palette.h"
 #include "platform/sheet/core/SheetError.h"
 #include "platform/sheet/core/Workbook.h"
@@ -18,8 +15,6 @@
 #include "shared/ZelvaneIni.h"
 
 #include <QFileInfo>
-
-#include <optional>
 
 namespace zelvane::reports {
 
@@ -84,115 +79,7 @@ QString PartName(int textId, const char* french, int language) {
   return text.isEmpty() ? fallback : text;
 }
 
-// The last heading row of the part (its name in the source book), 0 without one.
-int TitleRows(const TBook& source, const TExportSheet& part) {
-  sheet::TSheet* s = nullptr;
-  TArea titles;
-  if (part.Titles.isEmpty() || !source.Workbook().NameArea(part.Titles, s, titles) || s != &source.SheetObject(part.Sheet)) return 0;
-  return titles.Row1 == 1 && titles.Row2 < part.Block.Row2 ? titles.Row2 : 0;
-}
-
-// The history's change columns as the report writes them: a ratio's change is the difference of
-// its figures, a number whose format carries its unit; the headings name the years and say that an
-// amount changes in per cent.
-void WriteChangeColumns(TBook& out, int index, const TExportSheet& part, const TBook& source) {
-  if (part.Kind != shared::ckHistory) return;
-  const int titles = TitleRows(source, part);
-  for (int col : {6, 7}) {
-    if (col > part.Block.Col2 || print::ChangeColumnYears(col).isEmpty()) continue;
-    // The years over the column's own heading, what its figures are on the row below.
-    for (int r = 1; r < titles; ++r)
-      if (!source.Text(part.Sheet, r, col).trimmed().isEmpty() && source.Text(part.Sheet, r + 1, col).trimmed().isEmpty()) {
-        out.SetText(index, r, col, print::ChangeColumnYears(col));
-        out.SetText(index, r + 1, col, print::ChangeColumnUnits());
-        break;
-      }
-    for (int r = std::max(part.Block.Row1, titles + 1); r <= part.Block.Row2; ++r) {
-      const std::optional<print::TRatioChange> change = print::RatioChangeOf(source, part.Sheet, r, col);
-      if (!change) continue;
-      out.SetNumber(index, r, col, change->Value);
-      sheet::TCellFormat format = out.CellFormat(index, r, col);
-      format.NumberFormat = print::RatioChangeFormat(*change);
-      out.SetCellFormat(index, TArea{r, col, r, col}, format);
-    }
-  }
-}
-
-// The inputs left empty show the figures they carry, as on screen: grey, in italics.
-void WriteCarriedValues(TBook& out, int index, const TExportSheet& part, const TBook& source) {
-  for (int r = part.Block.Row1; r <= part.Block.Row2; ++r)
-    for (int c = part.Block.Col1; c <= part.Block.Col2; ++c) {
-      const std::optional<sheet::TValue> carried = source.CarriedValue(part.Sheet, r, c);
-      if (!carried) continue;
-      out.SetValue(index, r - part.Block.Row1 + 1, c - part.Block.Col1 + 1, *carried);
-      sheet::TCellFormat format = out.CellFormat(index, r - part.Block.Row1 + 1, c - part.Block.Col1 + 1);
-      format.Font.Italic = true;
-      format.Font.Color = 0x808080;
-      out.SetCellFormat(index, TArea{r - part.Block.Row1 + 1, c - part.Block.Col1 + 1, r - part.Block.Row1 + 1, c - part.Block.Col1 + 1}, format);
-    }
-}
-
-// What the print leaves out: the periods without figures and the rows without any are hidden,
-// the rows that explain the model are neither shown nor written.
-void LeaveOut(TBook& out, int index, const TExportSheet& part, const TBook& source) {
-  if (part.Kind < 0) return;
-  const print::TLeftOut left = print::LeftOutOf(source, print::TTable{part.Kind, {part.Block}, TitleRows(source, part) + 1});
-  for (int c : left.Columns) out.SetColHidden(c, c, true);
-  for (int r : left.Rows) out.SetRowHidden(r, r, true);
-  for (int r : left.Unwritten) out.ClearRange(index, TArea{r, 1, r, std::max(1, part.Block.Col2)}, sheet::clAll);
-  for (int r = part.Block.Row1; r <= part.Block.Row2; ++r)
-    if (print::IsInstructionRow(source, r)) {
-      out.ClearRange(index, TArea{r, 1, r, std::max(1, part.Block.Col2)}, sheet::clAll);
-      out.SetRowHidden(r, r, true);
-    }
-}
-
-// A4, as wide as a page, the heading rows on every page, the block as the printed area.
-void SetUpPages(TBook& out, const TExportSheet& part, const TBook& source) {
-  if (part.Block.Rows() <= 0) return;
-  out.SetPrintArea(sheet::AreaName(part.Block, true));
-  if (const int titles = TitleRows(source, part); titles > 0) out.SetPrintTitles(QStringLiteral("$1:$%1").arg(titles));
-  out.SetPrintScale(100, true, 1, 0);
-  out.SetPrintLandscape(source.Print().Landscape);
-  out.Print().PaperSize = 9;
-}
-
-// A text as a page header shows it ("&" doubled, the header's codes left out).
-QString HeaderText(const QString& text) { return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
-// The company and the period in the page header beside the sheet's name; page numbers in the
-// footer. The sheet's own cells stay as copied.
-void TitleTheSheet(TBook& out, const TExportPlan& plan) {
-  out.Print().Header = QStringLiteral("&L") + HeaderText(plan.Company.simplified()) + QStringLiteral("&C&A&R") + HeaderText(plan.Period.simplified());
-  out.Print().Footer = QStringLiteral("&L") + HeaderText(plan.Firm.simplified()) + QStringLiteral("&RPage &P / &N");
-}
-
-// The label columns, left of the first column of figures, each as wide as its longest visible text
-// of the body (capitals count wider), never narrower than the model made it.
-void FitLabelColumns(TBook& out, int index, const TExportSheet& part, int firstBodyRow) {
-  for (int c = 1; c <= part.Block.Col2; ++c) {
-    if (out.ColHidden(c)) continue;
-    double chars = 0;
-    int texts = 0, numbers = 0;
-    for (int r = firstBodyRow; r <= part.Block.Row2; ++r) {
-      if (out.RowHidden(r)) continue;
-      const sheet::TValue v = out.Value(index, r, c);
-      if (v.IsNumber()) ++numbers;
-      if (!v.IsText()) continue;
-      const QString text = v.AsText().simplified();
-      if (text.isEmpty()) continue;
-      ++texts;
-      double width = 0;
-      for (QChar ch : text) width += ch.isUpper() ? 1.3 : 1.0;
-      chars = std::max(chars, width);
-    }
-    if (numbers > texts) return;
-    const int twips = int(std::min(chars, 90.0) * 105 + 300);
-    if (texts > 0 && twips > out.ColWidthTwips(c)) out.SetColWidthTwips(c, c, twips);
-  }
-}
-
-void FillSheet(TBook& out, int index, const TExportSheet& part, const TExportPlan& plan) {
+void FillSheet(TBook& out, int index, const TExportSheet& part) {
   TBook& source = *part.Book;
   TSourceState keep(source);
   source.SetSheet(part.Sheet);
@@ -201,7 +88,6 @@ void FillSheet(TBook& out, int index, const TExportSheet& part, const TExportPla
   out.SetSheetName(index, UniqueSheetName(out, name.isEmpty() ? out.SheetName(index) : name, index));
   out.ClearRange(index, TArea{1, 1, std::max(1, out.SheetObject(index).LastRow()), std::max(1, out.SheetObject(index).LastCol())}, sheet::clAll);
   out.CopyRange(index, 1, 1, source, part.Sheet, part.Block, sheet::cwValues | sheet::cwFormats);
-  WriteCarriedValues(out, index, part, source);
   for (int c = 1; c <= part.WidthCols; ++c) {
     out.SetColWidthTwips(c, c, source.ColWidthTwips(c));
     out.SetColHidden(c, c, source.ColHidden(c));
@@ -214,11 +100,6 @@ void FillSheet(TBook& out, int index, const TExportSheet& part, const TExportPla
     out.SetSelection(1, 2, part.Block.Row2, 2);
     out.SetFontName(part.ColumnBFont);
   }
-  WriteChangeColumns(out, index, part, source);
-  LeaveOut(out, index, part, source);
-  FitLabelColumns(out, index, part, TitleRows(source, part) + 1);
-  TitleTheSheet(out, plan);
-  SetUpPages(out, part, source);
   out.SetActiveCell(1, 1);
 }
 
@@ -279,20 +160,18 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
 
   if ((choices.Parts & epHistory) && src.HistoryWindow && src.History)
     plan.Sheets.push_back({PartName(10, "Historique", src.Language), src.History, 1, BlockBefore(*src.History, QStringLiteral("histo_end")), 5,
-                           UsedRows(*src.History, 1), {}, shared::ckHistory, QStringLiteral("IM_HistoTitre")});
+                           UsedRows(*src.History, 1), {}});
   if ((choices.Parts & epComponents) && src.ForecastWindow && src.Decision)
-    plan.Sheets.push_back({PartName(8516, "Composantes", src.Language), src.Decision, 1, BlockBefore(*src.Decision, QStringLiteral("compos_end")), 0, 0, {},
-                           shared::ckComponents, QStringLiteral("IM_ComposTitre")});
+    plan.Sheets.push_back({PartName(8516, "Composantes", src.Language), src.Decision, 1, BlockBefore(*src.Decision, QStringLiteral("compos_end")), 0, 0, {}});
   if ((choices.Parts & epFactors) && src.ForecastWindow && src.Decision && src.Decision->NumSheets() >= 3)
-    plan.Sheets.push_back({PartName(9, "Facteurs généraux", src.Language), src.Decision, 3, BlockBefore(*src.Decision, QStringLiteral("fact_end")), 0, 0, {},
-                           shared::ckGeneralFactors, QStringLiteral("IM_FactGenTitre")});
+    plan.Sheets.push_back({PartName(9, "Facteurs généraux", src.Language), src.Decision, 3, BlockBefore(*src.Decision, QStringLiteral("fact_end")), 0, 0, {}});
   if ((choices.Parts & epAnnual) && src.Annual)
     plan.Sheets.push_back({PartName(8517, "Comptes annuels", src.Language), src.Annual, 1, BlockBefore(*src.Annual, QStringLiteral("comptes_end")), 15,
-                           UsedRows(*src.Annual, 1), {}, shared::ckAnnual, QStringLiteral("IM_TitreComptesAnnuels")});
+                           UsedRows(*src.Annual, 1), {}});
   if ((choices.Parts & epTreasury) && src.TreasuryWindow && src.Treasury) {
     const TArea before = BlockBefore(*src.Treasury, QStringLiteral("tres_end"));
     plan.Sheets.push_back({PartName(8518, "Trésorerie", src.Language), src.Treasury, 1, TArea{1, 1, before.Row2, 44}, 44, UsedRows(*src.Treasury, 1),
-                           QStringLiteral("Arial"), shared::ckTreasury, QStringLiteral("IM_TresTitre")});
+                           QStringLiteral("Arial")});
   }
   if ((choices.Parts & epValuation) && src.ValuationWindow && src.Valuation) {
     const int count = src.MakerSite ? app::kEvaluationSheetCount : app::kEvaluationSheetCount - 1;
@@ -301,7 +180,7 @@ TExportPlan PlanExport(const TExportChoices& choices, const TExportSources& src)
       if (e.Sheet <= 0 || e.Sheet > src.Valuation->NumSheets() || e.BottomRow < 2 || e.RightCol < 2) continue;
       const QString name = src.Valuation->SheetName(e.Sheet);
       if (SkippedValuationSheet(name)) continue;
-      plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}, shared::ckValuation, {}});
+      plan.Sheets.push_back({name, src.Valuation, e.Sheet, TArea{1, 1, e.BottomRow - 1, e.RightCol - 1}, e.RightCol, e.BottomRow, {}});
     }
   }
   return plan;
@@ -331,7 +210,7 @@ QStringList RunExport(const TExportPlan& plan, const TExportChoices& choices, co
     out.InsertSheets(1, count - 1);
   }
   for (int i = 0; i < count; ++i) {
-    FillSheet(out, first + i, plan.Sheets[static_cast<size_t>(i)], plan);
+    FillSheet(out, first + i, plan.Sheets[static_cast<size_t>(i)]);
     if (progress) progress(i + 1);
   }
   if (palette)

@@ -36,8 +36,8 @@ struct TExportSources {
   bool MakerSite = false;
   int Language = 1; // the dossier's label language (1 French, 2 English, 3 German): the sheets' names
   app::TEvaluationSheetTable ValuationSheets{};
-  // The company, its period ("Exercice clos le ...") and the firm that prepared the file: each
-  // sheet's page header, the file's properties.
+  // The company, its period ("Exercice clos le ...") and the firm that prepared the file: the
+  // file's properties.
   QString Company, Period, Firm;
 };
 
@@ -53,8 +53,6 @@ struct TExportSheet {
   int WidthCols = 0;       // widths and hidden state of columns 1..WidthCols
   int HeightRows = 0;      // heights and hidden state of rows 1..HeightRows
   QString ColumnBFont;     // font of column B when not empty
-  int Kind = -1;           // the document window's kind of the book (what is left out), -1: none
-  QString Titles;          // the name of the heading rows repeated on every printed page
 };
 
 struct TExportPlan {

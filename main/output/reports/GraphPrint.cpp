@@ -113,26 +113,10 @@ QString ExpandGraphPart(const print::TPartText& part, const QDate& today) {
   return text;
 }
 
-bool ChartHasValues(const chart::TChart& c) {
-  const std::vector<chart::TSeries>& styles = c.Look().Series;
-  for (int s = 1; s <= c.SeriesCount(); ++s) {
-    if (s <= int(styles.size()) && (styles[size_t(s - 1)].Excluded || styles[size_t(s - 1)].Hidden)) continue;
-    for (int p = 1; p <= c.PointCount(); ++p) {
-      double v = 0;
-      if (c.GetPointValue(s, p, v) && v != 0) return true;
-    }
-  }
-  return false;
-}
-
 int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const std::function<void(const QString&)>& title) {
-  // A chart with nothing to draw is left out. A break-even entry is read once its choice is made.
   std::vector<const TGraphPrintEntry*> entries;
-  for (const TGraphPrintEntry& e : job.Entries) {
-    if (!e.Chart) continue;
-    if (e.Show) e.Show();
-    if (ChartHasValues(*e.Chart)) entries.push_back(&e);
-  }
+  for (const TGraphPrintEntry& e : job.Entries)
+    if (e.Chart) entries.push_back(&e);
   if (entries.empty()) return 0;
   QPainter p;
   if (!p.begin(&device)) return 0;

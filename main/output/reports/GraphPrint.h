@@ -49,11 +49,8 @@ QRect SinglePageRect(const QRect& page, int dpiX, int dpiY);
 // nothing, any other text as it is (255 characters at most).
 QString ExpandGraphPart(const print::TPartText& part, const QDate& today);
 
-// Some shown series of the chart has a value other than 0.
-bool ChartHasValues(const chart::TChart& chart);
-
-// Prints the job on the device (landscape set by the caller), charts with nothing to draw left
-// out; the pages printed (0 when there is no entry). Each chart gets back its title, legend and note visibility and its print settings.
+// Prints the job on the device (landscape set by the caller), every entry; the pages printed (0
+// when there is no entry). Each chart gets back its title, legend and note visibility and its print settings.
 // Document names of a page: ApplicationTitle + " - " + the entry's text (reported through Title).
 int PrintGraphPages(QPagedPaintDevice& device, const TGraphPrintJob& job, const std::function<void(const QString&)>& title = {});
 

@@ -1,6 +1,5 @@
 #pragma once
-// The period columns of a table that hold no figure, left out of a page as of the screen: the
-// print and the export leave them out of their copies, the annual accounts' window hides them and
+// The period columns of a table that hold no figure: the annual accounts' window hides them and
 // shows them again once they hold a figure.
 #include <set>
 #include <vector>

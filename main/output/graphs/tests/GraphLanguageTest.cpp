@@ -162,7 +162,7 @@ const TShown kShown[] = {
     {6, "Mois 36", "Monat 36"},
     {7, "Trésorerie nette en fin de mois", "Nettoliquidität am Monatsende"},
     {9, "Montants (k EUR) – axe ne partant pas de 0", "Beträge (k EUR) – Achse beginnt nicht bei 0"},
-    {11, "Évolution mensuelle des bilans", "Monatliche Entwicklung der Bilanzen"},
+    {11, "Créances clients et dettes fournisseurs", "Kundenforderungen und Lieferantenschulden"},
 };
 
 } // namespace
@@ -292,23 +292,22 @@ TEST_F(FrenchGraphWindows, AnOpenWindowFollowsASwitchOfTheInterface) {
     EXPECT_TRUE(texts.contains(QString::fromUtf8(german))) << german;
   for (const char* french : {"Affichage &normal", "Légende", "Imprimer", "Détail", "TOUS", "Milliers"})
     EXPECT_FALSE(texts.contains(QString::fromUtf8(french))) << french;
-  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Gewinnschwelle – Planung N+2") << "one language";
+  EXPECT_EQ(breakEven->Chart()->Title().Text.toStdString(), "Seuil de rentabilité – Prévision N+2") << "the title cell's, in the labels' language";
 }
 
-// With a French interface over German labels the break-even title reads in French whole; a
-// scenario word the user typed stays as typed.
+// The break-even title reads in the labels' language whole: a scenario word left at its default in
+// another language reads in French; a word the user typed stays as typed.
 TEST_F(FrenchGraphWindows, TheBreakEvenTitleReadsInOneLanguage) {
   shared::Modules().ForecastModule = true;
   auto book = shared::GetBookByIndex(shared::biParams);
   ASSERT_TRUE(book);
-  book->SetSelection(QStringLiteral("fiSdr2"));
-  book->SetText(book->SelStartRow() - 5, book->SelStartCol() - 1, QStringLiteral("Gewinnschwelle"));
   params::SetParamValue(QStringLiteral("10010001200"), QStringLiteral("1")); // the scenarios' titles
   params::SetParamValue(QStringLiteral("10010000710"), QStringLiteral("Hypothese")); // the German default first word
   TGraphForm* breakEven = nullptr;
   for (const auto& [word, title] : {std::pair{"wahrscheinlich", "Seuil de rentabilité – Hypothèse probable"},
                                     std::pair{"Plan de la banque", "Seuil de rentabilité – Hypothèse Plan de la banque"}}) {
     params::SetParamValue(QStringLiteral("10010000740"), QString::fromUtf8(word));
+    book->Recalc();
     if (!breakEven) breakEven = CreateDockedGraph(1);
     else breakEven->SendMessage(shared::WM_RETRANSLATE, 0, 0);
     QApplication::processEvents();

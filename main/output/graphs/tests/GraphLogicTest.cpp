@@ -167,9 +167,6 @@ TEST(GraphScale, UnitOnTheValueAxisAndScenarioTitles) {
   EXPECT_EQ(TitleWithUnit(QStringLiteral("Montants"), QStringLiteral("k EUR")), QStringLiteral("Montants (k EUR)"));
   EXPECT_EQ(TitleWithUnit(QString(), QStringLiteral("EUR")), QStringLiteral("EUR"));
   EXPECT_EQ(TitleWithUnit(QStringLiteral("Montants"), QString()), QStringLiteral("Montants"));
-  EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil de rentabilité"), 0), QString::fromUtf8("Seuil de rentabilité – optimiste"));
-  EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil de rentabilité"), 2), QString::fromUtf8("Seuil de rentabilité – pessimiste"));
-  EXPECT_EQ(ScenarioTitle(QStringLiteral("Seuil probable"), 1), QStringLiteral("Seuil probable")) << "already named";
 }
 
 // Closing lines and notes of the graph data read alike whatever language the labels speak.
@@ -206,6 +203,5 @@ TEST(GraphScale, TitleWordsAndHintLinesWithoutALibrary) {
   EXPECT_EQ(ShownTitleWord(QString::fromUtf8("Prévision")).toStdString(), "Prévision");
   EXPECT_EQ(ShownTitleWord(QStringLiteral("Budget")).toStdString(), "Budget") << "a typed word stays";
   EXPECT_EQ(HintValueLine(QStringLiteral("Marge"), QStringLiteral("12 k EUR")).toStdString(), "Marge : 12 k EUR");
-  EXPECT_EQ(ScenarioName(5).toStdString(), "pessimiste");
   EXPECT_EQ(AllSeriesText().toStdString(), "TOUS");
 }

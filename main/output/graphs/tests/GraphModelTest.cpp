@@ -78,9 +78,8 @@ TEST_F(GraphModelTest, EveryKindLoadsItsRangeWithTitlesAndSeries) {
     Params->SetSelection(range);
     const int column = kind == 1 ? Params->SelStartCol() - 1 : 4;
     (void)titleColumn;
-    // The break-even title names its scenario; the value axis title carries the unit once.
-    EXPECT_EQ(Chart.Title().Text, kind == 1 ? BreakEvenTitle(TextAbove(range, 5, column), m.Toolbar().ScenarioItems.value(1))
-                                            : TextAbove(range, 5, column));
+    // The title is the cell's text; the value axis title carries the unit once.
+    EXPECT_EQ(Chart.Title().Text, TextAbove(range, 5, column));
     EXPECT_FALSE(Chart.Title().Text.isEmpty());
     EXPECT_EQ(m.Toolbar().Caption, TextAbove(range, 5, column - 1));
     EXPECT_FALSE(m.AxisUnit().isEmpty());
@@ -118,7 +117,7 @@ TEST_F(GraphModelTest, BreakEvenScenariosFollowTheirRanges) {
   }
 }
 
-// Each break-even range is titled with its scenario as the scenario list names it: in the
+// Each break-even range's title cell names its scenario as the scenario list does: in the
 // three-year plan the year the range plots, else the scenario's two words.
 TEST_F(GraphModelTest, BreakEvenTitlesNameTheirScenarioAsTheListDoes) {
   struct TCase { const char* Mode; const char* Words[3]; };
@@ -130,6 +129,7 @@ TEST_F(GraphModelTest, BreakEvenTitlesNameTheirScenarioAsTheListDoes) {
     const char* const titles[] = {"Hypothèse", "Hypothèse", "Hypothèse", "Prudente", "probable", "pessimiste",
                                   "Prévision", "Prévision", "Prévision", "N+1", "N+2", "N+3"};
     for (int k = 0; k < 12; ++k) params::SetParamValue(QString::number(10010000700LL + 10 * k), QString::fromUtf8(titles[k]));
+    Params->Recalc();
     TGraphModel& m = Make(1);
     for (int i = 0; i < 3; ++i) {
       const QString words = QString::fromUtf8(c.Words[i]);

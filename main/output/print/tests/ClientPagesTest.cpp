@@ -65,7 +65,7 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
   test::TConfigFolder config;
-  // A user who never applied a layout: the default parts (the company above, the page number below).
+  // A user who never applied a layout: no header or footer part.
   QTemporaryDir dir;
   std::vector<TDossier> dossiers = {
       {"liasse normale", test::ExampleDossier(), QStringLiteral("Ateliers Vellorin SAS"), 3, true},
@@ -88,9 +88,7 @@ TEST(ClientPages, EveryDossierNamesItsCompanyAndPrintsOnlyWhatItHas) {
     for (size_t i = 0; i < pages.size(); ++i) {
       const test::TPdfPage& page = pages[i];
       SCOPED_TRACE(i + 1);
-      // The company heads every page; the file's name nowhere.
-      const QString header = page.Text.trimmed().section(u'\n', 0, 0);
-      EXPECT_TRUE(header.contains(d.Company)) << header.toStdString();
+      // The file's name nowhere.
       EXPECT_FALSE(page.Text.contains(fileName)) << page.Text.toStdString();
       for (const char* text : kNeverPrinted) EXPECT_FALSE(page.Text.contains(QString::fromUtf8(text))) << text;
       if (d.Example)

@@ -151,6 +151,7 @@ TEST(GermanPrint, BothExamplesPrintGermanFromTheToolAndTheProgram) {
   }
   ini::SetProgramFolder(test::kProgramDir);
   shared::WriteIniBool(QStringLiteral("Preferences"), QStringLiteral("IdentiteOnLoad"), false);
+  shared::WriteIniString(QStringLiteral("Impression"), QStringLiteral("RightBasStyle"), QStringLiteral("32"));
   // The examples are French dossiers: the interface's German stays chosen over them.
   shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), false);
   shared::SetLanguageIndex(3);

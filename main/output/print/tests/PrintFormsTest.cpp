@@ -178,6 +178,7 @@ TEST_F(PrintForms, SixColumnPagesAndTitleLinesOfTheDialogPrint) {
   Type(dialog.ebLigne1, QStringLiteral("Demande de financement"));
   Type(dialog.ebLigne2, QStringLiteral("Plan à trois ans"));
   dialog.AskPdfFile = [&](const QString&) { return out.filePath(QStringLiteral("bilans.pdf")); };
+  dialog.OpenPdf = [](const QString&) { return 0; }; // no desktop program, no answer in a later test
   dialog.btPdf->click();
   const std::vector<test::TPdfPage> pages = test::ReadPdf(out.filePath(QStringLiteral("bilans.pdf")));
   ASSERT_GE(pages.size(), 3u);
@@ -335,6 +336,7 @@ void PrintFromDialog(const QString& file) {
   dialog.btTous->click();
   if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
   dialog.AskPdfFile = [&](const QString&) { return file; };
+  dialog.OpenPdf = [](const QString&) { return 0; };
   EXPECT_TRUE(dialog.ckPagesGarde->isChecked());
   dialog.btPdf->click();
 }
@@ -365,7 +367,7 @@ int ChapterOf(const std::vector<test::TPdfPage>& pages, int page) {
 // dialog and with `zvdossier pdf` give the same pages, and every page is a page a client can read.
 TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
   analysis::forms::InstallAnalysisTools(); // as the program and the tool do at start
-  Config.WriteIni("[user]\nsociete=Cabinet Morvane\n");
+  Config.WriteIni("[user]\nsociete=Cabinet Morvane\n[Impression]\nRightBasStyle=32\n");
   QTemporaryDir out;
   for (const QString& example : {test::ExampleDossier(), test::SimplifiedExampleDossier()}) {
     SCOPED_TRACE(example.toStdString());
@@ -392,8 +394,7 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // A4, portrait or landscape.
         EXPECT_NEAR(std::min(page.Width, page.Height), 595.3, 0.5);
         EXPECT_NEAR(std::max(page.Width, page.Height), 841.9, 0.5);
-        // The company and "Page n" on every page, no field name.
-        EXPECT_TRUE(page.Text.contains("Ateliers Vellorin", Qt::CaseInsensitive));
+        // "Page n" on every page, no field name.
         EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("\\bPage %1\\b(?! ?/)").arg(i + 1)))) << page.Text.toStdString();
         EXPECT_FALSE(page.Text.contains("NUMEROTATION"));
         if (i < int(tool.size())) EXPECT_EQ(page.Text, tool[size_t(i)].Text);

@@ -1,14 +1,11 @@
 #include "main/output/print/PrintOptions.h"
 
 #include "main/dossier/DossierLoadForTool.h"
-#include "main/output/print/CoverPage.h"
 #include "main/output/print/PdfOutput.h"
 #include "main/params/DossierParams.h"
 #include "PrintTestSupport.h"
-#include "platform/ini/Folders.h"
 #include "platform/ui/tests/LaptopScreen.h"
 #include "shared/Books.h"
-#include "shared/LanguageLibrary.h"
 #include "platform/ini/IniFile.h"
 #include "shared/ZelvaneIni.h"
 
@@ -82,68 +79,37 @@ TEST(PrintSettings, CloseKeepsTheDefaults) {
   EXPECT_EQ(shared::ReadIniString("Params", "MargeHaute", ""), "30");
 }
 
-// The default layout serves a user who never applied one (its styles) and a dossier never laid out
-// (its texts); once applied, the parts open as the user and the dossier left them, an emptied part
-// staying empty.
-TEST(PrintSettings, DefaultPartsUntilALayoutIsApplied) {
+// The parts open with the dossier's texts and the user's styles, style 0 where none is stored: a
+// dossier and a user that never laid out a page get no part of the program's own.
+TEST(PrintSettings, PartsAreTheDossiersTextsInTheUsersStyles) {
   ui::test::LaptopApplication();
   if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  const QString allZero = "[Impression]\nLeftEnteteStyle=0\nCentralEnteteStyle=0\nRightEnteteStyle=0\n"
-                          "LeftBasStyle=0\nCentralBasStyle=0\nRightBasStyle=0\n";
   struct TCase {
     const char* Name;
     QString Ini;
-    bool LaidOut;    // the dossier's layout was applied (its margins written)
-    bool Texts;      // the company and the closing at the header
-    bool Date;       // the print date at the footer's left
-    bool PageNumber; // the page number at the footer's right
+    QString HeaderLeft, HeaderRight; // the dossier's texts
+    std::array<int, ptCount> Styles;
   } cases[] = {
-      {"never applied", "", false, true, true, true},
-      {"applied with every part emptied", allZero, true, false, false, false},
-      {"applied with the page number alone", "[Impression]\nRightBasStyle=32\n", true, false, false, true},
-      {"a new dossier of a user who emptied the styles", allZero, false, true, false, false},
+      {"nothing stored", "", "", "", {0, 0, 0, 0, 0, 0}},
+      {"texts without styles", "", "Cabinet Morel", "Bilan 2024", {0, 0, 0, 0, 0, 0}},
+      {"styles without texts", "[Impression]\nLeftEnteteStyle=1\nRightBasStyle=32\n", "", "", {1, 0, 0, 0, 0, PartStyle::PageNumber}},
+      {"both", "[Impression]\nRightEnteteStyle=2\n", "Cabinet Morel", "", {0, 0, 2, 0, 0, 0}},
   };
   for (const TCase& c : cases) {
     test::TConfigFolder config;
     config.WriteIni(c.Ini.toUtf8());
     dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
-    if (c.LaidOut) params::SetParamValue("10010004380", "20");
+    for (const char* code : {"10010000990", "10010001000", "10010001010", "10010001020", "10010001030", "10010001040"})
+      params::SetParamValue(code, QString());
+    params::SetParamValue("10010000990", c.HeaderLeft);
+    params::SetParamValue("10010001010", c.HeaderRight);
     const TPrintOptions o = LoadPrintOptions();
-    const QString closing = LastClosingOfDossier();
-    ASSERT_FALSE(closing.isEmpty()) << c.Name;
-    EXPECT_EQ(o.Parts[ptHeaderRight].Text, c.Texts ? "Exercice clos le " + closing : QString()) << c.Name;
-    EXPECT_EQ(o.Parts[ptHeaderLeft].Text.isEmpty(), !c.Texts) << c.Name;
-    EXPECT_EQ((o.Parts[ptFooterLeft].Style & PartStyle::Date) != 0, c.Date) << c.Name;
-    EXPECT_EQ((o.Parts[ptFooterRight].Style & PartStyle::PageNumber) != 0, c.PageNumber) << c.Name;
+    EXPECT_EQ(o.Parts[ptHeaderLeft].Text, c.HeaderLeft) << c.Name;
+    EXPECT_EQ(o.Parts[ptHeaderRight].Text, c.HeaderRight) << c.Name;
+    for (TPart p : {ptHeaderCentre, ptFooterLeft, ptFooterCentre, ptFooterRight}) EXPECT_EQ(o.Parts[p].Text, QString()) << c.Name << " " << p;
+    for (int p = 0; p < ptCount; ++p) EXPECT_EQ(o.Parts[size_t(p)].Style, c.Styles[size_t(p)]) << c.Name << " " << p;
     shared::ReleaseBooks();
   }
-}
-
-// A dossier that stored the default closing part in French prints it in the interface's language.
-TEST(PrintSettings, ClosingPartFollowsTheInterfaceLanguage) {
-  ui::test::LaptopApplication();
-  if (!QFileInfo::exists(test::ExampleDossier())) GTEST_SKIP() << "no example dossier built";
-  test::TConfigFolder config;
-  config.WriteIni("[Impression]\nRightBasStyle=32\n");
-  ini::SetProgramFolder(test::kProgramDir);
-  dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
-  const QString closing = LastClosingOfDossier();
-  params::SetParamValue("10010001010", "Exercice clos le " + closing);
-  params::SetParamValue("10010000990", "Exercice clos le 01/01/1999");
-  struct TCase {
-    int Language;
-    QString Expected;
-  } cases[] = {{3, QString::fromUtf8("Geschäftsjahr endend am ") + closing}, {1, "Exercice clos le " + closing}};
-  for (const TCase& c : cases) {
-    ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
-    const TPrintOptions o = LoadPrintOptions();
-    EXPECT_EQ(o.Parts[ptHeaderRight].Text, c.Expected) << c.Language;
-    // A text of the user's that only looks like it stays.
-    EXPECT_EQ(o.Parts[ptHeaderLeft].Text, "Exercice clos le 01/01/1999") << c.Language;
-  }
-  shared::LoadLanguageLibrary(1);
-  ini::SetProgramFolder(QString());
-  shared::ReleaseBooks();
 }
 
 TEST(PdfOpening, FailureMessage) {

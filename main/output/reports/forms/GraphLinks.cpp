@@ -1,6 +1,5 @@
 #include "main/output/reports/forms/GraphLinks.h"
 
-#include "main/output/graphs/GraphLabels.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "main/output/reports/ChartPicture.h"
@@ -59,8 +58,10 @@ std::vector<TGraphPrintEntry> GraphPrintEntries() {
     if (g->Kind() != 1) {
       entries.push_back({caption, g->Chart(), {}});
     } else {
+      // Each scenario under the title its page prints, not the caption and "optimiste", "probable"
+      // or "pessimiste": in the three-year plan the three ranges are the plan's years.
       for (int choice = 0; choice < 3; ++choice)
-        entries.push_back({caption + QLatin1Char(' ') + ::zelvane::graphs::ScenarioName(choice), g->Chart(), [graph = g, choice] {
+        entries.push_back({g->Model().BreakEvenTitle(choice), g->Chart(), [graph = g, choice] {
                              if (graph) SelectBreakEven(*graph, choice);
                            }});
     }

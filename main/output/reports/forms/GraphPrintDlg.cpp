@@ -22,7 +22,7 @@ QString LanguageText(int id, const char* fallback) { return shared::LanguageText
 
 } // namespace
 
-TGraphPrint::TGraphPrint(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+TGraphPrint::TGraphPrint(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("GraphPrint"));
   setWindowTitle(shared::LanguageText(8426, "Impression des graphiques"));
   AskPrinter = [this](QPrinter& printer) {

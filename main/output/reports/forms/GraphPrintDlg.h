@@ -1,5 +1,6 @@
 #pragma once
-// The graph print dialog: the graphs to print, one per page or all on one page, thumbnails.
+// The graph print dialog, a borderless form on top of the others: the graphs to print, one per
+// page or all on one page, thumbnails.
 //
 // The graph windows' print button plugs in here: PrintGraphs(charts, parent) lists the charts
 // (each under its window's title) and shows the dialog; PrintGraphEntries does the same for

@@ -340,6 +340,8 @@ TEST_F(ExportForms, GraphPrintDialogPrintsTheCheckedGraphs) {
     list.push_back(charts.back().get());
   }
   TGraphPrint dialog;
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint)) << "a borderless form";
+  EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   std::vector<TGraphPrintEntry> entries;
   for (chart::TChart* c : list) entries.push_back({c->windowTitle(), c, {}});
   dialog.SetEntries(entries);

@@ -1,8 +1,9 @@
-// Every table of a dossier exported to ".xlsx" as a client receives it, read back by openpyxl: the
-// two examples and dossiers imported from a normal and a simplified return.
+// Every table of a dossier exported to ".xlsx", read back by openpyxl, and the report of each
+// dossier as a client reads it.
 #include "ReportTestSupport.h"
 #include "ReportPdfWords.h"
 
+#include "main/analysis/RowMasking.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/output/reports/ReportChoices.h"
 #include "main/output/reports/forms/FrmReport.h"
@@ -10,12 +11,18 @@
 #include "main/output/print/tests/ImportedDossiers.h"
 #include "main/output/reports/ExcelExport.h"
 #include "main/shell/panes/EvaluationSheetTable.h"
+#include "main/shell/workbook/ModelHiddenRows.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "platform/sheet/api/Book.h"
+#include "platform/sheet/io/XlsxCommon.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -26,121 +33,104 @@
 namespace zelvane::reports {
 namespace {
 
-// For each sheet, its faults as lines: a page set-up other than A4 fit to one page wide, no printed
-// area, the tables without their heading rows, a visible cell with a model's own note or an unused
-// block's placeholder, a headed period column without a figure in its visible rows.
-const char* const kCheck = R"(
-import sys, openpyxl
+// Each exported sheet as openpyxl reads it, one JSON object a line: its page header and footer,
+// its print settings, its hidden rows, its columns (width in characters, hidden) and its cells
+// (a date as the day number a sheet holds).
+const char* const kDump = R"(
+import sys, json, datetime, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
-notes = ["Variation N-1 / N-2 en colonnes", "Exercice renseign", "Montants de l'historique (colonnes", "Mode de consolidation", "IAS1-", "DÉSÉQUILIBRE (1 ="]
-# Rows the models hide.
-model_hidden = ["Délai clients (mois", "Délai fournisseurs (mois"]
-placeholders = ["Associé 1", "Produit ou service 2", "Produit ou service 12"]
-# The examples' settings left as they come (a valuation sheet of labels alone is exported as its
-# entry asks).
-settings = ["Contrôle des hypothèses", "Mode de synthèse", "Note globale imposée"] if len(sys.argv) > 2 else []
-headed = {"Historique": 16, "Comptes annuels": 17}
 for ws in wb.worksheets:
-    name = ws.title
-    ps = ws.page_setup
-    if str(ps.paperSize) != "9": print(name, "paper", ps.paperSize)
-    if not ws.sheet_properties.pageSetUpPr or not ws.sheet_properties.pageSetUpPr.fitToPage: print(name, "no fit")
-    if str(ps.fitToWidth) != "1" or str(ps.fitToHeight) != "0": print(name, "fit", ps.fitToWidth, ps.fitToHeight)
-    if not ws.print_area: print(name, "no print area")
-    if name in headed and (ws.print_title_rows or "").replace("$", "") != "1:%d" % headed[name]: print(name, "titles", ws.print_title_rows)
-    hidden_rows = {r for r, d in ws.row_dimensions.items() if d.hidden}
-    # A <col> element may span several columns (min..max).
-    hidden_cols = {openpyxl.utils.get_column_letter(i) for d in ws.column_dimensions.values() if d.hidden
-                   for i in range(d.min or 1, (d.max or d.min or 1) + 1)}
+    parts = [ws.oddHeader.left.text, ws.oddHeader.center.text, ws.oddHeader.right.text,
+             ws.oddFooter.left.text, ws.oddFooter.center.text, ws.oddFooter.right.text]
+    cols = {}
+    for d in ws.column_dimensions.values():
+        for i in range((d.min or 1), (d.max or d.min or 1) + 1):
+            cols[str(i)] = [d.width if d.customWidth else None, bool(d.hidden)]
+    cells = []
     for row in ws.iter_rows():
         for cell in row:
-            if isinstance(cell.value, str):
-                if any(n in cell.value for n in notes): print(name, "note", cell.coordinate, cell.value)
-                if cell.row not in hidden_rows and cell.column_letter not in hidden_cols and any(cell.value.strip() == p for p in placeholders):
-                    print(name, "placeholder", cell.coordinate, cell.value)
-                if cell.row not in hidden_rows and cell.column_letter not in hidden_cols and any(t in cell.value for t in settings):
-                    print(name, "setting", cell.coordinate, cell.value)
-                if cell.row not in hidden_rows and any(t in cell.value for t in model_hidden):
-                    print(name, "hidden by the model", cell.coordinate, cell.value)
-    # The history's changes: wherever a row holds the two figures, its change column is filled.
-    if name == "Historique":
-        for r in range(headed[name] + 1, ws.max_row + 1):
-            if r in hidden_rows: continue
-            for a, b, change in ((3, 4, 6), (4, 5, 7)):
-                if {openpyxl.utils.get_column_letter(c) for c in (a, b, change)} & hidden_cols: continue
-                x, y = ws.cell(r, a).value, ws.cell(r, b).value
-                if isinstance(x, (int, float)) and isinstance(y, (int, float)) and x != 0 and ws.cell(r, change).value in (None, ""):
-                    print(name, "no change", r, ws.cell(r, 1).value, ws.cell(r, 2).value, x, y)
-    if name in headed:
-        top = headed[name]
-        for col in range(2, ws.max_column + 1):
-            letter = openpyxl.utils.get_column_letter(col)
-            if letter in hidden_cols: continue
-            heads = [ws.cell(r, col).value for r in range(1, top + 1) if r not in hidden_rows]
-            dates = [h for h in heads if h is not None and ("/" in str(h) or hasattr(h, "year"))]
-            if not dates: continue
-            figures = [ws.cell(r, col).value for r in range(top + 1, ws.max_row + 1) if r not in hidden_rows]
-            if not any(isinstance(v, (int, float)) and v != 0 for v in figures): print(name, "empty period", letter, dates)
-print("checked", len(wb.worksheets))
+            v = cell.value
+            if v is None: continue
+            if isinstance(v, datetime.datetime): v = (v - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
+            elif isinstance(v, datetime.date): v = (v - datetime.date(1899, 12, 30)).days
+            elif isinstance(v, datetime.time): v = (v.hour * 3600 + v.minute * 60 + v.second) / 86400
+            cells.append([cell.row, cell.column, v])
+    fit = bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage)
+    print(json.dumps({"name": ws.title, "parts": [p for p in parts if p], "area": ws.print_area or "", "titles": ws.print_title_rows or "",
+                      "paper": str(ws.page_setup.paperSize or ""), "fit": fit,
+                      "hidden": sorted(r for r, d in ws.row_dimensions.items() if d.hidden), "cols": cols, "cells": cells}))
 )";
 
-// For the client: the valuation sheets under their source's names (the data sheet among them), the
-// company and the period in each sheet's page header, the first title as the sheet has it, the
-// file's properties, label columns as wide as their labels. Each fault as a line.
-const char* const kClient = R"(
-import sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-company = sys.argv[2]
-renamed = ["Risque de l'entreprise", "Choix des taux", "Choix des méthodes", "Synthèse des valorisations", "Flux de trésorerie disponibles"]
-if "SynthèseValorisations" in wb.sheetnames and "Données" not in wb.sheetnames: print("no data sheet", wb.sheetnames)
-if company not in (wb.properties.title or ""): print("properties: title", wb.properties.title)
-if not wb.properties.creator: print("properties: no creator")
-if not wb.properties.subject: print("properties: no period")
-for ws in wb.worksheets:
-    name = ws.title
-    if name in renamed: print(name, "renamed from its source")
-    if company not in (ws.oddHeader.left.text or ""): print(name, "header", ws.oddHeader.left.text)
-    hidden_rows = {r for r, d in ws.row_dimensions.items() if d.hidden}
-    hidden_cols = {i for d in ws.column_dimensions.values() if d.hidden for i in range(d.min or 1, (d.max or d.min or 1) + 1)}
-    title = None
-    for r in range(1, 7):
-        if r in hidden_rows: continue
-        texts = [ws.cell(r, c).value for c in range(1, ws.max_column + 1) if c not in hidden_cols and isinstance(ws.cell(r, c).value, str) and ws.cell(r, c).value.strip()]
-        if texts:
-            title = texts[0]
-            break
-    if title and " – " + company in title: print(name, "title row rewritten", title)
-    # The label columns of the body (below the title and the heading rows repeated on each page):
-    # those left of the first column of figures.
-    top = max(int((ws.print_title_rows or "0:0").split(":")[-1].replace("$", "")), r)
-    for c in range(1, ws.max_column + 1):
-        if c in hidden_cols: continue
-        cells = [ws.cell(row, c).value for row in range(top + 1, ws.max_row + 1) if row not in hidden_rows]
-        texts = [v.strip() for v in cells if isinstance(v, str) and v.strip()]
-        numbers = [v for v in cells if isinstance(v, (int, float))]
-        if len(numbers) > len(texts): break
-        if not texts: continue
-        letter = openpyxl.utils.get_column_letter(c)
-        width = ws.column_dimensions[letter].width if letter in ws.column_dimensions else 8.43
-        longest = min(max(len(t) for t in texts), 90)
-        if width < longest * 0.9: print(name, "labels cut", letter, width, longest)
-print("checked", len(wb.worksheets))
-)";
-
-QStringList ClientCheck(const QString& file, const QString& company) {
+// The sheets of an exported file by name; empty with the reader's error when it fails.
+std::map<QString, QJsonObject> ExportedSheets(const QString& file, QString& error) {
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kClient), file, company});
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError())};
-  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDump), file});
+  std::map<QString, QJsonObject> sheets;
+  if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+    error = QString::fromUtf8(p.readAllStandardError());
+    return sheets;
+  }
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (!line.trimmed().isEmpty()) {
+      const QJsonObject o = QJsonDocument::fromJson(line).object();
+      sheets[o.value(QStringLiteral("name")).toString()] = o;
+    }
+  return sheets;
 }
 
-QStringList Check(const QString& file, bool example) {
-  QProcess p;
-  QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kCheck), file};
-  if (example) arguments << QStringLiteral("example");
-  p.start(QStringLiteral("/usr/bin/python3"), arguments);
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError())};
-  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+// What one exported sheet differs in from its source, as lines: a cell's value (its figure, its
+// text, a cell the source leaves empty), the hidden state of a row or column, a column's width, a
+// page header, footer or print setting of the export's own.
+QStringList Differences(const TExportSheet& part, const QJsonObject& exported) {
+  QStringList out;
+  sheet::TBook& source = *part.Book;
+  const int keep = source.Sheet();
+  source.SetSheet(part.Sheet);
+  const QString name = part.Name;
+  if (!exported.value(QStringLiteral("parts")).toArray().isEmpty()) out << name + QStringLiteral(": header or footer");
+  for (const char* key : {"area", "titles", "paper"})
+    if (!exported.value(QLatin1String(key)).toString().isEmpty()) out << name + QStringLiteral(": ") + key;
+  if (exported.value(QStringLiteral("fit")).toBool()) out << name + QStringLiteral(": fit to page");
+  std::map<std::pair<int, int>, QJsonValue> cells;
+  for (const QJsonValue& c : exported.value(QStringLiteral("cells")).toArray()) {
+    const QJsonArray a = c.toArray();
+    cells[{a.at(0).toInt(), a.at(1).toInt()}] = a.at(2);
+  }
+  int compared = 0;
+  for (int r = part.Block.Row1; r <= part.Block.Row2; ++r)
+    for (int c = part.Block.Col1; c <= part.Block.Col2; ++c) {
+      const sheet::TValue v = source.Value(part.Sheet, r, c);
+      const auto found = cells.find({r - part.Block.Row1 + 1, c - part.Block.Col1 + 1});
+      const QJsonValue got = found == cells.end() ? QJsonValue() : found->second;
+      if (found != cells.end()) cells.erase(found);
+      const QString at = QStringLiteral("%1 R%2C%3").arg(name).arg(r).arg(c);
+      if (v.IsError()) continue;
+      ++compared;
+      if (v.IsNumber() && !(got.isDouble() && std::abs(got.toDouble() - v.AsNumber()) <= 1e-9 * std::max(1.0, std::abs(v.AsNumber()))))
+        out << at + QStringLiteral(": %1 written %2").arg(v.AsNumber()).arg(got.toVariant().toString());
+      else if (v.IsText() && !v.AsText().isEmpty() && got.toString() != v.AsText())
+        out << at + QStringLiteral(": \"%1\" written \"%2\"").arg(v.AsText(), got.toVariant().toString());
+      else if ((v.IsEmpty() || (v.IsText() && v.AsText().isEmpty())) && !got.isUndefined() && !got.isNull() && got.toVariant().toString() != QString())
+        out << at + QStringLiteral(": empty, written %1").arg(got.toVariant().toString());
+    }
+  for (const auto& [rc, v] : cells) out << name + QStringLiteral(" R%1C%2 outside the block: %3").arg(rc.first).arg(rc.second).arg(v.toVariant().toString());
+  if (compared == 0) out << name + QStringLiteral(": nothing compared");
+  QSet<int> hidden;
+  for (const QJsonValue& r : exported.value(QStringLiteral("hidden")).toArray()) hidden.insert(r.toInt());
+  for (int r = 1; r <= std::max(part.HeightRows, part.Block.Row2); ++r)
+    if (hidden.contains(r) != (r <= part.HeightRows && source.RowHidden(r))) out << name + QStringLiteral(": row %1 hidden %2").arg(r).arg(hidden.contains(r));
+  const QJsonObject cols = exported.value(QStringLiteral("cols")).toObject();
+  for (int c = 1; c <= std::max(part.WidthCols, part.Block.Col2); ++c) {
+    const QJsonArray col = cols.value(QString::number(c)).toArray();
+    const bool colHidden = col.at(1).toBool();
+    if (colHidden != (c <= part.WidthCols && source.ColHidden(c))) out << name + QStringLiteral(": column %1 hidden %2").arg(c).arg(colHidden);
+    const double width = col.at(0).isDouble() ? col.at(0).toDouble() : -1;
+    if (c <= part.WidthCols && !source.ColHidden(c) && std::abs(width - sheet::xlsx::TwipsToChars(source.ColWidthTwips(c))) > 0.01)
+      out << name + QStringLiteral(": column %1 width %2 for %3").arg(c).arg(width).arg(sheet::xlsx::TwipsToChars(source.ColWidthTwips(c)));
+    if (c > part.WidthCols && width >= 0) out << name + QStringLiteral(": column %1 given width %2").arg(c).arg(width);
+  }
+  source.SetSheet(keep);
+  return out;
 }
 
 // What an export test needs and this machine lacks; null when it has it all.
@@ -150,156 +140,74 @@ const char* ExportReaderMissing() {
   return nullptr;
 }
 
-TEST(ExportedDossier, EveryDossierAsAClientReceivesIt) {
+// Every part of both examples exported and read back by openpyxl: each sheet holds its source's
+// block as the sheet has it (its figures, its texts, its notes, the change columns as the model
+// computes them, an input left empty empty), the rows and columns the models' masking hides hidden,
+// the widths of the columns it copies, and neither a page header or footer nor print settings of
+// its own.
+TEST(ExportedDossier, EachBlockAsItsSourceHasIt) {
   if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
   test::EnsureApp();
   test::TPrivateFolders folders;
   QTemporaryDir dir;
-  QStringList dossiers{test::ExampleDossier(), test::ExampleDossier("Ateliers Vellorin - liasse simplifiée")};
-  for (const print::test::TImported& imported : print::test::ImportedDossiers(test::kProgramDir, dir.path())) {
-    ASSERT_FALSE(imported.File.isEmpty()) << imported.Company.toStdString();
-    dossiers << imported.File;
-  }
-  for (const QString& file : dossiers) {
+  for (const QString& file : {test::ExampleDossier(), test::ExampleDossier("Ateliers Vellorin - liasse simplifiée")}) {
     SCOPED_TRACE(file.toStdString());
     dossier::LoadDossierForTool(file, test::kProgramDir);
     if (const shared::TBookRef valuation = shared::GetBookByIndex(shared::biValuation)) app::BuildEvaluationSheetTable(*valuation);
+    // The masking pass as the program runs it: rows of the history and the treasury hidden by
+    // their level, beyond those the models' files hide.
+    analysis::ApplyRowMasking(false);
+    const auto maskedRows = [](shared::TBookRef book) {
+      int masked = 0;
+      book->SetSheet(1);
+      for (int r = 1; r <= book->LastRow(); ++r) masked += book->RowHidden(r) && !app::ModelHidesRow(*book, 1, r) ? 1 : 0;
+      return masked;
+    };
+    ASSERT_GT(maskedRows(shared::GetBookByIndex(shared::biHistory)) + maskedRows(shared::GetBookByIndex(shared::biTreasury)), 0);
     const TExportSources sources = LoadedSources();
     const TExportChoices choices{63, dir.filePath(QFileInfo(file).completeBaseName()), TExportPlacement::Replace, 0};
-    const QStringList names = RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
+    const TExportPlan plan = PlanExport(choices, sources);
+    const QStringList names = RunExport(plan, choices, sources.Annual.get());
+    ASSERT_EQ(names.size(), int(plan.Sheets.size()));
     EXPECT_TRUE(names.contains(QStringLiteral("Historique")));
-    EXPECT_TRUE(names.contains(QStringLiteral("Comptes annuels")));
-    const QStringList faults = Check(ExportTargetName(choices.FileName), dossiers.indexOf(file) < 2);
-    ASSERT_FALSE(faults.isEmpty());
-    EXPECT_TRUE(faults.last().startsWith(QStringLiteral("checked"))) << faults.join(u'\n').toStdString();
-    EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-    const QStringList client = ClientCheck(ExportTargetName(choices.FileName), sources.Company);
-    ASSERT_FALSE(sources.Company.isEmpty());
-    ASSERT_FALSE(client.isEmpty());
-    EXPECT_TRUE(client.last().startsWith(QStringLiteral("checked"))) << client.join(u'\n').toStdString();
-    EXPECT_EQ(client.size(), 1) << client.join(u'\n').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Trésorerie")));
+    QString error;
+    const std::map<QString, QJsonObject> sheets = ExportedSheets(ExportTargetName(choices.FileName), error);
+    ASSERT_EQ(sheets.size(), plan.Sheets.size()) << error.toStdString();
+    QStringList differences;
+    for (size_t i = 0; i < plan.Sheets.size(); ++i) {
+      ASSERT_TRUE(sheets.count(names[int(i)])) << names[int(i)].toStdString();
+      differences << Differences(plan.Sheets[i], sheets.at(names[int(i)]));
+    }
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << ": " << differences.mid(0, 30).join(u'\n').toStdString();
     shared::ReleaseBooks();
   }
 }
 
-// The history's change columns read back by openpyxl: each ratio row's change is a number, the
-// difference of the two figures shown, whose format carries the ratio's unit (points, days, years,
-// none for a plain ratio); an amount's change stays a relative one; the headings say so.
-const char* const kChanges = R"(
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1])["Historique"]
-print("heads", ws["F10"].value, "|", ws["F11"].value, "|", ws["G10"].value, "|", ws["G11"].value)
-for row in ws.iter_rows(min_row=17):
-    label = row[0].value
-    if isinstance(label, str) and label.strip() in sys.argv[2:]:
-        print("row", label.strip(), *[repr(c.value) for c in row[2:7]], *[c.number_format for c in row[2:7]], sep="\t")
-)";
-
-TEST(ExportedDossier, ChangeColumnsCarryTheirUnit) {
-  if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
-  test::EnsureApp();
-  test::TPrivateFolders folders;
-  QTemporaryDir dir;
-  dossier::LoadDossierForTool(test::ExampleDossier(), test::kProgramDir);
-  // The last year's receivables, payables and loans changed: a ratio of each unit moves.
-  const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
-  ASSERT_TRUE(history);
-  history->SetSheet(1);
-  for (int r = 1; r <= history->LastRow(); ++r) {
-    const QString box = history->Text(1, r, 2).trimmed();
-    const double factor = box == QLatin1String("BX") ? 1.4 : box == QLatin1String("DX") ? 0.7 : box == QLatin1String("DU") ? 1.6 : 1;
-    if (factor != 1) history->SetNumber(1, r, 5, history->Number(1, r, 5) * factor);
-  }
-  history->Recalc();
-  const TExportSources sources = LoadedSources();
-  const TExportChoices choices{epHistory, dir.filePath(QStringLiteral("changes")), TExportPlacement::Replace, 0};
-  RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
-  shared::ReleaseBooks();
-  if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
-    QFile::copy(ExportTargetName(choices.FileName), QDir(keep).filePath(QStringLiteral("changes.xlsx")));
-
-  const struct {
-    const char *Label, *Unit; // the unit of the change's format; "%" for a relative change
-    double Scale;             // the figures' unit in the change's (100: a rate in points)
-    int Decimals;
-  } rows[] = {
-      {"Capitaux propres / total du bilan", "pt", 100, 1},
-      {"Rentabilité des capitaux propres d'ouverture", "pt", 100, 1},
-      {"Endettement financier / capitaux propres", "", 1, 2},
-      {"Actif circulant / dettes à un an au plus", "", 1, 2},
-      {"Dettes financières / CAF sur douze mois (années)", "an", 1, 2},
-      {"Crédit clients (jours de CA TTC)", "j", 1, 0},
-      {"Crédit fournisseurs (jours d'achats TTC)", "j", 1, 0},
-      {"BFR en jours de chiffre d'affaires", "j", 1, 0},
-      {"Chiffre d'affaires net", "%", 0, 1},
-  };
-  QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kChanges), ExportTargetName(choices.FileName)};
-  for (const auto& r : rows) arguments << QString::fromUtf8(r.Label);
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), arguments);
-  ASSERT_TRUE(p.waitForFinished(120000));
-  const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-  ASSERT_FALSE(lines.isEmpty()) << p.readAllStandardError().toStdString();
-  EXPECT_EQ(lines.first(), QStringLiteral("heads Var. N-1 / N-2 | (% ou écart) | Var. N / N-1 | (% ou écart)"));
-  std::map<QString, QStringList> read;
-  for (const QString& line : lines.mid(1)) read[line.section(u'\t', 1, 1)] = line.split(u'\t').mid(2);
-  QSet<QString> moved;
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.Label);
-    ASSERT_TRUE(read.count(QString::fromUtf8(r.Label)));
-    const QStringList& cells = read[QString::fromUtf8(r.Label)]; // C..G values, then C..G formats
-    ASSERT_EQ(cells.size(), 10);
-    for (int i = 0; i < 2; ++i) {
-      const QString& format = cells[8 + i];
-      bool number = false;
-      const double change = cells[3 + i].toDouble(&number);
-      ASSERT_TRUE(number) << cells[3 + i].toStdString();
-      if (r.Scale == 0) {
-        // Relative, as the sheet computes it.
-        EXPECT_TRUE(format.contains(u'%')) << format.toStdString();
-        EXPECT_NEAR(change, cells[1 + i].toDouble() / cells[i].toDouble() - 1, 1e-9);
-        continue;
-      }
-      // The difference of the two figures as their format rounds them.
-      const double step = std::pow(10.0, r.Decimals), before = std::round(cells[i].toDouble() * r.Scale * step) / step,
-                   after = std::round(cells[1 + i].toDouble() * r.Scale * step) / step;
-      EXPECT_NEAR(change, after - before, 1e-9);
-      const QString figure = r.Decimals ? QStringLiteral("0.") + QString(r.Decimals, u'0') : QStringLiteral("0");
-      QString unit = QString::fromUtf8(r.Unit);
-      if (unit == QLatin1String("an") && std::abs(change) >= 2) unit = QStringLiteral("ans");
-      const QString shown = unit.isEmpty() ? figure : figure + QStringLiteral("\"\u00A0") + unit + u'"';
-      EXPECT_EQ(format, QStringLiteral("+%1;-%1;%1").arg(shown));
-      if (change != 0) moved.insert(QString::fromUtf8(r.Unit));
-    }
-  }
-  EXPECT_EQ(moved, (QSet<QString>{QStringLiteral("pt"), QString(), QStringLiteral("an"), QStringLiteral("j")}));
-}
-
-// The forecast inputs left empty read back by openpyxl: the figure each carries in the three years,
-// a number in italics, as the window and the print show it. A unit price typed with decimals keeps
-// them: the figure as typed, under a format that shows them (4,5 is not "5").
-const char* const kCarried = R"(
+// A forecast input left empty is exported empty, as its sheet holds it; a unit price typed with
+// decimals keeps them under its format.
+const char* const kInputs = R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 for ws in wb.worksheets:
     for row in ws.iter_rows():
         label = row[0].value
         if isinstance(label, str) and label.strip() == sys.argv[2]:
-            print(*[repr(row[i].value) for i in (2, 4, 6)], *[row[i].font.i for i in (2, 4, 6)], row[2].number_format, sep="\t")
+            print(*[repr(row[i].value) for i in (2, 4, 6)], row[2].number_format, sep="\t")
             break
 )";
 
-// The cells of the first row labelled `label` in the exported file, as kCarried prints them.
+// The cells of the first row labelled `label` in the exported file, as kInputs prints them.
 QStringList ExportedRow(const QString& file, const QString& label) {
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kCarried), file, label});
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kInputs), file, label});
   if (!p.waitForFinished(120000)) return {};
   const QStringList cells = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\t');
-  if (cells.size() != 7) return {QString::fromUtf8(p.readAllStandardError())};
+  if (cells.size() != 4) return {QString::fromUtf8(p.readAllStandardError())};
   return cells;
 }
 
-TEST(ExportedDossier, InputsLeftEmptyCarryTheirFigure) {
+TEST(ExportedDossier, InputsLeftEmptyStayEmpty) {
   if (const char* missing = ExportReaderMissing()) GTEST_SKIP() << missing;
   test::EnsureApp();
   test::TPrivateFolders folders;
@@ -311,7 +219,8 @@ TEST(ExportedDossier, InputsLeftEmptyCarryTheirFigure) {
   const int row = shared::FindCodeRow(decision.get(), QStringLiteral("730300")); // existing assets' depreciation
   ASSERT_GT(row, 0);
   const std::optional<sheet::TValue> carried = decision->CarriedValue(3, row, 3);
-  ASSERT_TRUE(carried && carried->IsNumber() && carried->AsNumber() != 0);
+  ASSERT_TRUE(carried && carried->IsNumber() && carried->AsNumber() != 0) << "the screen shows a figure the cell does not hold";
+  ASSERT_TRUE(decision->Value(3, row, 3).IsEmpty());
   const QString label = decision->Text(3, row, 1).trimmed();
   decision->SetSheet(1);
   const int price = shared::FindCodeRow(decision.get(), QStringLiteral("110200")); // first product's unit price
@@ -320,19 +229,16 @@ TEST(ExportedDossier, InputsLeftEmptyCarryTheirFigure) {
   decision->Recalc();
   const QString priceLabel = decision->Text(1, price, 1).trimmed();
   const TExportSources sources = LoadedSources();
-  const TExportChoices choices{63, dir.filePath(QStringLiteral("carried")), TExportPlacement::Replace, 0};
+  const TExportChoices choices{63, dir.filePath(QStringLiteral("inputs")), TExportPlacement::Replace, 0};
   RunExport(PlanExport(choices, sources), choices, sources.Annual.get());
   shared::ReleaseBooks();
   const QStringList cells = ExportedRow(ExportTargetName(choices.FileName), label);
-  ASSERT_EQ(cells.size(), 7) << cells.join(u'\t').toStdString();
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_DOUBLE_EQ(cells[i].toDouble(), carried->AsNumber()) << i;
-    EXPECT_EQ(cells[3 + i], QStringLiteral("True")) << i;
-  }
+  ASSERT_EQ(cells.size(), 4) << cells.join(u'\t').toStdString();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cells[i], QStringLiteral("None")) << i;
   const QStringList typed = ExportedRow(ExportTargetName(choices.FileName), priceLabel);
-  ASSERT_EQ(typed.size(), 7) << typed.join(u'\t').toStdString();
+  ASSERT_EQ(typed.size(), 4) << typed.join(u'\t').toStdString();
   EXPECT_EQ(typed[0], QStringLiteral("4.5"));
-  EXPECT_EQ(typed[6], QStringLiteral("#,##0.00##;-#,##0.00##;"));
+  EXPECT_EQ(typed[3], QStringLiteral("#,##0.00##;-#,##0.00##;"));
 }
 
 // The whole report of each dossier saved as PDF and read back with pdftotext: with the company and

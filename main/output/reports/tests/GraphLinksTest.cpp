@@ -23,6 +23,10 @@
 #include <QComboBox>
 #include <QImageReader>
 #include <QListWidget>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QPushButton>
 #include <QTest>
@@ -125,8 +129,9 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].Text, balance->Caption()) << "the last window first";
   EXPECT_EQ(entries[0].Chart, balance->Chart());
-  EXPECT_EQ(entries[1].Text, breakEven->Caption() + " optimiste");
-  EXPECT_EQ(entries[3].Text, breakEven->Caption() + " pessimiste");
+  // The break-even scenarios under their titles: the example's three-year plan names the years.
+  EXPECT_EQ(entries[1].Text.toStdString(), "Seuil de rentabilité – Prévision N+1");
+  EXPECT_EQ(entries[3].Text.toStdString(), "Seuil de rentabilité – Prévision N+3");
   const bool checked[] = {true, false, false, true};
   for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].Checked, checked[i]) << i;
   entries[3].Show();
@@ -144,6 +149,35 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
             EXPECT_TRUE(dialog->btImprimer->isEnabled());
             EXPECT_GE(dialog->y(), balance->btPrint()->mapToGlobal(QPoint(0, 0)).y()) << "below the button";
           });
+}
+
+// Each entry of the print list names what its page prints: printed alone, its page holds its text.
+TEST_F(GraphLinks, EachPrintEntrySaysWhatItsPagePrints) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+  shared::Modules().ForecastModule = true;
+  shared::Modules().TreasuryModule = true;
+  ASSERT_TRUE(graphs::forms::CreateDockedGraph(1));
+  ASSERT_TRUE(graphs::forms::CreateDockedGraph(11));
+  const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].Text.toStdString(), "Créances clients et dettes fournisseurs");
+  QTemporaryDir dir;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].Text.toStdString());
+    const QString file = dir.filePath(QStringLiteral("entry%1.pdf").arg(i));
+    {
+      TGraphPrintJob job;
+      job.Entries.push_back(entries[i]);
+      QPdfWriter pdf(file);
+      pdf.setPageOrientation(QPageLayout::Landscape);
+      ASSERT_EQ(PrintGraphPages(pdf, job), 1);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString page = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(page.contains(entries[i].Text.simplified())) << page.toStdString();
+  }
 }
 
 TEST_F(GraphLinks, ExpertChartPicturesAreWrittenTurned) {

@@ -152,9 +152,9 @@ TEST(GraphPrint, PagesOfAPdfPrinter) {
   EXPECT_EQ(PrintGraphPages(none, job), 0);
 }
 
-// A chart with nothing to draw is left out of the print; parts left empty print nothing (no company,
-// date or page number added).
-TEST(GraphPrint, EmptyChartsLeftOutAndEmptyPartsPrintNothing) {
+// Every checked chart prints on its page, one with nothing to draw among them; parts left empty
+// print nothing (no company, date or page number added).
+TEST(GraphPrint, EveryCheckedChartPrintsAndEmptyPartsPrintNothing) {
   EnsureApplication();
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
   text::SetFormatSettings(text::FrenchFormatSettings());
@@ -166,31 +166,25 @@ TEST(GraphPrint, EmptyChartsLeftOutAndEmptyPartsPrintNothing) {
   }
   for (int r = 1; r <= 3; ++r)
     for (int col = 1; col <= 2; ++col) charts[1]->DataGrid().SetData(r, col, 0);
-  EXPECT_TRUE(ChartHasValues(*charts[0]));
-  EXPECT_FALSE(ChartHasValues(*charts[1]));
   QTemporaryDir dir;
   const QString file = dir.filePath("pages.pdf");
   {
     QPdfWriter pdf(file);
     pdf.setPageOrientation(QPageLayout::Landscape);
-    EXPECT_EQ(PrintGraphPages(pdf, job), 2);
+    EXPECT_EQ(PrintGraphPages(pdf, job), 3);
   }
-  const struct {
-    int page;
-    const char* title;
-  } pages[] = {{1, "Bilan"}, {2, "Trésorerie"}};
-  for (const auto& c : pages) {
-    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(c.page), QStringLiteral("-l"),
-                                                              QString::number(c.page), file, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Frais financiers"))) << text.toStdString();
+  const char* titles[] = {"Bilan", "Frais financiers", "Trésorerie"};
+  for (int page = 1; page <= 3; ++page) {
+    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                              QString::number(page), file, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QString::fromUtf8(titles[page - 1]))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Page"))) << text.toStdString();
   }
-  // Every chart empty: nothing printed.
+  // The empty chart alone: its page printed.
   TGraphPrintJob empty;
   empty.Entries.push_back({QStringLiteral("Frais financiers"), charts[1].get(), {}});
-  QPdfWriter none(dir.filePath("none.pdf"));
-  EXPECT_EQ(PrintGraphPages(none, empty), 0);
+  QPdfWriter one(dir.filePath("one.pdf"));
+  EXPECT_EQ(PrintGraphPages(one, empty), 1);
 }
 
 } // namespace
