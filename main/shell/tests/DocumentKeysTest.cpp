@@ -349,7 +349,7 @@ TEST_F(DocumentKeys, ARefusedEntryIsReplacedByWhatIsTypedNext) {
 }
 
 // Every input of the forecast's first year refuses what is not a number, with the message naming
-// the character, and keeps its value; a count below 0 and a percentage below -100 % are refused too.
+// the input and the character, and keeps its value; a count below 0 and a percentage below -100 % are refused too.
 TEST_F(DocumentKeys, ForecastInputsRefuseWhatIsNotANumber) {
   int checked = 0, counts = 0, percents = 0;
   for (int kind : {shared::ckComponents, shared::ckGeneralFactors}) {
@@ -397,9 +397,10 @@ TEST_F(DocumentKeys, ForecastInputsRefuseWhatIsNotANumber) {
         }
         EXPECT_TRUE(view.Editing()) << typed << ": the editor stays open";
         ASSERT_EQ(Shown().size(), shown + 1) << typed;
-        // Text: the character named in two lines; a figure out of its limits: the input named.
+        // Text: the input and the character named in two lines; a figure out of its limits: the input named.
         if (QByteArray(typed) == "abc")
-          EXPECT_EQ(Shown().last(), QString::fromUtf8("La valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"a\""));
+          EXPECT_EQ(Shown().last(), InputName(cell.Label, cell.Heading) +
+                                        QString::fromUtf8(" : la valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"a\""));
         else
           EXPECT_TRUE(Shown().last().contains(InputName(cell.Label, cell.Heading))) << Shown().last().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
