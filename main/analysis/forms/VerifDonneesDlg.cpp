@@ -99,8 +99,12 @@ void TVerifDonneesDlg::FollowModalWindows() {
 
 void TVerifDonneesDlg::ShowBesideQuestions() {
   const QWidget* modal = QApplication::activeModalWidget();
-  if (modal && modal != this) FHeldBack = true;
-  else show();
+  if (modal && modal != this) {
+    FHeldBack = true;
+    hide();
+  } else {
+    show();
+  }
 }
 
 void TVerifDonneesDlg::Refresh() {

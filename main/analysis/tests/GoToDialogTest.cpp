@@ -208,6 +208,19 @@ TEST_F(GoToDialog, DataCheckNeverCoversAModalQuestion) {
   another.accept();
   QApplication::processEvents();
   EXPECT_TRUE(check.isVisible());
+  // Refreshed on top of a question asked before the list showed.
+  {
+    QDialog earlier;
+    earlier.setModal(true);
+    earlier.show();
+    TVerifDonneesDlg late(nullptr);
+    late.show();
+    late.Refresh();
+    EXPECT_FALSE(late.isVisible());
+    earlier.accept();
+    QApplication::processEvents();
+    EXPECT_TRUE(late.isVisible());
+  }
   // Closed by its button, it stays closed after the next question.
   check.findChild<QPushButton*>(QStringLiteral("btFermer"))->click();
   another.show();
