@@ -1,6 +1,8 @@
 #include "main/analysis/CurrencyEditor.h"
 
+#include "main/shell/document/CellEntry.h"
 #include "platform/text/FormatSettings.h"
+#include "shared/LanguageLibrary.h"
 
 #include <QStringList>
 
@@ -12,6 +14,11 @@ const QStringList& TCurrencyEditor::Multipliers() {
   static const QStringList list{QStringLiteral("1"),      QStringLiteral("10"),      QStringLiteral("100"),     QStringLiteral("1000"),
                                 QStringLiteral("10000"),  QStringLiteral("100000"), QStringLiteral("1000000"), QStringLiteral("10000000")};
   return list;
+}
+
+QString TCurrencyEditor::ColumnTitle(int col) {
+  static const char* const titles[] = {"Image", "Montant", "Libellé", "Symbole", "Multiplicateur"};
+  return col >= colImage && col <= colMultiplicateur ? shared::LanguageText(8563 + col, titles[col - 1]) : QString();
 }
 
 QString TCurrencyEditor::CellText(int row, int col) const {
@@ -30,7 +37,9 @@ QString TCurrencyEditor::CellText(int row, int col) const {
 QString TCurrencyEditor::SetCell(int row, int col, const QString& text) {
   app::TCurrency* c = FList.At(row - 1);
   if (!c || !RowEditable(row)) return QString();
-  const QString bad = QStringLiteral("La valeur saisie n'est pas correcte");
+  // Named as the inputs of the document windows name theirs: the column and the currency.
+  const QString bad = shared::LanguageText(9834, "%1 : la valeur saisie n'est pas correcte. L'ancienne valeur est gardée.")
+                          .arg(app::InputName(ColumnTitle(col), c->Libelle));
   switch (col) {
   case colMontant: {
     double value = 0;

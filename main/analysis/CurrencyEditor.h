@@ -10,6 +10,8 @@ public:
   // Grid columns: 1 picture, 2 "Montant", 3 "Libellé", 4 "Symbole", 5 "Multiplicateur".
   enum { colImage = 1, colMontant, colLibelle, colSymbole, colMultiplicateur };
   static const QStringList& Multipliers();
+  // The column's title in the grid.
+  static QString ColumnTitle(int col);
 
   explicit TCurrencyEditor(const app::TCurrencyList& list) : FList(list) {}
   const app::TCurrencyList& List() const { return FList; }

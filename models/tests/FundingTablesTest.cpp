@@ -261,3 +261,20 @@ TEST(FundingTablesForecast, ExistingLoansWithoutRepaymentArePointedOut) {
   EXPECT_NEAR(d.AnnualNumber("717000", 4), 0, 0.005);
   EXPECT_NEAR(d.AnnualNumber("814000", 4), 0, 0.005);
 }
+
+// A headcount typed with no pay: the row under the pay input shows it, as the loans' row shows
+// what is owed with no repayment; typed pay, or no staff, and the row is empty.
+TEST(FundingTablesForecast, StaffWithoutPayIsPointedOut) {
+  TDossier d("histo.ztw", true, false);
+  const char* factors = "Fact g\u00e9n\u00e9raux";
+  struct TStep {
+    const char* Code;
+    double Value;
+    double Shown;
+  } steps[] = {{"720100", 3, 3}, {"720200", 30000, 0}, {"720200", 0, 3}, {"720100", 0, 0}};
+  for (const TStep& s : steps) {
+    d.SetForecast(factors, s.Code, 1, s.Value);
+    d.Settle();
+    EXPECT_NEAR(d.ForecastValue(factors, "720250", 1).AsNumber(), s.Shown, 0.005) << s.Code << " " << s.Value;
+  }
+}

@@ -40,8 +40,9 @@ TDevisesXlForm::TDevisesXlForm(QWidget* parent) : TZelvaneForm(parent), FEditor(
   setWindowTitle(shared::LanguageText(8563, "Modifier les devises"));
   Grid = new QTableWidget(0, 5, this);
   Grid->setObjectName(QStringLiteral("Grid"));
-  Grid->setHorizontalHeaderLabels({shared::LanguageText(8564, "Image"), shared::LanguageText(8565, "Montant"), shared::LanguageText(8566, "Libellé"), shared::LanguageText(8567, "Symbole"),
-                                   shared::LanguageText(8568, "Multiplicateur")});
+  QStringList titles;
+  for (int c = TCurrencyEditor::colImage; c <= TCurrencyEditor::colMultiplicateur; ++c) titles << TCurrencyEditor::ColumnTitle(c);
+  Grid->setHorizontalHeaderLabels(titles);
   const int widths[] = {37, 91, 195, 50, 76};
   for (int c = 0; c < 5; ++c) Grid->setColumnWidth(c, widths[c]);
   Grid->setItemDelegateForColumn(4, new TMultiplierDelegate(Grid));

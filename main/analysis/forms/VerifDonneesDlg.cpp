@@ -7,6 +7,7 @@
 #include "platform/sheet/view/BookView.h"
 #include "shared/Books.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -64,13 +65,47 @@ TVerifDonneesDlg::TVerifDonneesDlg(QWidget* owner) : TZelvaneForm(owner) {
   layout->addLayout(buttons);
   btAide()->hide();
   resize(640, 320);
-  connect(close, &QPushButton::clicked, this, &QWidget::hide);
+  connect(close, &QPushButton::clicked, this, [this] {
+    FHeldBack = false;
+    hide();
+  });
   connect(FList, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) { ReportViewDblClick(FList->indexOfTopLevelItem(item)); });
   FormCreate();
+  // A stay-on-top window would cover the modal questions asked while it shows.
+  qApp->installEventFilter(this);
 }
 
 TVerifDonneesDlg::~TVerifDonneesDlg() = default;
+
+bool TVerifDonneesDlg::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != this && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget->isModal()) QMetaObject::invokeMethod(this, [this] { FollowModalWindows(); }, Qt::QueuedConnection);
+  }
+  return TZelvaneForm::eventFilter(watched, event);
+}
+
+void TVerifDonneesDlg::FollowModalWindows() {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != this && isVisible()) {
+    FHeldBack = true;
+    hide();
+  } else if (!modal && FHeldBack) {
+    FHeldBack = false;
+    show();
+  }
+}
+
+void TVerifDonneesDlg::ShowBesideQuestions() {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != this) {
+    FHeldBack = true;
+    hide();
+  } else {
+    show();
+  }
+}
 
 void TVerifDonneesDlg::Refresh() {
   if (app::ShellFlags().DeveloperMode) return;
@@ -83,7 +118,7 @@ void TVerifDonneesDlg::Refresh() {
   FProblems = ScanDataProblems(*history->Book(), sheet, shared::ckHistory);
   const QString page = HistoryPageCaption();
   for (const TDataProblem& p : FProblems) new QTreeWidgetItem(FList, {page, p.Label, p.Problem});
-  if (!FProblems.empty()) show();
+  if (!FProblems.empty()) ShowBesideQuestions();
 }
 
 void TVerifDonneesDlg::ReportViewDblClick(int index) {

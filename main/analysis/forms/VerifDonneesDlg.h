@@ -20,9 +20,17 @@ public:
   void ReportViewDblClick(int index);
   QTreeWidget* ReportView() const { return FList; }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  // Shows the window unless a modal window is open; then it waits until the last one closes.
+  void ShowBesideQuestions();
+  void FollowModalWindows();
+
   QTreeWidget* FList;
   std::vector<TDataProblem> FProblems;
+  bool FHeldBack = false; // to show once no modal window is open
 };
 
 } // namespace zelvane::analysis::forms

@@ -200,7 +200,10 @@ TEST_F(Currencies, ListFileRulesAndEditor) {
   EXPECT_EQ(row, 21);
   EXPECT_EQ(editor.CellText(row, TCurrencyEditor::colImage), QStringLiteral("20"));
   for (const char* bad : {"abc", "0", "-2"})
-    EXPECT_EQ(editor.SetCell(row, TCurrencyEditor::colMontant, QString::fromLatin1(bad)), QStringLiteral("La valeur saisie n'est pas correcte"));
+    EXPECT_EQ(editor.SetCell(row, TCurrencyEditor::colMontant, QString::fromLatin1(bad)),
+              QString::fromUtf8("« Montant » (Nom de la devise) : la valeur saisie n'est pas correcte. L'ancienne valeur est gardée."));
+  EXPECT_EQ(editor.SetCell(row, TCurrencyEditor::colMultiplicateur, QStringLiteral("7")),
+            QString::fromUtf8("« Multiplicateur » (Nom de la devise) : la valeur saisie n'est pas correcte. L'ancienne valeur est gardée."));
   EXPECT_TRUE(editor.SetCell(row, TCurrencyEditor::colMontant, QStringLiteral("4,5")).isEmpty());
   EXPECT_TRUE(editor.SetCell(row, TCurrencyEditor::colSymbole, QStringLiteral("QQQ")).isEmpty());
   EXPECT_EQ(app::Currencies().Count(), 20); // nothing before Ok

@@ -40,7 +40,9 @@
 #include "shared/Books.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
+#include <QTimer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -161,13 +163,18 @@ TEST_F(GoToDialog, RowsShowTheAccentsOverCapitalsWhole) {
   delete FDialog.data();
 }
 
-TEST_F(GoToDialog, DataCheckListsTheHistoryProblemsAndGoesToTheCell) {
+// An input cell of the history, row "Achats", holding `entry`.
+void TypeIntoTheHistory(const QString& entry) {
   sheet::TBook& history = *shared::Books()[shared::biHistory];
   sheet::TCellFormat open = history.CellFormat(1, 30, 4);
   open.Locked = false;
   history.SetCellFormat(1, sheet::TArea{30, 4, 30, 4}, open);
   history.SetText(1, 30, 1, QStringLiteral("Achats"));
-  history.SetEntry(1, 30, 4, QStringLiteral("abc"));
+  history.SetEntry(1, 30, 4, entry);
+}
+
+TEST_F(GoToDialog, DataCheckListsTheHistoryProblemsAndGoesToTheCell) {
+  TypeIntoTheHistory(QStringLiteral("abc"));
   TVerifDonneesDlg check(nullptr);
   app::ShellFlags().DeveloperMode = true;
   check.Refresh();
@@ -180,6 +187,56 @@ TEST_F(GoToDialog, DataCheckListsTheHistoryProblemsAndGoesToTheCell) {
   check.ReportViewDblClick(0);
   EXPECT_EQ(app::ChildForms()[shared::ckHistory]->F1Book()->Row(), 30);
   EXPECT_EQ(app::ChildForms()[shared::ckHistory]->F1Book()->Col(), 4);
+}
+
+// The check list stays on top of the windows, never of a modal question: a refresh during the
+// question waits for its end, and a question asked while the list shows hides it until answered.
+TEST_F(GoToDialog, DataCheckNeverCoversAModalQuestion) {
+  TypeIntoTheHistory(QStringLiteral("#VALUE!"));
+  TVerifDonneesDlg check(nullptr);
+  // A recalculation while the question waits for its answer, as the save's does.
+  QDialog question;
+  bool shownDuringTheQuestion = true;
+  QTimer::singleShot(0, &question, [&] {
+    check.Refresh();
+    QApplication::processEvents();
+    shownDuringTheQuestion = check.isVisible();
+    question.accept();
+  });
+  question.exec();
+  EXPECT_FALSE(shownDuringTheQuestion);
+  QApplication::processEvents();
+  ASSERT_EQ(check.ReportView()->topLevelItemCount(), 1);
+  EXPECT_TRUE(check.isVisible()) << "shown once the question is answered";
+  // A question asked while the list shows.
+  QDialog another;
+  another.setModal(true);
+  another.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(check.isVisible());
+  another.accept();
+  QApplication::processEvents();
+  EXPECT_TRUE(check.isVisible());
+  // Refreshed on top of a question asked before the list showed.
+  {
+    QDialog earlier;
+    earlier.setModal(true);
+    earlier.show();
+    TVerifDonneesDlg late(nullptr);
+    late.show();
+    late.Refresh();
+    EXPECT_FALSE(late.isVisible());
+    earlier.accept();
+    QApplication::processEvents();
+    EXPECT_TRUE(late.isVisible());
+  }
+  // Closed by its button, it stays closed after the next question.
+  check.findChild<QPushButton*>(QStringLiteral("btFermer"))->click();
+  another.show();
+  QApplication::processEvents();
+  another.accept();
+  QApplication::processEvents();
+  EXPECT_FALSE(check.isVisible());
 }
 
 // The history window as the current document, with codes: rows coded in column 30, columns in row 200.

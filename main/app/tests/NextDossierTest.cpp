@@ -157,6 +157,7 @@ protected:
       dialog.btTous->click();
       if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
       dialog.AskPdfFile = [&](const QString&) { return pdf; };
+      dialog.OpenPdf = [](const QString&) { return 0; }; // no program of the desktop answers into a later test
       dialog.btPdf->click();
       Settle();
     }

@@ -16,6 +16,8 @@
 #include "shared/LanguageLibrary.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageSetting.h"
+#include "shared/ZelvaneIni.h"
 
 #include <QAction>
 #include <QApplication>
@@ -247,7 +249,8 @@ TEST_F(ProgramLifecycle, AReadOnlyDossierSaysSoInTheTitleAndAtItsSave) {
 }
 
 // The preferences' OK marks the dossier modified only when the line width changed; a dossier open
-// read-only (held by another program) is asked about only when something changed.
+// read-only (held by another program) is asked about only when something changed. The French
+// example opened under the German interface (kept German) is no exception.
 TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
   if (!QFileInfo::exists(QDir(kExampleFolder).filePath(kExample))) GTEST_SKIP() << "no example dossier built";
   struct TCase {
@@ -256,11 +259,14 @@ TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
     int widthStep; // added to the width shown
     bool modified;
     bool asked;
+    bool german = false;
   } cases[] = {
       {"OK untouched", false, 0, false, false},
       {"width changed", false, 1, true, true},
       {"read-only, OK untouched", true, 0, false, false},
       {"read-only, width changed", true, 1, true, true},
+      {"German interface, OK untouched", false, 0, false, false, true},
+      {"German interface, width changed", false, 1, true, true, true},
   };
   int n = 0;
   for (const TCase& c : cases) {
@@ -268,6 +274,9 @@ TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
     const QString own = FDir.filePath(QStringLiteral("Préférences%1.zt7").arg(++n));
     QProcess other;
     ASSERT_NO_FATAL_FAILURE(CopyTheExample(own, c.heldByAnother ? &other : nullptr));
+    ASSERT_TRUE(shared::LoadLanguageLibrary(c.german ? 3 : 1));
+    shared::WriteLanguageSetting(c.german ? 3 : 1);
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), !c.german);
     FreshDossierContext();
     app::TZelvaneHistPrev main(QStringList{own});
     auto forms = InstallDossierFiles();
@@ -302,12 +311,14 @@ TEST_F(ProgramLifecycle, ThePreferencesMarkTheDossierOnlyWhenItChanged) {
     const bool asked = std::any_of(FSink.Requests.begin(), FSink.Requests.end(), [&](const auto& r) { return r.text == question; });
     EXPECT_EQ(asked, c.asked);
     EXPECT_FALSE(main.isVisible());
+    if (c.german) EXPECT_EQ(shared::LanguageIndex(), 3) << "the interface stayed German";
     for (auto& child : app::ChildForms()) delete child.data();
     if (c.heldByAnother) {
       other.kill();
       other.waitForFinished();
     }
   }
+  shared::LoadLanguageLibrary(1);
 }
 
 // A dossier just created (and saved at its creation) is left without a question when nothing
@@ -470,3 +481,26 @@ TEST_F(ProgramLifecycle, AnArchiveWithoutItsTemporaryFolderSaysSoInTheLanguage) 
 
 
 } // namespace
+
+// The start window cancelled, no dossier open: the annual tables, whose book is open without the
+// history's nor the forecast's, show no error value in a cell they show.
+TEST_F(ProgramLifecycle, NoDossierOpenLeavesNoErrorValueInTheAnnualTables) {
+  FreshDossierContext();
+  app::TZelvaneHistPrev main;
+  auto forms = InstallDossierFiles();
+  main.show();
+  ASSERT_TRUE(test::WaitForStartUp());
+  for (int i = 0; i < 50; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(DossierState().CurrentDossierFile.isEmpty());
+  ASSERT_FALSE(shared::GetBookByIndex(shared::biHistory));
+  const shared::TBookRef annual = shared::GetBookByIndex(shared::biAnnual);
+  ASSERT_TRUE(annual);
+  annual->SetSheet(1);
+  QStringList errors;
+  for (int r = 1; r <= annual->SheetObject(1).LastRow(); ++r)
+    for (int c = 1; c <= annual->MaxCol(); ++c)
+      if (!annual->RowHidden(r) && !annual->ColHidden(c) && std::abs(annual->Type(1, r, c)) == sheet::ctError)
+        errors << QStringLiteral("row %1 column %2: %3 (%4)").arg(r).arg(c).arg(annual->Text(1, r, c), annual->Text(1, r, 1));
+  EXPECT_EQ(errors.join(u'\n').toStdString(), "");
+  for (auto& child : app::ChildForms()) delete child.data();
+}

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,10 +80,10 @@ bool IsVatRate(const QString& label) {
   return vat.match(label).hasMatch();
 }
 
-// The bounds a label states for its input at the end of a bracket, as in "(1 à 12)", "(mois, 0 à 3)",
-// "(1 to 12)" or "(1 bis 12)".
+// The bounds a label states for its input at the end of a bracket or before a semicolon in it, as in
+// "(1 à 12)", "(mois, 0 à 3)", "(1 to 12)", "(1 bis 12)" or "(1 à 3 ; puis tous les trois mois)".
 bool StatedBounds(const QString& label, double& low, double& high) {
-  static const QRegularExpression bounds(QStringLiteral("(?:\\(|, )(-?\\d+) (?:à|to|bis) (-?\\d+)\\)"));
+  static const QRegularExpression bounds(QStringLiteral("(?:\\(|, )(-?\\d+) (?:à|to|bis) (-?\\d+) ?[);]"));
   const QRegularExpressionMatch m = bounds.match(label);
   if (!m.hasMatch()) return false;
   low = m.captured(1).toDouble();
@@ -90,7 +91,49 @@ bool StatedBounds(const QString& label, double& low, double& high) {
   return low < high;
 }
 
+// The values a label lists for its input in a bracket, each number with at most a word after it, as
+// in "(12, 4 ou 1)", "(12, 4 oder 1)" or "(12 mensuelles, 4 trimestrielles, 1 annuelle)"; `listed`
+// is the bracket's text.
+bool StatedChoices(const QString& label, std::vector<double>& choices, QString& listed) {
+  static const QRegularExpression bracket(QStringLiteral("\\(([^()]*)\\)"));
+  static const QRegularExpression separator(QStringLiteral(",\\s*|\\s+(?:ou|or|oder)\\s+"));
+  static const QRegularExpression choice(QStringLiteral("^(-?\\d+)(?:\\s+\\w+)?$"), QRegularExpression::UseUnicodePropertiesOption);
+  for (auto it = bracket.globalMatch(label); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QStringList parts = m.captured(1).trimmed().split(separator);
+    std::vector<double> values;
+    for (const QString& part : parts)
+      if (const QRegularExpressionMatch c = choice.match(part.trimmed()); c.hasMatch()) values.push_back(c.captured(1).toDouble());
+    if (parts.size() >= 2 && values.size() == std::size_t(parts.size())) {
+      choices = values;
+      listed = m.captured(1).trimmed();
+      return true;
+    }
+  }
+  return false;
+}
+
 QString FormatCount(double value) { return QString::number(value, 'g', 15).replace(u'.', u','); }
+
+// What the label of the input states it takes: one of the values it lists, or a whole number
+// within its bounds. Accepted when the label states nothing.
+TEntryResult CheckStatedValues(const QString& label, double value, const QString& name) {
+  std::vector<double> choices;
+  QString listed;
+  if (StatedChoices(label, choices, listed) && std::find(choices.begin(), choices.end(), value) == choices.end())
+    return {false, shared::LanguageText(9836, "%1 : %2 n'est pas une des valeurs de la saisie (%3). L'ancienne valeur est gardée.")
+                       .arg(name, FormatCount(value), listed), {}};
+  double low = 0, high = 0;
+  if (!StatedBounds(label, low, high)) return {};
+  if (value < low || value > high)
+    return {false, shared::LanguageText(9840, "%1 : %2 est hors des bornes de la saisie (de %3 à %4). L'ancienne valeur est gardée.")
+                       .arg(name, FormatCount(value), FormatCount(low), FormatCount(high)), {}};
+  // Months and levels are counted whole.
+  if (value != std::floor(value))
+    return {false, shared::LanguageText(9835, "%1 : %2 n'est pas un nombre entier (de %3 à %4). L'ancienne valeur est gardée.")
+                       .arg(name, FormatCount(value), FormatCount(low), FormatCount(high)), {}};
+  return {};
+}
 
 } // namespace
 
@@ -208,10 +251,8 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
           TEntryResult checked = CheckInputValue(kind, value, name);
           if (!checked.Accepted) return checked;
           if (checked.Question.isEmpty() && kind == TValueKind::Percent && IsVatRate(cell.Label)) checked = CheckVatRate(value, name);
-          double low = 0, high = 0;
-          if (StatedBounds(cell.Label, low, high) && (value < low || value > high))
-            return {false, shared::LanguageText(9840, "%1 : %2 est hors des bornes de la saisie (de %3 à %4). L'ancienne valeur est gardée.")
-                               .arg(name, FormatCount(value), FormatCount(low), FormatCount(high)), {}};
+          if (kind != TValueKind::Percent)
+            if (TEntryResult stated = CheckStatedValues(cell.Label, value, name); !stated.Accepted) return stated;
           text = number;
           return checked;
         }
@@ -221,6 +262,10 @@ TEntryResult CheckCellEntry(const TEntryCell& cell, QString& text, QChar decimal
     }
     if (t.startsWith(u'=') || TextAllowed(cell)) return {};
     const QChar offending = position <= t.size() ? t[position - 1] : QChar();
+    // Named as the other checks name their input, when the input has a name.
+    if (!name.isEmpty())
+      return {false, shared::LanguageText(9837, "%1 : la valeur saisie n'est pas correcte\rModifiez le caractère n° %2 : \"%3\"")
+                         .arg(name, QString::number(position), QString(offending))};
     return {false, shared::LanguageText(8359, "La valeur saisie n'est pas correcte\rModifiez le caractère n° %1 : \"%2\"").arg(QString::number(position), QString(offending))};
   } catch (...) {
     return {};

@@ -57,13 +57,22 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
   TEntryCell headcount = Amount(shared::ckGeneralFactors);
   headcount.Label = "Effectif moyen";
   headcount.NumberFormat = "0.00;-0.00;0.00";
-  TEntryCell month = headcount;
-  month.Label = "Mois d'acquisition des investissements (1 à 12)";
-  month.Heading = "Année N+1";
-  TEntryCell rating = headcount;
-  rating.Label = "Abhängigkeit von der Geschäftsführung (0 bis 3)";
-  TEntryCell vatDelay = headcount;
-  vatDelay.Label = "Décalage du paiement de la TVA (mois après le mois de l'opération, 0 à 3)";
+  // An input of the general factors under its label and heading.
+  const auto input = [&headcount](const char* label, const char* heading = "") {
+    TEntryCell cell = headcount;
+    cell.Label = QString::fromUtf8(label);
+    cell.Heading = QString::fromUtf8(heading);
+    return cell;
+  };
+  const TEntryCell month = input("Mois d'acquisition des investissements (1 à 12)", "Année N+1");
+  const TEntryCell rating = input("Abhängigkeit von der Geschäftsführung (0 bis 3)");
+  const TEntryCell vatDelay = input("Décalage du paiement de la TVA (mois après le mois de l'opération, 0 à 3)");
+  const TEntryCell instalments = input("Échéances des emprunts existants par an (12, 4 ou 1)", "Année N+1");
+  const TEntryCell newLoanInstalments = input("Échéances du nouvel emprunt par an (12 mensuelles, 4 trimestrielles, 1 annuelle)");
+  const TEntryCell germanInstalments = input("Raten der bestehenden Darlehen je Jahr (12, 4 oder 1)");
+  const TEntryCell firstTaxInstalment = input("Mois du premier acompte d'impôt sur les sociétés (1 à 3 ; puis tous les trois mois)");
+  const TEntryCell yesNo = input("Propager l'historique (1 oui, 0 non)");
+  const TEntryCell formCodes = input("Tableau des immobilisations (2054 ou 2033-C)");
   const TCase cases[] = {
       {"decimal point", Amount(), "12.5", true, "12,5", ""},
       {"locale separator", Amount(), "12,5", true, "12,5", ""},
@@ -80,7 +89,7 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"text below the date row", belowDateRow, "31 décembre", false, "31 décembre", "n° 4 : \"d\""},
       {"components heading rows", components, "Produit A", true, "Produit A", ""},
       {"components below", componentsBelow, "Produit A", false, "Produit A", "n° 1"},
-      {"components figure input", componentsFigure, "abc%", false, "abc%", "Modifiez le caractère n° 1 : \"a\""},
+      {"components figure input", componentsFigure, "abc%", false, "abc%", "« Croissance du volume (%) » (N+1) : la valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"a\""},
       {"headcount below zero", headcount, "-3", false, "-3", "ne peut pas être négative"},
       {"headcount", headcount, "47", true, "47", ""},
       {"month 13 of a year", month, "13", false, "13", "« Mois d'acquisition des investissements (1 à 12) » (Année N+1) : 13 est hors des bornes de la saisie (de 1 à 12)"},
@@ -89,11 +98,30 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
       {"rating above its scale", rating, "3.5", false, "3.5", "3,5 est hors des bornes"},
       {"rating within its scale", rating, "0", true, "0", ""},
       {"bounds after a comma", vatDelay, "4", false, "4", "4 est hors des bornes de la saisie (de 0 à 3)"},
+      {"half a month", month, "6,5", false, "6,5", "« Mois d'acquisition des investissements (1 à 12) » (Année N+1) : 6,5 n'est pas un nombre entier (de 1 à 12)"},
+      {"half a month with a point", month, "6.5", false, "6.5", "6,5 n'est pas un nombre entier"},
+      {"a month written with decimals", month, "6,0", true, "6,0", ""},
+      {"half a level", rating, "1.5", false, "1.5", "1,5 n'est pas un nombre entier (de 0 à 3)"},
+      {"bounds before a semicolon", firstTaxInstalment, "4", false, "4", "4 est hors des bornes de la saisie (de 1 à 3)"},
+      {"within bounds before a semicolon", firstTaxInstalment, "2", true, "2", ""},
+      {"five instalments a year", instalments, "5", false, "5", "« Échéances des emprunts existants par an (12, 4 ou 1) » (Année N+1) : 5 n'est pas une des valeurs de la saisie (12, 4 ou 1)"},
+      {"seven instalments a year", instalments, "7", false, "7", "7 n'est pas une des valeurs"},
+      {"quarterly instalments", instalments, "4", true, "4", ""},
+      {"monthly instalments", instalments, "12", true, "12", ""},
+      {"yearly instalments", instalments, "1", true, "1", ""},
+      {"instalments named by their periods", newLoanInstalments, "6", false, "6", "(12 mensuelles, 4 trimestrielles, 1 annuelle)"},
+      {"quarterly instalments named by their periods", newLoanInstalments, "4", true, "4", ""},
+      {"German instalments", germanInstalments, "2", false, "2", "(12, 4 oder 1)"},
+      {"yes or no", yesNo, "2", false, "2", "(1 oui, 0 non)"},
+      {"no", yesNo, "0", true, "0", ""},
+      {"form numbers are no choice", formCodes, "5", true, "5", ""},
+      {"letter in a named input", month, "6a", false, "6a", "« Mois d'acquisition des investissements (1 à 12) » (Année N+1) : la valeur saisie n'est pas correcte\rModifiez le caractère n° 2 : \"a\""},
+      {"letter in a named figure", headcount, "4o", false, "4o", "« Effectif moyen » : la valeur saisie n'est pas correcte"},
       {"growth of 10 000 %", growth, "10000%", false, "10000%", "10\u202F000 % est hors des limites"},
       {"growth below -100 %", growth, "-150%", false, "-150%", "-150 % est hors des limites"},
       {"growth of 1 000 %", growth, "1000%", true, "1000%", ""},
       {"growth without its sign", growth, "0.5", true, "0,5%", ""},
-      {"text as a growth", growth, "quarante%", false, "quarante%", "La valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"q\""},
+      {"text as a growth", growth, "quarante%", false, "quarante%", "(N+1) : la valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"q\""},
       {"blanks grouping thousands", Amount(), "150 000", true, "150000", ""},
       {"no-break blanks grouping thousands", Amount(), "1\u00a0400\u202f000,5", true, "1400000,5", ""},
       {"grouped with a trailing blank", Amount(), " -150 000 ", true, "-150000", ""},
@@ -109,15 +137,50 @@ TEST(CellEntry, EntriesAreCheckedAndRewritten) {
     EXPECT_EQ(text, QString::fromUtf8(c.stored));
     if (*c.message) EXPECT_TRUE(r.Message.contains(QString::fromUtf8(c.message))) << r.Message.toStdString();
     else EXPECT_TRUE(r.Message.isEmpty()) << r.Message.toStdString();
-    // A refused character is told in two lines, nothing before them.
-    if (r.Message.contains(QString::fromUtf8("Modifiez le caractère")))
-      EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8("La valeur saisie n'est pas correcte\rModifiez"))) << r.Message.toStdString();
+    // A refused character is told in two lines, the first naming the input when it has a name.
+    if (r.Message.contains(QString::fromUtf8("Modifiez le caractère"))) {
+      const QString name = InputName(c.cell.Label, c.cell.Heading);
+      const QString first = name.isEmpty() ? QString::fromUtf8("La valeur saisie n'est pas correcte\rModifiez")
+                                           : name + QString::fromUtf8(" : la valeur saisie n'est pas correcte\rModifiez");
+      EXPECT_TRUE(r.Message.startsWith(first)) << r.Message.toStdString();
+    }
   }
   QString anything = "n'importe quoi";
   EXPECT_TRUE(CheckCellEntry(Amount(), anything, u',', true).Accepted); // developer mode
   QString english = "12.5";
   CheckCellEntry(Amount(), english, u'.', false);
   EXPECT_EQ(english, "12.5");
+}
+
+// Under the German interface the label's values and the refused character are told in German,
+// the input named.
+class CellEntryGerman : public shelltest::TShellTest {};
+
+TEST_F(CellEntryGerman, MessagesNameTheInput) {
+  ASSERT_TRUE(shared::LoadLanguageLibrary(3));
+  TEntryCell cell = Amount(shared::ckGeneralFactors);
+  cell.NumberFormat = "0.00;-0.00;0.00";
+  cell.Heading = "Jahr N+1";
+  struct TCase {
+    const char* Label;
+    const char* Typed;
+    const char* Message;
+  } cases[] = {
+      {"Raten der bestehenden Darlehen je Jahr (12, 4 oder 1)", "5",
+       "„Raten der bestehenden Darlehen je Jahr (12, 4 oder 1)“ (Jahr N+1): 5 ist keiner der Werte der Eingabe (12, 4 oder 1)."},
+      {"Anschaffungsmonat der Investitionen (1 bis 12)", "6,5", "„Anschaffungsmonat der Investitionen (1 bis 12)“ (Jahr N+1): 6,5 ist keine ganze Zahl (1 bis 12)."},
+      {"Durchschnittliche Beschäftigtenzahl", "4x",
+       "„Durchschnittliche Beschäftigtenzahl“ (Jahr N+1): der eingegebene Wert ist nicht korrekt\rÄndern Sie das Zeichen Nr. 2: \"x\""},
+  };
+  for (const TCase& c : cases) {
+    cell.Label = QString::fromUtf8(c.Label);
+    QString text = QString::fromUtf8(c.Typed);
+    const TEntryResult r = CheckCellEntry(cell, text, u',', false);
+    EXPECT_FALSE(r.Accepted) << c.Label;
+    EXPECT_TRUE(r.Message.startsWith(QString::fromUtf8(c.Message))) << r.Message.toStdString();
+  }
+  shared::FreeLanguageLibrary();
+  shared::SetLanguageIndex(1);
 }
 
 // The limits of each kind of input, a percentage above 200 % asked about.

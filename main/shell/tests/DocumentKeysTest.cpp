@@ -8,7 +8,7 @@
 #include "main/shell/document/KindViews.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "main/shell/document/TitleBlock.h"
-#include "main/shell/tests/ShellTestSupport.h"
+#include "main/shell/tests/DocumentKeysFixture.h"
 #include "main/shell/workbook/ModelHiddenRows.h"
 #include "main/window/ZelvaneHistPrev.h"
 #include "platform/ini/Folders.h"
@@ -30,58 +30,9 @@
 using namespace zelvane;
 using namespace zelvane::app;
 
-namespace {
+using shelltest::DocumentKeys;
 
-// The main window after start-up, with the history, forecast and treasury models.
-class DocumentKeys : public shelltest::TShellTest {
-protected:
-  void SetUp() override {
-    TShellTest::SetUp();
-    for (const char* name : {"admin.ztw", "histo.ztw", "histo-s.ztw", "decis.ztw", "tres.ztw", "devises.xml"})
-      QFile::copy(shelltest::BuiltProgramFolder() + "/" + name, FProgram.filePath(name));
-    QFile::copy(shelltest::BuiltProgramFolder() + "/histo.ztw", FProgram.filePath("annuel.ztw"));
-    ini::SetProgramFolder(FProgram.path());
-    FMain = std::make_unique<TZelvaneHistPrev>();
-    FMain->resize(1000, 700);
-    FMain->show();
-    shelltest::WaitForStartUp();
-  }
-  void TearDown() override {
-    FMain.reset();
-    for (auto& child : ChildForms()) delete child.data();
-    ShellFlags() = TShellFlags{};
-    TShellTest::TearDown();
-  }
-  // The window of Kind, shown as the user sees it.
-  TMDIChildForm* Show(int kind) {
-    TMDIChildForm* window = FMain->CreateModelChild(kind);
-    if (!window) return nullptr;
-    window->ShowDocument(false);
-    QApplication::processEvents();
-    return window;
-  }
-  // The first protected cell of the view's first rows and columns past its headings; row 0 for none.
-  static std::pair<int, int> FirstLockedCell(const sheet::view::TBookView& view) {
-    const sheet::TBook& book = *view.Book();
-    for (int r = view.FixedRows() + 1; r <= std::min(view.MaxRow(), view.FixedRows() + 200); ++r)
-      for (int c = view.FixedCols() + 1; c <= std::min(view.MaxCol(), view.FixedCols() + 16); ++c)
-        if (book.CellFormat(view.Sheet(), r, c).Locked) return {r, c};
-    return {0, 0};
-  }
-  // The general factors, protected as the user meets them, and the headcount's row (0 without it).
-  std::pair<sheet::view::TBookView*, int> ShowFactors() {
-    TMDIChildForm* window = Show(shared::ckGeneralFactors);
-    if (!window || !window->F1Book()->Book()->EnableProtection()) return {nullptr, 0};
-    return {window->F1Book(), shared::FindCodeRow(window->F1Book()->Book(), QStringLiteral("720100"))};
-  }
-  // A shown cell that takes an entry.
-  static bool InputCell(const sheet::view::TBookView& view, int row, int col) {
-    const sheet::TBook& book = *view.Book();
-    return !book.ColHidden(col) && book.ColWidthTwips(col) > 0 && !book.CellFormat(view.Sheet(), row, col).Locked;
-  }
-  QTemporaryDir FProgram;
-  std::unique_ptr<TZelvaneHistPrev> FMain;
-};
+namespace {
 
 struct TKindCase {
   const char* Name;
@@ -346,72 +297,6 @@ TEST_F(DocumentKeys, ARefusedEntryIsReplacedByWhatIsTypedNext) {
     EXPECT_FALSE(view.Editing());
     EXPECT_EQ(book.Number(headcount, col), c.Value);
   }
-}
-
-// Every input of the forecast's first year refuses what is not a number, with the message naming
-// the character, and keeps its value; a count below 0 and a percentage below -100 % are refused too.
-TEST_F(DocumentKeys, ForecastInputsRefuseWhatIsNotANumber) {
-  int checked = 0, counts = 0, percents = 0;
-  for (int kind : {shared::ckComponents, shared::ckGeneralFactors}) {
-    SCOPED_TRACE(kind);
-    TMDIChildForm* window = Show(kind);
-    ASSERT_TRUE(window);
-    sheet::view::TBookView& view = *window->F1Book();
-    sheet::TBook& book = *view.Book();
-    ASSERT_TRUE(book.EnableProtection());
-    const int sheet = view.Sheet();
-    // The first column that takes an entry.
-    int col = 0;
-    for (int c = 1; !col && c <= std::min(view.MaxCol(), 12); ++c)
-      for (int r = view.FixedRows() + 1; !col && r <= view.MaxRow(); ++r)
-        if (!book.ColHidden(c) && book.ColWidthTwips(c) > 0 && !book.CellFormat(sheet, r, c).Locked &&
-            book.CellFormat(sheet, r, c).NumberFormat.contains(u'0'))
-          col = c;
-    ASSERT_GT(col, 0);
-    const int last = std::min(view.MaxRow(), book.SheetObject(sheet).LastRow());
-    for (int row = view.FixedRows() + 1; row <= last; ++row) {
-      const sheet::TCellFormat format = book.CellFormat(sheet, row, col);
-      if (format.Locked || book.RowHidden(row) || !format.NumberFormat.contains(u'0')) continue;
-      view.SetActiveCell(row, col);
-      const TEntryCell cell = EntryCellOf(book, kind, 0);
-      SCOPED_TRACE(cell.Label.toStdString());
-      ASSERT_FALSE(cell.Label.isEmpty()) << row;
-      ASSERT_FALSE(cell.Heading.isEmpty()) << row;
-      const TValueKind valueKind = ValueKindOf(cell.NumberFormat, cell.Label);
-      counts += valueKind == TValueKind::NonNegative;
-      percents += valueKind == TValueKind::Percent;
-      const QString before = book.Entry(sheet, row, col);
-      for (const char* typed : {"abc", "-3"}) {
-        // A percentage field reads "-3" as -3 %, within its limits.
-        const bool refused = QByteArray(typed) == "abc" || valueKind == TValueKind::NonNegative;
-        const qsizetype shown = Shown().size();
-        view.focusProxy()->setFocus();
-        QTest::keyClicks(view.focusProxy(), typed);
-        ASSERT_TRUE(view.Editing()) << typed;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        if (!refused) {
-          EXPECT_FALSE(view.Editing()) << typed;
-          book.SetEntry(sheet, row, col, before);
-          view.SetActiveCell(row, col);
-          continue;
-        }
-        EXPECT_TRUE(view.Editing()) << typed << ": the editor stays open";
-        ASSERT_EQ(Shown().size(), shown + 1) << typed;
-        // Text: the character named in two lines; a figure out of its limits: the input named.
-        if (QByteArray(typed) == "abc")
-          EXPECT_EQ(Shown().last(), QString::fromUtf8("La valeur saisie n'est pas correcte\rModifiez le caractère n° 1 : \"a\""));
-        else
-          EXPECT_TRUE(Shown().last().contains(InputName(cell.Label, cell.Heading))) << Shown().last().toStdString();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(view.Editing());
-        EXPECT_EQ(book.Entry(sheet, row, col), before) << typed;
-        ++checked;
-      }
-    }
-  }
-  EXPECT_GT(checked, 40);
-  EXPECT_GT(counts, 5);
-  EXPECT_GT(percents, 5);
 }
 
 // The history's year columns: their rank over the dates; Enter after a typed date goes down; a date

@@ -76,6 +76,19 @@ void Type(QWidget* w, const QString& text) {
   }
 }
 
+// The print dialog of these tests: the desktop's PDF program replaced by one that keeps what it is
+// given and opens it (the system's 0), so that no program of the desktop answers into a later test.
+class TDialog : public TImprimerDlg {
+public:
+  TDialog() {
+    OpenPdf = [this](const QString& path) {
+      Opened << path;
+      return 0;
+    };
+  }
+  QStringList Opened;
+};
+
 QCheckBox* Element(TImprimerDlg& dialog, int code) {
   for (size_t i = 0; i < dialog.Elements().Items().size(); ++i)
     if (!dialog.Elements().Items()[i].Button && TagCode(dialog.Elements().Items()[i].Tag) == code) return dialog.ElementBoxes[i];
@@ -86,7 +99,7 @@ QCheckBox* Element(TImprimerDlg& dialog, int code) {
 
 TEST_F(PrintForms, TicksEnableButtonsAndAreRememberedOnClose) {
   {
-    TImprimerDlg dialog;
+    TDialog dialog;
     dialog.show();
     EXPECT_FALSE(dialog.btImprimer->isEnabled());
     QCheckBox* balance = Element(dialog, ecBalance);
@@ -96,7 +109,7 @@ TEST_F(PrintForms, TicksEnableButtonsAndAreRememberedOnClose) {
     EXPECT_EQ(dialog.WhatIsThisTag(MakeTag(ecBalance)), 1);
     dialog.btFermer->click();
   }
-  TImprimerDlg again;
+  TDialog again;
   EXPECT_EQ(again.WhatIsThisTag(MakeTag(ecBalance)), 1);
   EXPECT_EQ(again.WhatIsThisTag(MakeTag(ecIncome)), 2);
 }
@@ -111,7 +124,7 @@ TEST_F(PrintForms, TitleWithoutAPrinterHasSingleSpaces) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Language);
     ASSERT_TRUE(shared::LoadLanguageLibrary(c.Language));
-    TImprimerDlg dialog;
+    TDialog dialog;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), c.Title);
   }
@@ -119,7 +132,7 @@ TEST_F(PrintForms, TitleWithoutAPrinterHasSingleSpaces) {
 }
 
 TEST_F(PrintForms, MarginsCoupleAndPartToolsKeepOnePageField) {
-  TImprimerDlg dialog;
+  TDialog dialog;
   dialog.show();
   dialog.PageControl->setCurrentIndex(1);
   dialog.Margins[mgHeader]->setValue(30);
@@ -158,7 +171,7 @@ TEST_F(PrintForms, MarginsCoupleAndPartToolsKeepOnePageField) {
 // landscape; the title page carries the lines typed under "Page de titre", the chapter cover not.
 TEST_F(PrintForms, SixColumnPagesAndTitleLinesOfTheDialogPrint) {
   QTemporaryDir out;
-  TImprimerDlg dialog;
+  TDialog dialog;
   dialog.show();
   dialog.CheckThem({ecBalance}, true);
   dialog.rbPaysage->click();
@@ -180,6 +193,7 @@ TEST_F(PrintForms, SixColumnPagesAndTitleLinesOfTheDialogPrint) {
   dialog.AskPdfFile = [&](const QString&) { return out.filePath(QStringLiteral("bilans.pdf")); };
   dialog.OpenPdf = [](const QString&) { return 0; }; // no desktop program, no answer in a later test
   dialog.btPdf->click();
+  EXPECT_EQ(dialog.Opened, QStringList{out.filePath(QStringLiteral("bilans.pdf"))});
   const std::vector<test::TPdfPage> pages = test::ReadPdf(out.filePath(QStringLiteral("bilans.pdf")));
   ASSERT_GE(pages.size(), 3u);
   // The title page and the chapter cover upright, the balance sheets turned.
@@ -192,7 +206,7 @@ TEST_F(PrintForms, SixColumnPagesAndTitleLinesOfTheDialogPrint) {
 
 TEST_F(PrintForms, PdfButtonWritesTheFile) {
   QTemporaryDir out;
-  TImprimerDlg dialog;
+  TDialog dialog;
   dialog.show();
   dialog.CheckThem({ecBalance}, true);
   EXPECT_EQ(dialog.btPdf->text(), QStringLiteral("Imprimer un PDF"));
@@ -217,7 +231,7 @@ TEST_F(PrintForms, PdfButtonWritesTheFile) {
   EXPECT_EQ(Messages.Requests[0].buttons, ui::mbOK);
   EXPECT_EQ(Messages.Requests[0].text, PdfNotOpenedText(31));
   // Cancelling the file choice keeps the dialog open and writes nothing.
-  TImprimerDlg second;
+  TDialog second;
   second.show();
   second.AskPdfFile = [](const QString&) { return QString(); };
   second.btPdf->click();
@@ -268,7 +282,7 @@ TEST_F(PrintForms, PrinterRunIsOneJob) {
 TEST_F(PrintForms, FailedPrinterIsToldAndKeepsTheDialog) {
   QTemporaryDir out;
   const QString target = out.filePath("absent/imprimante.pdf");
-  TImprimerDlg dialog;
+  TDialog dialog;
   dialog.show();
   dialog.CheckThem({ecBalance}, true);
   dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
@@ -292,7 +306,7 @@ TEST_F(PrintForms, FailedPrinterIsToldAndKeepsTheDialog) {
 TEST_F(PrintForms, FitALaptopScreenWithPicturedTools) {
   app::ShellFlags().DeveloperMode = true;
   {
-    TImprimerDlg dialog;
+    TDialog dialog;
     for (int tab = 0; tab < dialog.PageControl->count(); ++tab) {
       SCOPED_TRACE(tab);
       dialog.PageControl->setCurrentIndex(tab);
@@ -331,7 +345,7 @@ namespace {
 
 // The dialog's "Imprimer un PDF" with every element and the covers ticked, by clicks.
 void PrintFromDialog(const QString& file) {
-  TImprimerDlg dialog;
+  TDialog dialog;
   dialog.show();
   dialog.btTous->click();
   if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
