@@ -191,7 +191,6 @@ TEST_F(PrintForms, SixColumnPagesAndTitleLinesOfTheDialogPrint) {
   Type(dialog.ebLigne1, QStringLiteral("Demande de financement"));
   Type(dialog.ebLigne2, QStringLiteral("Plan à trois ans"));
   dialog.AskPdfFile = [&](const QString&) { return out.filePath(QStringLiteral("bilans.pdf")); };
-  dialog.OpenPdf = [](const QString&) { return 0; }; // no desktop program, no answer in a later test
   dialog.btPdf->click();
   EXPECT_EQ(dialog.Opened, QStringList{out.filePath(QStringLiteral("bilans.pdf"))});
   const std::vector<test::TPdfPage> pages = test::ReadPdf(out.filePath(QStringLiteral("bilans.pdf")));
@@ -350,7 +349,6 @@ void PrintFromDialog(const QString& file) {
   dialog.btTous->click();
   if (!dialog.ckPagesGarde->isChecked()) dialog.ckPagesGarde->click();
   dialog.AskPdfFile = [&](const QString&) { return file; };
-  dialog.OpenPdf = [](const QString&) { return 0; };
   EXPECT_TRUE(dialog.ckPagesGarde->isChecked());
   dialog.btPdf->click();
 }
