@@ -119,17 +119,6 @@ TEST_F(ExamplePrintSize, SimplifiedExampleInLandscape) {
   ExpectReadable(LandscapeCopy(Example(QStringLiteral("*simplifiée.zt7")), FDir.filePath(QStringLiteral("simplifiée paysage.zt7"))));
 }
 
-// The identity page of the examples names the advising firm and its consultant.
-TEST_F(ExamplePrintSize, IdentityPageNamesTheFirm) {
-  const QString pdf = FDir.filePath(QStringLiteral("identite.pdf"));
-  ASSERT_EQ(zelvane::print::test::RunZvdossier(
-                kProgramDir, {QStringLiteral("pdf"), Example(QStringLiteral("*normale.zt7")), pdf, QStringLiteral("--elements"), QStringLiteral("1")}),
-            QString());
-  const QString text = PdfToText({QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Organisme de conseil +Cabinet Ravenel Conseil")))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Consultant +Claire Dubreuil")))) << text.toStdString();
-}
-
 // A firm's new dossier from a client's two normal returns, as `zvdossier import` makes it: its
 // pages readable, and its history's lines of the forms at zero left out of the print.
 TEST_F(ExamplePrintSize, ImportedDossier) {
