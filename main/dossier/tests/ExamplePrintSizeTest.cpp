@@ -79,8 +79,16 @@ protected:
   void SetUp() override {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     if (!QFileInfo::exists(Example(QStringLiteral("*normale.zt7")))) GTEST_SKIP() << "examples not built";
-    qputenv("ZELVANE_CONFIG_DIR", FDir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", FDir.filePath(QStringLiteral("data")).toUtf8());
+    // The printing programs keep their settings and data in the test's folder.
+    for (const char* name : {"ZELVANE_CONFIG_DIR", "XDG_DATA_HOME"}) {
+      FSaved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+      qputenv(name, FDir.filePath(QString::fromLatin1(name)).toUtf8());
+    }
+  }
+  void TearDown() override {
+    for (const TSaved& s : FSaved)
+      if (s.Set) qputenv(s.Name, s.Value);
+      else qunsetenv(s.Name);
   }
   static QString Example(const QString& pattern) {
     const QDir examples(kProgramDir + QStringLiteral("/Dossiers exemples"));
@@ -102,6 +110,12 @@ protected:
     }
   }
   QTemporaryDir FDir;
+  struct TSaved {
+    const char* Name;
+    QByteArray Value;
+    bool Set;
+  };
+  std::vector<TSaved> FSaved;
 };
 
 // In portrait the run gives the annual tables' label column 10,000 twips (8,000 the summary's):
