@@ -156,4 +156,35 @@ TEST_F(ExamplePrintSize, ImportedDossier) {
   EXPECT_GT(lines, 20);
 }
 
+// The periods of an imported dossier without figures print nothing: the annual tables head only
+// the years the returns gave, and the funding and cash-flow tables of a single year (no year before
+// it to compare) print their title without their lines.
+TEST_F(ExamplePrintSize, ImportedDossierLeavesEmptyPeriodsOut) {
+  const auto imported = zelvane::print::test::ImportedDossiers(kProgramDir, FDir.path());
+  ASSERT_GE(imported.size(), 2u);
+  auto pages = [&](const zelvane::print::test::TImported& d) {
+    const QString pdf = FDir.filePath(QFileInfo(d.File).completeBaseName() + QStringLiteral(".pdf"));
+    EXPECT_EQ(zelvane::print::test::RunZvdossier(kProgramDir, {QStringLiteral("pdf"), d.File, pdf}), QString());
+    return PdfToText({QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\f');
+  };
+  for (const auto& d : {imported[0], imported[1]}) {
+    ASSERT_FALSE(d.File.isEmpty());
+    int headed = 0;
+    for (const QString& page : pages(d)) {
+      if (!page.contains(QStringLiteral("COMPTES ANNUELS"))) continue;
+      for (const QString& line : page.split(u'\n')) {
+        if (!line.trimmed().startsWith(QStringLiteral("Nature de la période"))) continue;
+        ++headed;
+        // No more headings than years of figures (a page may leave them all out when it shows none).
+        EXPECT_LE(line.count(QStringLiteral("Historique")), d.Years) << d.Company.toStdString() << ": " << line.toStdString();
+      }
+      if (d.Years == 1 && (page.contains(QStringLiteral("TABLEAU DE FINANCEMENT")) || page.contains(QStringLiteral("TABLEAU DES FLUX")))) {
+        for (const char* label : {"RESSOURCES", "EMPLOIS", "Capacité d'autofinancement", "VARIATION DE TRÉSORERIE"})
+          EXPECT_FALSE(page.contains(QString::fromUtf8(label))) << d.Company.toStdString() << ": " << label;
+      }
+    }
+    EXPECT_GT(headed, 3) << d.Company.toStdString();
+  }
+}
+
 } // namespace
