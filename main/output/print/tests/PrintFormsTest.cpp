@@ -413,10 +413,11 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // Nothing about columns that are not printed, no IAS/IFRS line on a French dossier.
         EXPECT_FALSE(page.Text.contains("en colonnes F et G"));
         EXPECT_FALSE(page.Text.contains("IAS/IFRS"));
-        // A cover names the company, the firm and the day of the print.
+        // A cover names the company, the dossier's firm (rather than the user's) and the day of the print.
         if (IsCover(page)) {
           ++covers;
-          for (const char* line : {"Ateliers Vellorin SAS", "14 rue des Forges", "58000 Nevers", "SIREN 518 274 390", "Cabinet Morvane"})
+          EXPECT_FALSE(page.Text.contains(QStringLiteral("Cabinet Morvane")));
+          for (const char* line : {"Ateliers Vellorin SAS", "14 rue des Forges", "58000 Nevers", "SIREN 518 274 390", "Cabinet Ravenel Conseil"})
             EXPECT_TRUE(page.Text.contains(QString::fromUtf8(line))) << line;
           EXPECT_TRUE(page.Text.contains(QStringLiteral("Imprimé le ") + QDate::currentDate().toString("dd/MM/yyyy")));
           continue;
@@ -447,9 +448,10 @@ TEST_F(PrintForms, OneRunBothRoadsReadablePages) {
         // model lays it out, those left empty with their label alone.
         if (identity) {
           for (const char* line : {"Raison sociale +Ateliers Vellorin SAS", "Numéro SIRET +51827439000017", "Ville +58000 Nevers",
-                                   "Code APE 2008 +2511Z Fabrication", "Capital +100 000 EUR"})
+                                   "Code APE 2008 +2511Z Fabrication", "Capital +100 000 EUR", "Consultant +Claire Dubreuil",
+                                   "Organisme de conseil +Cabinet Ravenel Conseil"})
             EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(line)))) << line;
-          for (const char* empty : {"Organisme de conseil", "Téléphone", "Interlocuteur", "Code APE 2003"})
+          for (const char* empty : {"Téléphone", "Interlocuteur", "Code APE 2003"})
             EXPECT_TRUE(page.Text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + QString::fromUtf8(empty) + QStringLiteral(" *(\\n|$)")))) << empty;
         }
       }
