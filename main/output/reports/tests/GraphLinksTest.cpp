@@ -2,6 +2,7 @@
 // print list of btPrint, the chart pictures of the expert note and the working-capital detail.
 #include "main/output/graphs/tests/GraphExample.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "main/output/reports/forms/GraphLinks.h"
@@ -14,13 +15,18 @@
 #include "main/shell/document/ExpertPictures.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "platform/chart/Chart.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Translations.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QListWidget>
 #include <QPdfWriter>
@@ -151,19 +157,45 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
           });
 }
 
-// Each entry of the print list names what its page prints: printed alone, its page holds its text.
-TEST_F(GraphLinks, EachPrintEntrySaysWhatItsPagePrints) {
+// The example loaded with an interface language chosen as the program starts (its labels follow).
+class GraphPrintList : public GraphLinks, public ::testing::WithParamInterface<int> {
+public:
+  void SetUp() override {
+    ini::SetProgramFolder(graphs::test::kProgramDir);
+    QFile launcher(QDir(Config.path()).filePath(QStringLiteral("zelvanelauncher7.ini")));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write(QStringLiteral("[General]\nLangue=%1\n").arg(GetParam()).toUtf8());
+    launcher.close();
+    shared::SetLanguageIndex(GetParam());
+    ASSERT_TRUE(shared::LoadLanguageLibrary(GetParam()));
+    ui::SetPlatformLanguage(GetParam());
+    GraphLinks::SetUp();
+  }
+  void TearDown() override {
+    GraphLinks::TearDown();
+    shared::SetLanguageIndex(1);
+    shared::FreeLanguageLibrary();
+    ui::SetPlatformLanguage(1);
+  }
+};
+
+// Each entry of the print list names what its page prints: every kind docked, each entry printed
+// alone, its page holds its text.
+TEST_P(GraphPrintList, EachPrintEntrySaysWhatItsPagePrints) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
   shared::Modules().ForecastModule = true;
   shared::Modules().TreasuryModule = true;
-  ASSERT_TRUE(graphs::forms::CreateDockedGraph(1));
-  ASSERT_TRUE(graphs::forms::CreateDockedGraph(11));
+  for (int kind = 1; kind <= graphs::kGraphKindCount; ++kind) ASSERT_TRUE(graphs::forms::CreateDockedGraph(kind)) << kind;
   const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].Text.toStdString(), "Créances clients et dettes fournisseurs");
+  ASSERT_EQ(entries.size(), size_t(graphs::kGraphKindCount + 2));
+  const bool french = GetParam() == 1;
+  EXPECT_EQ(entries[0].Text.toStdString(), french ? "Créances clients et dettes fournisseurs" : "Kundenforderungen und Lieferantenschulden");
+  EXPECT_EQ(entries.back().Text.toStdString(), french ? "Seuil de rentabilité – Prévision N+3" : "Gewinnschwelle – Planung N+3");
   QTemporaryDir dir;
+  QSet<QString> texts;
   for (size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(entries[i].Text.toStdString());
+    texts.insert(entries[i].Text);
     const QString file = dir.filePath(QStringLiteral("entry%1.pdf").arg(i));
     {
       TGraphPrintJob job;
@@ -178,7 +210,10 @@ TEST_F(GraphLinks, EachPrintEntrySaysWhatItsPagePrints) {
     const QString page = QString::fromUtf8(p.readAllStandardOutput()).simplified();
     EXPECT_TRUE(page.contains(entries[i].Text.simplified())) << page.toStdString();
   }
+  EXPECT_EQ(texts.size(), int(entries.size())) << "no two entries alike";
 }
+
+INSTANTIATE_TEST_SUITE_P(FrenchAndGerman, GraphPrintList, ::testing::Values(1, 3));
 
 TEST_F(GraphLinks, ExpertChartPicturesAreWrittenTurned) {
   const QString folder = Data.path() + "/expert/";
