@@ -52,7 +52,6 @@ std::vector<TGraphPrintEntry> GraphPrintEntries() {
   for (auto it = graphs.rbegin(); it != graphs.rend(); ++it) { // last window first
     const QPointer<TGraphForm> g = *it;
     if (!g || g->Place() != TGraphPlace::Docked) continue;
-    if (!g->IsAvailable()) continue; // a part the dossier does not have
     QString caption = g->Caption();
     caption.replace(QLatin1String("&&"), QLatin1String("&"));
     if (g->Kind() != 1) {

@@ -157,6 +157,32 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
           });
 }
 
+// A docked graph the display mode hides keeps its entries: one entry per docked graph.
+TEST_F(GraphLinks, AGraphTheDisplayHidesKeepsItsEntries) {
+  TGraphForm* breakEven = graphs::forms::CreateDockedGraph(1);
+  TGraphForm* balance = graphs::forms::CreateDockedGraph(5);
+  ASSERT_TRUE(breakEven && balance);
+  struct TModeBack {
+    ~TModeBack() { app::Zelvane().DisplayMode = 0; }
+  } back;
+  app::Zelvane().DisplayMode = 2; // forecast masked
+  for (TGraphForm* g : {breakEven, balance}) {
+    app::TWindowMessageEvent mode(shared::WM_DISPLAY_MODE_CHANGED, 0, 0);
+    QApplication::sendEvent(g, &mode);
+  }
+  ASSERT_FALSE(breakEven->IsAvailable());
+  ASSERT_FALSE(breakEven->isVisible());
+  const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].Chart, balance->Chart());
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(entries[i].Chart, breakEven->Chart()) << i;
+  EXPECT_TRUE(entries[3].Checked);
+  TGraphPrintJob job;
+  job.Entries = {entries[1], entries[3]};
+  QPdfWriter pdf(Data.filePath(QStringLiteral("hidden.pdf")));
+  EXPECT_EQ(PrintGraphPages(pdf, job), 2);
+}
+
 // The example loaded with an interface language chosen as the program starts (its labels follow).
 class GraphPrintList : public GraphLinks, public ::testing::WithParamInterface<int> {
 public:
