@@ -142,7 +142,7 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
   for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].Checked, checked[i]) << i;
   entries[3].Show();
   EXPECT_EQ(breakEven->cbSDR()->currentIndex(), 2);
-  EXPECT_FALSE(entries[0].Show) << "one graph, nothing to choose";
+  EXPECT_TRUE(entries[0].Show) << "a graph out of sight catches up as it prints";
 
   OnModal([&] { balance->btPrint()->click(); },
           [&](QWidget* w) {
@@ -181,6 +181,36 @@ TEST_F(GraphLinks, AGraphTheDisplayHidesKeepsItsEntries) {
   job.Entries = {entries[1], entries[3]};
   QPdfWriter pdf(Data.filePath(QStringLiteral("hidden.pdf")));
   EXPECT_EQ(PrintGraphPages(pdf, job), 2);
+}
+
+// A docked graph out of sight stops following the recalculations; printed, it prints the figures
+// and texts of the last one.
+TEST_F(GraphLinks, AGraphOutOfSightPrintsWhatTheLastRecalculationGave) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+  TGraphForm* margins = graphs::forms::CreateDockedGraph(3);
+  ASSERT_TRUE(margins && graphs::forms::CreateDockedGraph(5));
+  ASSERT_FALSE(margins->isVisible()) << "behind the later window's page";
+  const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+  params->SetSelection(QStringLiteral("fiMarges"));
+  params->SetEntry(params->SelStartRow() - 5, 4, QStringLiteral("Marges revues"));
+  params->Recalc();
+  graphs::forms::RefreshGraphs();
+  const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries[1].Chart, margins->Chart());
+  const QString file = Data.filePath(QStringLiteral("margins.pdf"));
+  {
+    TGraphPrintJob job;
+    job.Entries.push_back(entries[1]);
+    QPdfWriter pdf(file);
+    ASSERT_EQ(PrintGraphPages(pdf, job), 1);
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString page = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(page.contains(QStringLiteral("Marges revues"))) << page.toStdString();
+  EXPECT_FALSE(page.contains(QStringLiteral("Structure des marges"))) << page.toStdString();
 }
 
 // The example loaded with an interface language chosen as the program starts (its labels follow).
