@@ -24,7 +24,7 @@ void ShowTitleOnly(graphs::forms::TGraphForm& graph);
 QWidget* CreatePaneGraph(const TGraphPaneRequest& request);
 // The print list of btPrint: every docked graph window (one the display mode hides too), last
 // first, a break-even graph as three entries (one per scenario, whose Show selects it); each
-// window's last entry checked.
+// entry's Show brings a window out of sight up to date; each window's last entry checked.
 std::vector<TGraphPrintEntry> GraphPrintEntries();
 // An unseen graph window of `kind` with its title, legend and note, drawn into `fileName` as a
 // picture turned a quarter counter-clockwise; false when nothing was written.
