@@ -70,6 +70,12 @@ public:
   void SetBackgroundColor(const QColor& color, int style);
   // After a recalculation: reloaded now when visible, else when next shown.
   void Refresh();
+  // Out of sight since a recalculation: reloaded now, as a showing would (the graph printing).
+  void CatchUp() {
+    if (!FStale) return;
+    LoadGraph(Kind());
+    ResizeHandling();
+  }
 
   chart::TChart* Chart() const { return FChart; }
   TGraphModel& Model() { return *FModel; }

@@ -52,17 +52,21 @@ std::vector<TGraphPrintEntry> GraphPrintEntries() {
   for (auto it = graphs.rbegin(); it != graphs.rend(); ++it) { // last window first
     const QPointer<TGraphForm> g = *it;
     if (!g || g->Place() != TGraphPlace::Docked) continue;
-    if (!g->IsAvailable()) continue; // a part the dossier does not have
     QString caption = g->Caption();
     caption.replace(QLatin1String("&&"), QLatin1String("&"));
+    // A window out of sight missed the recalculations since: brought up to date as it prints.
     if (g->Kind() != 1) {
-      entries.push_back({caption, g->Chart(), {}});
+      entries.push_back({caption, g->Chart(), [graph = g] {
+                           if (graph) graph->CatchUp();
+                         }});
     } else {
       // Each scenario under the title its page prints, not the caption and "optimiste", "probable"
       // or "pessimiste": in the three-year plan the three ranges are the plan's years.
       for (int choice = 0; choice < 3; ++choice)
         entries.push_back({g->Model().BreakEvenTitle(choice), g->Chart(), [graph = g, choice] {
-                             if (graph) SelectBreakEven(*graph, choice);
+                             if (!graph) return;
+                             graph->CatchUp();
+                             SelectBreakEven(*graph, choice);
                            }});
     }
     entries.back().Checked = true; // the window's last entry

@@ -22,8 +22,9 @@ void ShowTitleOnly(graphs::forms::TGraphForm& graph);
 // A graph window for a mosaic pane: no legend nor note, its title shown and wrapped at 8 points,
 // the break-even choice set, the mosaic's menu, made the current graph. Null when no graph can be made.
 QWidget* CreatePaneGraph(const TGraphPaneRequest& request);
-// The print list of btPrint: every docked graph window, last first, a break-even graph as three
-// entries (one per scenario, whose Show selects it); each window's last entry checked.
+// The print list of btPrint: every docked graph window (one the display mode hides too), last
+// first, a break-even graph as three entries (one per scenario, whose Show selects it); each
+// entry's Show brings a window out of sight up to date; each window's last entry checked.
 std::vector<TGraphPrintEntry> GraphPrintEntries();
 // An unseen graph window of `kind` with its title, legend and note, drawn into `fileName` as a
 // picture turned a quarter counter-clockwise; false when nothing was written.

@@ -4,8 +4,8 @@
 //
 // The graph windows' print button plugs in here: PrintGraphs(charts, parent) lists the charts
 // (each under its window's title) and shows the dialog; PrintGraphEntries does the same for
-// entries of its own (a break-even graph gives three entries, " optimiste", " probable",
-// " pessimiste" after its caption, whose Show sets the graph's choice before it is drawn).
+// entries of its own (a break-even graph gives three entries, one per scenario under the title its
+// page prints, whose Show sets the graph's choice before it is drawn).
 #include "main/output/reports/GraphPrint.h"
 
 #include <QDialog>

@@ -2,6 +2,7 @@
 // print list of btPrint, the chart pictures of the expert note and the working-capital detail.
 #include "main/output/graphs/tests/GraphExample.h"
 #include "main/analysis/forms/AnalysisToolsInstall.h"
+#include "main/output/graphs/GraphKinds.h"
 #include "main/output/graphs/forms/GraphForm.h"
 #include "main/output/graphs/forms/GraphWindows.h"
 #include "main/output/reports/forms/GraphLinks.h"
@@ -14,13 +15,18 @@
 #include "main/shell/document/ExpertPictures.h"
 #include "main/shell/document/MDIChildForm.h"
 #include "platform/chart/Chart.h"
+#include "platform/ini/Folders.h"
+#include "platform/ui/Translations.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/view/BookView.h"
 #include "shared/BookLookups.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/WindowMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QListWidget>
 #include <QPdfWriter>
@@ -136,7 +142,7 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
   for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].Checked, checked[i]) << i;
   entries[3].Show();
   EXPECT_EQ(breakEven->cbSDR()->currentIndex(), 2);
-  EXPECT_FALSE(entries[0].Show) << "one graph, nothing to choose";
+  EXPECT_TRUE(entries[0].Show) << "a graph out of sight catches up as it prints";
 
   OnModal([&] { balance->btPrint()->click(); },
           [&](QWidget* w) {
@@ -151,19 +157,101 @@ TEST_F(GraphLinks, PrintButtonListsEveryDockedGraphAndEachBreakEvenScenario) {
           });
 }
 
-// Each entry of the print list names what its page prints: printed alone, its page holds its text.
-TEST_F(GraphLinks, EachPrintEntrySaysWhatItsPagePrints) {
+// A docked graph the display mode hides keeps its entries: one entry per docked graph.
+TEST_F(GraphLinks, AGraphTheDisplayHidesKeepsItsEntries) {
+  TGraphForm* breakEven = graphs::forms::CreateDockedGraph(1);
+  TGraphForm* balance = graphs::forms::CreateDockedGraph(5);
+  ASSERT_TRUE(breakEven && balance);
+  struct TModeBack {
+    ~TModeBack() { app::Zelvane().DisplayMode = 0; }
+  } back;
+  app::Zelvane().DisplayMode = 2; // forecast masked
+  for (TGraphForm* g : {breakEven, balance}) {
+    app::TWindowMessageEvent mode(shared::WM_DISPLAY_MODE_CHANGED, 0, 0);
+    QApplication::sendEvent(g, &mode);
+  }
+  ASSERT_FALSE(breakEven->IsAvailable());
+  ASSERT_FALSE(breakEven->isVisible());
+  const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].Chart, balance->Chart());
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(entries[i].Chart, breakEven->Chart()) << i;
+  EXPECT_TRUE(entries[3].Checked);
+  TGraphPrintJob job;
+  job.Entries = {entries[1], entries[3]};
+  QPdfWriter pdf(Data.filePath(QStringLiteral("hidden.pdf")));
+  EXPECT_EQ(PrintGraphPages(pdf, job), 2);
+}
+
+// A docked graph out of sight stops following the recalculations; printed, it prints the figures
+// and texts of the last one.
+TEST_F(GraphLinks, AGraphOutOfSightPrintsWhatTheLastRecalculationGave) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+  TGraphForm* margins = graphs::forms::CreateDockedGraph(3);
+  ASSERT_TRUE(margins && graphs::forms::CreateDockedGraph(5));
+  ASSERT_FALSE(margins->isVisible()) << "behind the later window's page";
+  const shared::TBookRef params = shared::GetBookByIndex(shared::biParams);
+  params->SetSelection(QStringLiteral("fiMarges"));
+  params->SetEntry(params->SelStartRow() - 5, 4, QStringLiteral("Marges revues"));
+  params->Recalc();
+  graphs::forms::RefreshGraphs();
+  const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries[1].Chart, margins->Chart());
+  const QString file = Data.filePath(QStringLiteral("margins.pdf"));
+  {
+    TGraphPrintJob job;
+    job.Entries.push_back(entries[1]);
+    QPdfWriter pdf(file);
+    ASSERT_EQ(PrintGraphPages(pdf, job), 1);
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString page = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(page.contains(QStringLiteral("Marges revues"))) << page.toStdString();
+  EXPECT_FALSE(page.contains(QStringLiteral("Structure des marges"))) << page.toStdString();
+}
+
+// The example loaded with an interface language chosen as the program starts (its labels follow).
+class GraphPrintList : public GraphLinks, public ::testing::WithParamInterface<int> {
+public:
+  void SetUp() override {
+    ini::SetProgramFolder(graphs::test::kProgramDir);
+    QFile launcher(QDir(Config.path()).filePath(QStringLiteral("zelvanelauncher7.ini")));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write(QStringLiteral("[General]\nLangue=%1\n").arg(GetParam()).toUtf8());
+    launcher.close();
+    shared::SetLanguageIndex(GetParam());
+    ASSERT_TRUE(shared::LoadLanguageLibrary(GetParam()));
+    ui::SetPlatformLanguage(GetParam());
+    GraphLinks::SetUp();
+  }
+  void TearDown() override {
+    GraphLinks::TearDown();
+    shared::SetLanguageIndex(1);
+    shared::FreeLanguageLibrary();
+    ui::SetPlatformLanguage(1);
+  }
+};
+
+// Each entry of the print list names what its page prints: every kind docked, each entry printed
+// alone, its page holds its text.
+TEST_P(GraphPrintList, EachPrintEntrySaysWhatItsPagePrints) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
   shared::Modules().ForecastModule = true;
   shared::Modules().TreasuryModule = true;
-  ASSERT_TRUE(graphs::forms::CreateDockedGraph(1));
-  ASSERT_TRUE(graphs::forms::CreateDockedGraph(11));
+  for (int kind = 1; kind <= graphs::kGraphKindCount; ++kind) ASSERT_TRUE(graphs::forms::CreateDockedGraph(kind)) << kind;
   const std::vector<TGraphPrintEntry> entries = GraphPrintEntries();
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].Text.toStdString(), "Créances clients et dettes fournisseurs");
+  ASSERT_EQ(entries.size(), size_t(graphs::kGraphKindCount + 2));
+  const bool french = GetParam() == 1;
+  EXPECT_EQ(entries[0].Text.toStdString(), french ? "Créances clients et dettes fournisseurs" : "Kundenforderungen und Lieferantenschulden");
+  EXPECT_EQ(entries.back().Text.toStdString(), french ? "Seuil de rentabilité – Prévision N+3" : "Gewinnschwelle – Planung N+3");
   QTemporaryDir dir;
+  QSet<QString> texts;
   for (size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(entries[i].Text.toStdString());
+    texts.insert(entries[i].Text);
     const QString file = dir.filePath(QStringLiteral("entry%1.pdf").arg(i));
     {
       TGraphPrintJob job;
@@ -178,7 +266,10 @@ TEST_F(GraphLinks, EachPrintEntrySaysWhatItsPagePrints) {
     const QString page = QString::fromUtf8(p.readAllStandardOutput()).simplified();
     EXPECT_TRUE(page.contains(entries[i].Text.simplified())) << page.toStdString();
   }
+  EXPECT_EQ(texts.size(), int(entries.size())) << "no two entries alike";
 }
+
+INSTANTIATE_TEST_SUITE_P(FrenchAndGerman, GraphPrintList, ::testing::Values(1, 3));
 
 TEST_F(GraphLinks, ExpertChartPicturesAreWrittenTurned) {
   const QString folder = Data.path() + "/expert/";
