@@ -75,7 +75,9 @@ BENCHMARK(BM_GenerateReport_Valuation)->Unit(benchmark::kMillisecond);
 
 // A key typed into the whole report shown in its window (about 30 pages), at the start of its
 // first page, of its middle page or of its last page, the page painted again: what the analyst
-// waits for at each key.
+// waits for at each key. In a document with a page height, Qt's layout lays out again every table
+// after the change at each key, each cell twice and whole, so the figure follows the tables after
+// the caret; without a page height the same key costs a few milliseconds.
 void BM_ReportKeyTyped(benchmark::State& state) {
   if (bench::SkipWithoutExample(state)) return;
   reports::forms::TFrmReport report;
