@@ -13,9 +13,8 @@ namespace {
 
 using zelvane::tool::tests::Amounts;
 using zelvane::tool::tests::At;
-using zelvane::tool::tests::kProgramDir;
 using zelvane::tool::tests::NormalExample;
-using zelvane::tool::tests::RunTool;
+using zelvane::tool::tests::PdfLines;
 
 // The example with, in the first forecast year, 600,000 of fixed external charges on credit (the
 // charges without priority: C90 is 0) and an investment of 1,500,000 in June that the treasury
@@ -39,17 +38,7 @@ QString Strained(const QTemporaryDir& dir) {
 }
 
 QStringList PrintedSummary(const QTemporaryDir& dir, const QString& dossier, const QString& name) {
-  const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-  const auto run = RunTool(kProgramDir + QStringLiteral("/zvdossier"),
-                           {QStringLiteral("pdf"), dossier, pdf, QStringLiteral("--elements"), QStringLiteral("18")}, dir);
-  if (run.Code != 0) {
-    ADD_FAILURE() << run.Err.toStdString();
-    return {};
-  }
-  QProcess text;
-  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  text.waitForFinished(60000);
-  return QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+  return PdfLines(dir, dossier, name, {QStringLiteral("--elements"), QStringLiteral("18")});
 }
 
 // The figures of the row whose wrapped label starts with `label`: those of its label's line that

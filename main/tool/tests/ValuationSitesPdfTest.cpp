@@ -1,6 +1,7 @@
 // The printed valuation of the normal example, read back through pdftotext: the maker's site and
 // any other print the same cost of capital and the same retained value, and the discounted flows
-// page adds up (its circle with the cost of capital settled), at either site.
+// page adds up (its circle with the cost of capital settled), at either site, with the analysis on
+// the French accounts or on the restated ones.
 #include "ToolTestSupport.h"
 
 #include <QDir>
@@ -12,9 +13,8 @@
 namespace {
 
 using zelvane::tool::tests::Amounts;
-using zelvane::tool::tests::kProgramDir;
 using zelvane::tool::tests::NormalExample;
-using zelvane::tool::tests::RunTool;
+using zelvane::tool::tests::PdfLines;
 
 struct TPrintedValuation {
   QString CostOfCapital; // "12,20%"
@@ -39,16 +39,7 @@ TPrintedValuation PrintedValuation(const QTemporaryDir& dir, const QString& doss
   if (!ini.open(QIODevice::WriteOnly)) return {};
   ini.write(makerSite ? "[Administrateur]\nSiteMirtolan=1\n" : "[Administrateur]\nSiteMirtolan=0\n");
   ini.close();
-  const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-  const auto run = RunTool(kProgramDir + QStringLiteral("/zvdossier"), {QStringLiteral("pdf"), dossier, pdf}, dir);
-  if (run.Code != 0) {
-    ADD_FAILURE() << run.Err.toStdString();
-    return {};
-  }
-  QProcess text;
-  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  text.waitForFinished(60000);
-  const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+  const QStringList lines = PdfLines(dir, dossier, name);
   TPrintedValuation v;
   for (const QString& line : lines)
     if (line.trimmed().startsWith(QStringLiteral("COÛT MOYEN PONDÉRÉ DU CAPITAL")) && line.contains(u'%'))
@@ -64,21 +55,39 @@ TPrintedValuation PrintedValuation(const QTemporaryDir& dir, const QString& doss
 
 } // namespace
 
+// The example with its analysis on the restated figures (history row 907010 at 1), beside it in `dir`.
+QString Restated(const QTemporaryDir& dir) {
+  QFile in(NormalExample());
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  QByteArray xml = in.readAll();
+  const QByteArray off = "<_907010>\n            <Valeur>0</Valeur>\n            <Formule>0</Formule>";
+  if (xml.count(off) != 1) return {};
+  xml.replace(off, "<_907010>\n            <Valeur>1</Valeur>\n            <Formule>1</Formule>");
+  QFile out(dir.filePath(QStringLiteral("restated.zt7")));
+  if (!out.open(QIODevice::WriteOnly) || out.write(xml) < 0) return {};
+  return out.fileName();
+}
+
 TEST(ZvdossierValuation, TheMakersSitePrintsTheValuationOfAnyOther) {
   if (NormalExample().isEmpty()) GTEST_SKIP() << "examples not built";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const TPrintedValuation client = PrintedValuation(dir, NormalExample(), false);
-  const TPrintedValuation maker = PrintedValuation(dir, NormalExample(), true);
-  for (const TPrintedValuation* v : {&client, &maker}) {
-    SCOPED_TRACE(v == &maker ? "maker's site" : "elsewhere");
-    EXPECT_FALSE(v->CostOfCapital.isEmpty());
-    EXPECT_GT(v->Enterprise, 0);
-    EXPECT_GT(v->Equity, 0);
-    EXPECT_NEAR(v->Enterprise - v->NetDebt, v->Equity, 1);
-    EXPECT_GT(v->Retained, 0);
+  const QString restated = Restated(dir);
+  ASSERT_FALSE(restated.isEmpty());
+  for (const QString& dossier : {NormalExample(), restated}) {
+    SCOPED_TRACE(dossier.toStdString());
+    const TPrintedValuation client = PrintedValuation(dir, dossier, false);
+    const TPrintedValuation maker = PrintedValuation(dir, dossier, true);
+    for (const TPrintedValuation* v : {&client, &maker}) {
+      SCOPED_TRACE(v == &maker ? "maker's site" : "elsewhere");
+      EXPECT_FALSE(v->CostOfCapital.isEmpty());
+      EXPECT_GT(v->Enterprise, 0);
+      EXPECT_GT(v->Equity, 0);
+      EXPECT_NEAR(v->Enterprise - v->NetDebt, v->Equity, 1);
+      EXPECT_GT(v->Retained, 0);
+    }
+    EXPECT_EQ(maker.CostOfCapital.toStdString(), client.CostOfCapital.toStdString());
+    EXPECT_EQ(maker.Equity, client.Equity);
+    EXPECT_EQ(maker.Retained, client.Retained);
   }
-  EXPECT_EQ(maker.CostOfCapital.toStdString(), client.CostOfCapital.toStdString());
-  EXPECT_EQ(maker.Equity, client.Equity);
-  EXPECT_EQ(maker.Retained, client.Retained);
 }
