@@ -344,8 +344,10 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
                     : 1e300;
       }
     }
-    if (delta < maxChange) break;
+    if (delta < maxChange) return;
   }
+  // Stopped by the limit before it settled: told to the caller.
+  ++FResult.Unsettled;
 }
 
 TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {

@@ -50,6 +50,8 @@ struct TCellRef {
 struct TRecalcResult {
   // The circular references found and not iterated, each as its cells.
   std::vector<std::vector<TCellRef>> Cycles;
+  // The circles iterated that reached their iteration limit before they settled.
+  std::size_t Unsettled = 0;
   // Formulas evaluated.
   std::size_t Evaluated = 0;
   bool HasCycles() const { return !Cycles.empty(); }

@@ -321,13 +321,29 @@ TEST_F(Recalc, IterationSettlesCycles) {
   FBook->SetIterationMax(100);
   TRecalcResult r = FBook->Recalc();
   EXPECT_TRUE(r.Cycles.empty());
+  EXPECT_EQ(r.Unsettled, 0u);
   EXPECT_NEAR(FSheet->Number(1, 1), 20, 0.01);
   EXPECT_NEAR(FSheet->Number(1, 3), 21, 0.01);
-  // A limit of one step stops early.
+  // A limit of one step stops early, and says so.
   FSheet->SetFormula(1, 1, QStringLiteral("B1/2+30"));
   FBook->SetIterationMax(1);
-  FBook->Recalc();
+  r = FBook->Recalc();
   EXPECT_NEAR(FSheet->Number(1, 1), 40, 0.01);
+  EXPECT_EQ(r.Unsettled, 1u);
+}
+
+TEST_F(Recalc, IterationCarriesAChangeAlongALongCircleAtEachRound) {
+  // A1 = A200/2 + 10 and each cell below the one above: the circle settles at 20 everywhere. Written
+  // bottom-up, each cell before the one it reads; twenty rounds are far fewer than its length.
+  const int n = 200;
+  for (int r = n; r >= 2; --r) FSheet->SetFormula(r, 1, QStringLiteral("A%1").arg(r - 1));
+  FSheet->SetFormula(1, 1, QStringLiteral("A%1/2+10").arg(n));
+  FBook->SetIterationEnabled(true);
+  FBook->SetIterationMax(20);
+  const TRecalcResult r = FBook->Recalc();
+  EXPECT_TRUE(r.Cycles.empty());
+  EXPECT_EQ(r.Unsettled, 0u);
+  for (int row : {1, 2, n / 2, n}) EXPECT_NEAR(FSheet->Number(row, 1), 20, 0.01) << row;
 }
 
 TEST_F(Recalc, IterationNeedsEveryBookOfTheCycle) {
