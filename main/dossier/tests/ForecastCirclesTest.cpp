@@ -6,11 +6,13 @@
 #include "main/dossier/tests/ExampleVariants.h"
 #include "main/dossier/DossierLoadForTool.h"
 #include "main/dossier/DossierXml.h"
+#include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/CalcLog.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/ZelvaneIni.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,9 +48,25 @@ QString OverdraftDossier(const QTemporaryDir& dir) {
 
 QString LastLogLine() { return app::CalcLog().Lines().empty() ? QString() : app::CalcLog().Lines().back().Text; }
 
+// The program as it starts, whatever earlier tests switched: the valuation recalculated, no
+// maker's site.
+class ForecastCircles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    shared::SharedTexts().ValuationRecalcOn = true;
+    app::ShellFlags().MakerSite = false;
+  }
+  void TearDown() override {
+    shared::SharedTexts().ValuationRecalcOn = FValuationRecalc;
+    app::ShellFlags().MakerSite = FMakerSite;
+  }
+  const bool FValuationRecalc = shared::SharedTexts().ValuationRecalcOn;
+  const bool FMakerSite = app::ShellFlags().MakerSite;
+};
+
 } // namespace
 
-TEST(ForecastCircles, OverdraftInterestSettlesAndEveryBookReadsOneEquity) {
+TEST_F(ForecastCircles, OverdraftInterestSettlesAndEveryBookReadsOneEquity) {
   if (!QFile::exists(kExample)) GTEST_SKIP() << "examples not built";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -80,7 +98,7 @@ TEST(ForecastCircles, OverdraftInterestSettlesAndEveryBookReadsOneEquity) {
   shared::ReleaseBooks();
 }
 
-TEST(ForecastCircles, SwitchToTheRestatedAnalysisLeavesADiscountedFlowsPageThatAddsUp) {
+TEST_F(ForecastCircles, SwitchToTheRestatedAnalysisLeavesADiscountedFlowsPageThatAddsUp) {
   if (!QFile::exists(kExample)) GTEST_SKIP() << "examples not built";
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
@@ -96,5 +114,25 @@ TEST(ForecastCircles, SwitchToTheRestatedAnalysisLeavesADiscountedFlowsPageThatA
   const double netDebt = Cell(shared::biValuation, "DiscountedFCF", "14000", "3000");
   EXPECT_NE(netDebt, netDebtBefore); // the leasing's principal joins the debts
   EXPECT_NEAR(enterprise - netDebt, Cell(shared::biValuation, "DiscountedFCF", "15000", "3000"), 0.01);
+  shared::ReleaseBooks();
+}
+
+// The program's iteration limit holds on the window-less road too: a limit of one round leaves the
+// valuation's circle unsettled, which the recalculation says; the default settles it.
+TEST_F(ForecastCircles, TheIterationLimitHoldsAndStoppingBeforeItSettlesIsSaid) {
+  if (!QFile::exists(kExample)) GTEST_SKIP() << "examples not built";
+  ui::TScriptedMessageSink sink;
+  ui::TMessageSinkScope scope(sink);
+  for (const char* limit : {"1", ""}) {
+    SCOPED_TRACE(limit);
+    shared::WriteIniString(QStringLiteral("Administrateur"), QStringLiteral("IterMax"), QString::fromLatin1(limit));
+    app::CalcLog().Clear();
+    LoadDossierForTool(kExample, kProgramDir);
+    const auto& lines = app::CalcLog().Lines();
+    ASSERT_GE(lines.size(), 2u);
+    const bool said = lines[lines.size() - 2].Text.startsWith(QStringLiteral("Recalcul arrêté après 5 itération(s)"));
+    EXPECT_EQ(said, *limit != 0) << lines[lines.size() - 2].Text.toStdString();
+    EXPECT_EQ(LastLogLine().startsWith(QStringLiteral("CalcOK = True")), *limit == 0) << LastLogLine().toStdString();
+  }
   shared::ReleaseBooks();
 }

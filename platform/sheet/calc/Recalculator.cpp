@@ -346,8 +346,10 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
     }
     if (delta < maxChange) return;
   }
-  // Stopped by the limit before it settled: told to the caller.
+  // Stopped by the limit before it settled: told to the caller, and left waiting at the end of
+  // the run so that the next recalculation goes on with it.
   ++FResult.Unsettled;
+  FStopped.push_back(cycle);
 }
 
 TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
@@ -404,6 +406,8 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
       }
     }
   }
+  for (std::int32_t cycle : FStopped)
+    for (std::int32_t id : FSpace.FGraph->Cycles()[std::size_t(cycle)]) FSpace.MarkDirty(id);
   // Every circular group of the scope that is not iterated, waiting or not.
   for (const auto& members : FSpace.FGraph->Cycles()) {
     bool inScope = false, iterate = true;

@@ -330,6 +330,9 @@ TEST_F(Recalc, IterationSettlesCycles) {
   r = FBook->Recalc();
   EXPECT_NEAR(FSheet->Number(1, 1), 40, 0.01);
   EXPECT_EQ(r.Unsettled, 1u);
+  // The next recalculation goes on from there.
+  FBook->Recalc();
+  EXPECT_NEAR(FSheet->Number(1, 1), 50, 0.01);
 }
 
 TEST_F(Recalc, IterationCarriesAChangeAlongALongCircleAtEachRound) {
