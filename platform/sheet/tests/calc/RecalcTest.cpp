@@ -349,6 +349,25 @@ TEST_F(Recalc, IterationCarriesAChangeAlongALongCircleAtEachRound) {
   for (int row : {1, 2, n / 2, n}) EXPECT_NEAR(FSheet->Number(row, 1), 20, 0.01) << row;
 }
 
+TEST_F(Recalc, WhatReadsACircleBeforeItSettlesIsComputedAgain) {
+  // In the valuation book, D1 = E1/2 + 10 and E1 = D1 (20 once settled), F1 = D1*2 beside them; the
+  // parameter book reads F1 first, which computes it on demand from D1 as it stood.
+  TWorkbook& eval = FSpace.AddBook(QStringLiteral("eval.ztw"));
+  TSheet& e = eval.AddSheet(QStringLiteral("E"));
+  e.SetFormula(1, 4, QStringLiteral("E1/2+10"));
+  e.SetFormula(1, 5, QStringLiteral("D1"));
+  e.SetFormula(1, 6, QStringLiteral("D1*2"));
+  FSheet->SetFormula(1, 1, QStringLiteral("[eval.ztw]E!F1+1"));
+  eval.SetIterationEnabled(true);
+  FBook->Recalc();
+  const TRecalcResult r = eval.Recalc();
+  EXPECT_EQ(r.Unsettled, 0u);
+  EXPECT_NEAR(e.Number(1, 4), 20, 0.01);
+  EXPECT_NEAR(e.Number(1, 6), 40, 0.02);
+  FBook->Recalc();
+  EXPECT_NEAR(FSheet->Number(1, 1), 41, 0.02);
+}
+
 TEST_F(Recalc, IterationNeedsEveryBookOfTheCycle) {
   TWorkbook& other = FSpace.AddBook(QStringLiteral("histo.ztw"));
   TSheet& h = other.AddSheet(QStringLiteral("H"));
