@@ -192,13 +192,15 @@ TEST(Forecast, AnnualTablesStandWithoutIt) {
 }
 
 // An overdraft costs interest on the overdraft the year ends with: the forecast iterates that
-// circle within one recalculation, so the check of the passes holds at the second pass already.
+// circle within one recalculation, so the check of the passes holds at the second pass already
+// (the passes recalculating what waits, as the program's do).
 TEST(Forecast, OverdraftInterestSettlesWithinTheRecalculation) {
   TDossier d("histo.ztw");
   LoadCompany(d, false, 1, 1.0);
   LoadForecastYear(d, 1);
   d.SetForecast("Fact généraux", "760100", 1, 600000); // dividends drain the cash
-  const int passes = d.Settle();
+  d.Space.FullRecalc();
+  const int passes = d.Settle(false);
   EXPECT_EQ(passes, 2);
   EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
   const double overdraft = d.ForecastValue("Résultats", "447000", 1).AsNumber();
