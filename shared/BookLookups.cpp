@@ -53,9 +53,10 @@ int FindSheetIndexNoCase(const sheet::TBook* book, const QString& name) {
   return count + 1;
 }
 
-void RecalcValuationBook() {
-  if (!SharedTexts().ValuationRecalcOn) return;
-  if (TBookRef book = GetBookByIndex(biValuation)) book->Recalc();
+sheet::TRecalcResult RecalcValuationBook() {
+  if (!SharedTexts().ValuationRecalcOn) return {};
+  if (TBookRef book = GetBookByIndex(biValuation)) return book->Recalc();
+  return {};
 }
 
 TProtectionGuard::TProtectionGuard(sheet::TBook& book, bool off) : FBook(book), FWas(book.EnableProtection()) {

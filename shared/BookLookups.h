@@ -1,5 +1,7 @@
 #pragma once
 // Look-ups inside a workbook of the dossier: a column by its code, a sheet by its name.
+#include "platform/sheet/core/Workspace.h"
+
 #include <QString>
 
 namespace zelvane::sheet {
@@ -21,8 +23,9 @@ int FindCodeColumn(const sheet::TBook* book, const QString& code);
 int FindSheetIndexNoCase(const sheet::TBook* book, const QString& name);
 // The loaded book of the dossier whose table name is `table` (case ignored); null when none.
 sheet::TBook* BookOfTable(const QString& table);
-// Recalculates the valuation book while `ValuationRecalcOn` is set.
-void RecalcValuationBook();
+// Recalculates the valuation book while `ValuationRecalcOn` is set; what its recalculation gives
+// (nothing when it did not run).
+sheet::TRecalcResult RecalcValuationBook();
 
 // The program's own writes through locked cells: protection off (when `off`) for the guard's scope,
 // the book's switch as it was on every exit.

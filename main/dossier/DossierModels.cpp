@@ -1,6 +1,8 @@
 #include "main/dossier/DossierModels.h"
 
+#include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/CarriedInputs.h"
+#include "main/shell/workbook/ModelBooks.h"
 #include "main/shell/workbook/ModelHiddenRows.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/Books.h"
@@ -37,6 +39,9 @@ QStringList TDossierModels::Finish() {
     sheet::TBook& book = *FBooks[i];
     app::NoteModelHiddenRows(book);
     if (FSlots[i] == shared::biDecision) app::LinkCarriedInputs(book);
+    // The circles iterate as in the program's books: its "IterMax" and its iteration switch.
+    book.SetIterationMax(app::IterMaxSetting());
+    book.SetIterationEnabled(app::ShellFlags().IterationOn);
     book.SetAutoRecalc(false);
     shared::Books()[size_t(FSlots[i])] = FBooks[i];
     opened << FNames[i];

@@ -274,7 +274,9 @@ void TXmlZelvane::LoadDossier() {
     QFile file(FileName);
     if (file.open(QIODevice::ReadOnly)) file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileAccessTime);
   }
-  const bool iteration = app::ShellFlags().MakerSite ? options.Iteration : true;
+  // The circles are left unsolved only when the maker's options window chose so: a load no window
+  // asked (the window-less commands) iterates them as everywhere else.
+  const bool iteration = app::ShellFlags().MakerSite && LoadOptionsPrompt() ? options.Iteration : true;
   for (int i : {int(shared::biParams), int(shared::biAnnual)})
     if (sheet::TBook* b = BookAt(i)) b->SetIterationEnabled(iteration);
   if (options.ResetBeforeLoad) {

@@ -191,19 +191,21 @@ TEST(Forecast, AnnualTablesStandWithoutIt) {
   EXPECT_EQ(d.AnnualNumber("201000", 4), 0);
 }
 
-// An overdraft costs interest through the copy the recalculation passes make: the first pass
-// charges none, the next ones settle.
-TEST(Forecast, OverdraftInterestSettlesOverThePasses) {
+// An overdraft costs interest on the overdraft the year ends with: the forecast iterates that
+// circle within one recalculation, so the check of the passes holds at the second pass already
+// (the passes recalculating what waits, as the program's do).
+TEST(Forecast, OverdraftInterestSettlesWithinTheRecalculation) {
   TDossier d("histo.ztw");
   LoadCompany(d, false, 1, 1.0);
   LoadForecastYear(d, 1);
   d.SetForecast("Fact généraux", "760100", 1, 600000); // dividends drain the cash
-  const int passes = d.Settle();
-  EXPECT_GT(passes, 2);
+  d.Space.FullRecalc();
+  const int passes = d.Settle(false);
+  EXPECT_EQ(passes, 2);
   EXPECT_EQ(d.CalcVerif().AsNumber(), 0);
   const double overdraft = d.ForecastValue("Résultats", "447000", 1).AsNumber();
   ASSERT_GT(overdraft, 0);
-  EXPECT_NEAR(d.ForecastValue("Résultats", "419500", 1).AsNumber(), 7000 + 5000 + std::round(overdraft) * 0.08, 0.01);
+  EXPECT_NEAR(d.ForecastValue("Résultats", "419500", 1).AsNumber(), 7000 + 5000 + overdraft * 0.08, 0.01);
   EXPECT_NEAR(d.ForecastValue("Résultats", "901000", 1).AsNumber(), 0, 0.01);
 }
 

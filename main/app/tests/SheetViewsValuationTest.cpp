@@ -1,6 +1,7 @@
 // The valuation window's pages, definitions and method choice, the title blocks of the document
 // windows and the percentages typed into them.
 #include "main/app/tests/SheetViewsFixture.h"
+#include "main/shell/workbook/CalcLog.h"
 
 namespace sheetviews {
 
@@ -455,6 +456,51 @@ TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
     for (const ui::TMessageRequest& m : FSink.Requests) said << m.text;
     EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
   }
+}
+
+// The history's analysis switched to the restated figures, then "Calculer" in the main window: the
+// recalculation settles the valuation's circle (cost of capital and equity value), so
+// the discounted-flows page adds up with the new net debt, and nothing says it stopped early.
+TEST_F(SheetViews, TheSwitchToTheRestatedAnalysisSettlesTheValuation) {
+  const QString own = CopyExample();
+  if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
+  ASSERT_TRUE(Open(own));
+  app::ShellFlags().RecalcAuto = true;
+  const std::function<void()> offer = app::AnalysisTools().ShowMethodUpdate;
+  app::AnalysisTools().ShowMethodUpdate = [] {};
+  const auto restore = qScopeGuard([&] { app::AnalysisTools().ShowMethodUpdate = offer; });
+  sheet::TBook* valuation = shared::GetBookByIndex(shared::biValuation).get();
+  ASSERT_TRUE(valuation);
+  const int dcf = shared::FindSheetIndexNoCase(valuation, QStringLiteral("DiscountedFCF"));
+  valuation->SetSheet(dcf);
+  const int enterprise = shared::FindCodeRow(valuation, QStringLiteral("13000")), netDebt = shared::FindCodeRow(valuation, QStringLiteral("14000")),
+            equity = shared::FindCodeRow(valuation, QStringLiteral("15000"));
+  ASSERT_TRUE(enterprise > 0 && netDebt > 0 && equity > 0);
+  const double debtBefore = valuation->Number(dcf, netDebt, 3);
+
+  app::TMDIChildForm* history = ShowKind(shared::ckHistory);
+  ASSERT_TRUE(history);
+  sheet::view::TBookView& view = *history->F1Book();
+  sheet::TBook& book = *view.Book();
+  book.SetSheet(view.Sheet());
+  const int row = shared::FindCodeRow(&book, QStringLiteral("907010"));
+  ASSERT_GT(row, 0);
+  const int col = shared::FindCodeColumn(&book, QStringLiteral("3000"));
+  ASSERT_GT(col, 0);
+  // The switch row stays hidden in the window: written as the program writes it, then "Calculer".
+  book.SetEntry(view.Sheet(), row, col, QStringLiteral("1"));
+  app::CalcLog().Clear();
+  QAction* calc = FMain->Command(QStringLiteral("acCalc"));
+  ASSERT_TRUE(calc);
+  calc->trigger();
+  Settle();
+  ASSERT_FALSE(app::CalcLog().Lines().empty());
+
+  EXPECT_NE(valuation->Number(dcf, netDebt, 3), debtBefore); // the leasing's principal joins the debts
+  EXPECT_NEAR(valuation->Number(dcf, enterprise, 3) - valuation->Number(dcf, netDebt, 3), valuation->Number(dcf, equity, 3), 0.01);
+  const QString last = app::CalcLog().Lines().empty() ? QString() : app::CalcLog().Lines().back().Text;
+  EXPECT_TRUE(last.startsWith(QStringLiteral("CalcOK = True"))) << last.toStdString();
+  EXPECT_FALSE(FMain->StatusPanelText(app::TZelvaneHistPrev::kStatusPanels - 1).startsWith(QStringLiteral("Recalcul arrêté")));
 }
 
 } // namespace sheetviews

@@ -4,6 +4,7 @@
 #include "main/dossier/DossierModels.h"
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/ZelvaneCommentaires.h"
+#include "main/shell/ShellFlags.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/sheet/api/Book.h"
 #include "platform/sheet/api/tests/WorkspaceImage.h"
@@ -567,6 +568,8 @@ std::vector<std::shared_ptr<sheet::TBook>> ModelsOneByOne(const QString& folder,
     books.push_back(std::make_shared<sheet::TBook>(space, shared::ModelFileName(index, true)));
     books.back()->Read(folder + u'/' + name);
     if (index == shared::biDecision) app::LinkCarriedInputs(*books.back());
+    books.back()->SetIterationMax(app::IterMaxSetting());
+    books.back()->SetIterationEnabled(app::ShellFlags().IterationOn);
     books.back()->SetAutoRecalc(false);
   }
   return books;

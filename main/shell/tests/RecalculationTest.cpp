@@ -189,6 +189,56 @@ TEST_F(Recalculation, StatusTextClearedWhenDone) {
   EXPECT_EQ(status.last(), QString());
 }
 
+// A recalculation that stops before the model settles says so in the status bar and in the log,
+// just before its "CalcOK" line: the check cell still unstable at the pass limit, a circle its
+// iteration limit stopped at every pass, a circle not iterated.
+TEST_F(Recalculation, StoppingBeforeTheModelSettlesIsSaid) {
+  enum TCircle { None, Stopped, NotIterated };
+  struct TCase {
+    const char* check;
+    TCircle circle;
+    int passes;
+    bool settled;
+  };
+  const TCase cases[] = {
+      {kDifferences, None, 2, true},
+      {"=1", None, 3, false},
+      {kDifferences, Stopped, 3, false}, // each pass goes on with the circle, never long enough
+      {kDifferences, NotIterated, 2, false},
+  };
+  WriteIni("Administrateur", "calcIter", "3");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.check).arg(int(c.circle)).toStdString());
+    auto params = ParamsBook(c.check);
+    if (c.circle != None) {
+      // D1 = E1/2 + 10 and E1 = D1: 20 once settled.
+      params->SetFormula(1, 1, 4, "=E1/2+10");
+      params->SetFormula(1, 1, 5, "=D1");
+      params->SetIterationEnabled(c.circle == Stopped);
+      params->SetIterationMax(1);
+    }
+    shared::Books()[shared::biParams] = params;
+    CalcLog().Clear();
+    QStringList status;
+    TRecalcHost host = CountingHost();
+    host.StatusText = [&](const QString& text) { status << text; };
+    TRecalculation recalc(host);
+    recalc.BtCalcClick(false);
+    EXPECT_EQ(recalc.PassCount(), c.passes);
+    EXPECT_EQ(recalc.Settled(), c.settled);
+    const QString said = QStringLiteral("Recalcul arrêté après %1 itération(s) sans que le modèle soit stabilisé : "
+                                        "les chiffres peuvent ne pas être définitifs.")
+                             .arg(c.passes);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last().toStdString(), c.settled ? std::string() : said.toStdString());
+    const auto& lines = CalcLog().Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines.back().Text.startsWith(QStringLiteral("CalcOK = ")));
+    EXPECT_EQ(lines[lines.size() - 2].Text == said, !c.settled);
+  }
+  WriteIni("Administrateur", "calcIter", "");
+}
+
 TEST_F(Recalculation, YearLengthMessages) {
   auto history = std::make_shared<sheet::TBook>();
   history->SetText(2, 1, "Div10");

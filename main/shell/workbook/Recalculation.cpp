@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/BookLookups.h"
 #include "shared/Books.h"
+#include "shared/LanguageLibrary.h"
 #include "shared/ZelvaneIni.h"
 
 #include <QDate>
@@ -35,8 +36,9 @@ template <typename F> void Call(const std::function<F>& f, auto&&... args) {
 
 bool Ask(const std::function<bool()>& f) { return f && f(); }
 
-void RecalcBook(int index) {
-  if (const shared::TBookRef book = shared::GetBookByIndex(index)) book->Recalc();
+sheet::TRecalcResult RecalcBook(int index) {
+  if (const shared::TBookRef book = shared::GetBookByIndex(index)) return book->Recalc();
+  return {};
 }
 
 // The book the document window of a kind shows: the host's answer, else the program's windows.
@@ -46,8 +48,9 @@ sheet::TBook* WindowBook(const TRecalcHost& host, int kind) {
   return form ? form->Book() : nullptr;
 }
 
-void RecalcWindowBook(const TRecalcHost& host, int kind) {
-  if (sheet::TBook* book = WindowBook(host, kind)) book->Recalc();
+sheet::TRecalcResult RecalcWindowBook(const TRecalcHost& host, int kind) {
+  if (sheet::TBook* book = WindowBook(host, kind)) return book->Recalc();
+  return {};
 }
 
 // Restores the switches and the hourglass whatever way the recalculation ends.
@@ -118,6 +121,8 @@ void TRecalculation::BtCalcClick(bool userStarted) {
   Call(FHost.WaitCursor, true);
   FPassCount = 0;
   FStable = false;
+  FSettled = false;
+  FCirclesLeft = false;
   {
     TRecalcCleanUp cleanUp(FHost);
     Outputs().GraphRedraw(false);
@@ -144,6 +149,13 @@ void TRecalculation::BtCalcClick(bool userStarted) {
       LoadValuationMethods();
 
     while (params && !FStable && FPassCount < calcIter) FStable = RecalcPass(*params);
+    // Stopping before the model settles is told (the status below and this line), never silent.
+    FSettled = FStable && !FCirclesLeft;
+    const QString unsettled = FSettled ? QString()
+                                       : shared::LanguageText(9806, "Recalcul arrêté après %1 itération(s) sans que le modèle soit "
+                                                                    "stabilisé : les chiffres peuvent ne pas être définitifs.")
+                                             .arg(FPassCount);
+    if (!FSettled) Log(unsettled);
     Log(QStringLiteral("CalcOK = ") + (FStable ? QStringLiteral("True") : QStringLiteral("False")) +
         QStringLiteral(" CalcIterMax = ") + QString::number(calcIter) + QStringLiteral(" NbreIteration = ") +
         QString::number(FPassCount));
@@ -160,6 +172,7 @@ void TRecalculation::BtCalcClick(bool userStarted) {
     Call(FHost.StopGauge);
     Call(FHost.StatusText, QString());
     if (params) ShowRecalcResult(*params);
+    if (!FSettled) Call(FHost.StatusText, unsettled);
     if (!flags.LabelSwitchInProgress) {
       AnalysisTools().ApplyRowMasking();
       if (!flags.DeveloperMode) DossierServices().UpdateCompanyNameRows();
@@ -182,20 +195,26 @@ bool TRecalculation::RecalcPass(sheet::TBook& params) {
   Log(QStringLiteral("Itération n° ") + QString::number(FPassCount), true, 8);
   CalcLog().SetStyle(false, 8);
   const bool calcAdmin = ShellFlags().CalcAdmin;
-  params.Recalc();
-  if (shared::Modules().TrevixModule) RecalcBook(shared::biVendorView);
-  RecalcBook(shared::biHistory);
-  RecalcBook(shared::biDecision);
-  if (calcAdmin) params.Recalc();
-  RecalcWindowBook(FHost, shared::ckAnnual);
-  if (calcAdmin) params.Recalc();
-  RecalcWindowBook(FHost, shared::ckTreasury);
-  params.Recalc();
-  RecalcWindowBook(FHost, shared::ckAnnual);
+  // The circles of the books left unsolved in this pass: stopped by their limit, or not iterated.
+  bool stopped = false, notIterated = false;
+  auto note = [&](const sheet::TRecalcResult& result) {
+    stopped = stopped || result.Unsettled > 0;
+    notIterated = notIterated || result.HasCycles();
+  };
+  note(params.Recalc());
+  if (shared::Modules().TrevixModule) note(RecalcBook(shared::biVendorView));
+  note(RecalcBook(shared::biHistory));
+  note(RecalcBook(shared::biDecision));
+  if (calcAdmin) note(params.Recalc());
+  note(RecalcWindowBook(FHost, shared::ckAnnual));
+  if (calcAdmin) note(params.Recalc());
+  note(RecalcWindowBook(FHost, shared::ckTreasury));
+  note(params.Recalc());
+  note(RecalcWindowBook(FHost, shared::ckAnnual));
 
   if (shared::GetBookByIndex(shared::biValuation)) {
     try {
-      shared::RecalcValuationBook();
+      note(shared::RecalcValuationBook());
     } catch (const std::exception& e) {
       const QString message = QString::fromUtf8(e.what());
       DebugTrace(QStringLiteral("EvalViewRecalc = ") + message);
@@ -209,7 +228,9 @@ bool TRecalculation::RecalcPass(sheet::TBook& params) {
   const int type = std::abs(params.Type(row, col));
   const QString text = params.Text(row, col);
   bool stable = false;
-  if (FPassCount >= 2) stable = type != sheet::ctError && type == sheet::ctNumber && params.Number(row, col) == 0;
+  // A circle its limit stopped goes on at the next pass; one not iterated would stay as it is.
+  if (FPassCount >= 2) stable = type != sheet::ctError && type == sheet::ctNumber && params.Number(row, col) == 0 && !stopped;
+  FCirclesLeft = stopped || notIterated;
   Log(QStringLiteral("  Calc_verif = ") + text);
   if (!stable)
     for (const auto& [source, copy] : {std::pair{"CalcCheck11", "CalcCheck12"}, std::pair{"CalcCheck21", "CalcCheck22"},

@@ -63,6 +63,8 @@ public:
 
   int PassCount() const { return FPassCount; }
   bool Stable() const { return FStable; }
+  // Stable, with every circle of the books settled at the last pass.
+  bool Settled() const { return FSettled; }
   // Whole recalculations run since this object was made.
   int RunCount() const { return FRunCount; }
 
@@ -81,6 +83,8 @@ private:
   TRecalcHost FHost;
   int FPassCount = 0;
   bool FStable = false;
+  bool FSettled = false;
+  bool FCirclesLeft = false; // at the last pass
   int FRunCount = 0;
   int FHeld = 0;
   bool FAskedWhileHeld = false;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace zelvane::tool::tests {
@@ -46,6 +47,18 @@ inline QString PdfText(const QString& pdf) {
   text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   text.waitForFinished(60000);
   return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The lines of `zvdossier pdf DOSSIER NAME.pdf [extra]` read back by pdftotext -layout; empty, with
+// a failure told, when the tool failed.
+inline QStringList PdfLines(const QTemporaryDir& dir, const QString& dossier, const QString& name, const QStringList& extra = {}) {
+  const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+  const TToolRun run = RunTool(kProgramDir + QStringLiteral("/zvdossier"), QStringList{QStringLiteral("pdf"), dossier, pdf} + extra, dir);
+  if (run.Code != 0) {
+    ADD_FAILURE() << run.Err.toStdString();
+    return {};
+  }
+  return PdfText(pdf).split(QLatin1Char('\n'));
 }
 
 // The amounts of a printed line by the column their last digit stands in (thousands grouped by

@@ -2,6 +2,7 @@
 // treasury priority puts off prints them on a row of their own with the net treasury had every
 // supplier been paid when due; a plan that puts nothing off prints neither row.
 #include "ToolTestSupport.h"
+#include "main/dossier/tests/ExampleVariants.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,29 +19,15 @@
 namespace {
 
 using zelvane::tool::tests::At;
-using zelvane::tool::tests::kProgramDir;
 using zelvane::tool::tests::NormalExample;
+using zelvane::tool::tests::kProgramDir;
 using zelvane::tool::tests::RunTool;
 
 // The example with, in the first forecast year, 600,000 of fixed external charges on credit (the
 // charges without priority: C90 is 0) and an investment of 1,500,000 in June that the treasury
 // cannot meet.
 QString Strained(const QTemporaryDir& dir) {
-  QFile in(NormalExample());
-  if (!in.open(QIODevice::ReadOnly)) return {};
-  QString xml = QString::fromUtf8(in.readAll());
-  const qsizetype factors = xml.indexOf(QStringLiteral("<Fact_généraux>"));
-  if (factors < 0) return {};
-  for (const auto& [code, value] : {std::pair{"710100", "600000"}, std::pair{"730100", "1500000"}, std::pair{"730400", "6"}}) {
-    const QRegularExpression cell(QStringLiteral("<_%1>.*?</_%1>").arg(QLatin1String(code)), QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = cell.match(xml, factors);
-    if (!m.hasMatch()) return {};
-    xml.replace(m.capturedStart(), m.capturedLength(),
-                QStringLiteral("<_%1><Valeur>%2</Valeur><Formule>%2</Formule></_%1>").arg(QLatin1String(code), QLatin1String(value)));
-  }
-  QFile out(dir.filePath(QStringLiteral("strained.zt7")));
-  if (!out.open(QIODevice::WriteOnly) || out.write(xml.toUtf8()) < 0) return {};
-  return out.fileName();
+  return zelvane::dossier::test::WriteStrainedExample(NormalExample(), dir.filePath(QStringLiteral("strained.zt7")));
 }
 
 // A printed line: its words a blank apart, and its amounts by the point their last digit ends at.

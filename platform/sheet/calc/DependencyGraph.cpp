@@ -1,5 +1,7 @@
 #include "platform/sheet/calc/DependencyGraph.h"
 
+#include "platform/sheet/calc/Components.h"
+
 #include "platform/sheet/core/Workbook.h"
 #include "platform/sheet/core/Workspace.h"
 #include "platform/sheet/core/WorkerThreads.h"
@@ -300,79 +302,6 @@ bool FindLevels(const std::vector<TFormulaCell>& formulas, std::int32_t nodes, E
   return true;
 }
 
-// Tarjan's strongly connected components without recursion; components come out precedents
-// first, which is the evaluation order. Block nodes go through it like formulas but are left out
-// of the order; a component holding one is circular (a formula in the block reads the block).
-template <class E, class T>
-void FindComponents(std::vector<TFormulaCell>& formulas, std::int32_t nodes, E edgesOf, T target,
-                    std::vector<std::int32_t>& order, std::vector<std::vector<std::int32_t>>& cycles) {
-  const std::int32_t n = std::int32_t(formulas.size());
-  std::vector<std::int32_t> index(std::size_t(nodes), -1), low(std::size_t(nodes), 0);
-  std::vector<char> onStack(std::size_t(nodes), 0);
-  std::vector<std::int32_t> stack;
-  // A node being walked: its next edge, and whether it reads itself.
-  struct TFrame {
-    std::int32_t Node;
-    TEdges Edges;
-    bool Self;
-  };
-  std::vector<TFrame> call;
-  std::vector<std::int32_t> members;
-  std::int32_t counter = 0;
-  auto visit = [&](std::int32_t v) {
-    index[v] = low[v] = counter++;
-    stack.push_back(v);
-    onStack[v] = 1;
-    call.push_back({v, edgesOf(v), false});
-  };
-  order.reserve(std::size_t(n));
-  for (std::int32_t root = 0; root < n; ++root) {
-    if (!formulas[root].Formula || index[root] >= 0) continue;
-    visit(root);
-    while (!call.empty()) {
-      TFrame& f = call.back();
-      if (f.Edges.Edge < f.Edges.End) {
-        const std::int32_t w = target(f.Node, f.Edges);
-        ++f.Edges.Edge;
-        if (index[w] < 0) {
-          visit(w);
-        } else if (onStack[w]) {
-          low[f.Node] = std::min(low[f.Node], index[w]);
-          f.Self = f.Self || w == f.Node;
-        }
-        continue;
-      }
-      const std::int32_t done = f.Node;
-      const bool self = f.Self;
-      call.pop_back();
-      if (!call.empty()) low[call.back().Node] = std::min(low[call.back().Node], low[done]);
-      if (low[done] != index[done]) continue;
-      // done is the root of a component.
-      members.clear();
-      std::size_t size = 0;
-      while (true) {
-        const std::int32_t w = stack.back();
-        stack.pop_back();
-        onStack[w] = 0;
-        ++size;
-        if (w < n) members.push_back(w);
-        if (w == done) break;
-      }
-      if (members.empty()) continue; // a block node by itself
-      if (size > 1 || self) {
-        std::reverse(members.begin(), members.end());
-        for (std::int32_t m : members) formulas[m].Cycle = std::int32_t(cycles.size());
-        cycles.push_back(members);
-        std::reverse(members.begin(), members.end());
-      }
-      for (std::int32_t m : members) {
-        formulas[m].Rank = std::uint32_t(order.size());
-        order.push_back(m);
-      }
-    }
-  }
-}
-
 } // namespace
 
 // Calls f(sheet, area) for each range a formula reads directly or through names.
@@ -646,7 +575,7 @@ void TDependencyGraph::Build(TWorkspace& space, bool readers) {
   } else {
     level.clear();
     level.shrink_to_fit();
-    FindComponents(formulas, nodes, edgesOf, target, FOrder, FCycles);
+    components::FindComponents(formulas, nodes, edgesOf, target, FOrder, FCycles);
   }
   if (readersFound.valid()) readersFound.get();
   else if (readers) BuildReaders(formulas, n, sheets, 1);

@@ -330,7 +330,8 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
     }
     return;
   }
-  for (int k = 0; k < maxIter; ++k) {
+  bool changed = false, settled = false;
+  for (int k = 0; k < maxIter && !settled; ++k) {
     double delta = 0;
     for (std::int32_t id : members) {
       TFormulaCell& fc = FSpace.FFormulas[id];
@@ -338,14 +339,34 @@ void TRecalculator::EvaluateCycle(std::int32_t cycle) {
       const bool wasNumber = fc.Sheet->Value(fc.Row, fc.Col).IsNumber();
       fc.Sheet->MutableSlot(fc.Row, fc.Col)->Flags |= kSlotDirty;
       if (EvaluateOne(id)) {
+        changed = true;
         const TFormulaCell& now = FSpace.FFormulas[id];
         delta = wasNumber && now.Sheet->Value(now.Row, now.Col).IsNumber()
                     ? std::max(delta, std::fabs(now.Sheet->Number(now.Row, now.Col) - before))
                     : 1e300;
       }
     }
-    if (delta < maxChange) break;
+    settled = delta < maxChange;
   }
+  if (changed) {
+    // What reads the circle and was computed meanwhile (on demand, from a member's value of a
+    // round before) waits again, in this book too; the members themselves do not.
+    for (std::int32_t id : members) {
+      const TFormulaCell& fc = FSpace.FFormulas[id];
+      FSpace.FPendingChanges.push_back({fc.Sheet, fc.Row, fc.Col});
+    }
+    Propagate();
+    for (std::int32_t id : members) {
+      TFormulaCell& fc = FSpace.FFormulas[id];
+      fc.Sheet->MutableSlot(fc.Row, fc.Col)->Flags &= ~kSlotDirty;
+      StopsWaiting(id);
+    }
+  }
+  if (settled) return;
+  // Stopped by the limit before it settled: told to the caller, and left waiting at the end of
+  // the run so that the next recalculation goes on with it.
+  ++FResult.Unsettled;
+  FStopped.push_back(cycle);
 }
 
 TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
@@ -402,6 +423,8 @@ TRecalcResult TRecalculator::Run(TWorkbook* scope, bool full) {
       }
     }
   }
+  for (std::int32_t cycle : FStopped)
+    for (std::int32_t id : FSpace.FGraph->Cycles()[std::size_t(cycle)]) FSpace.MarkDirty(id);
   // Every circular group of the scope that is not iterated, waiting or not.
   for (const auto& members : FSpace.FGraph->Cycles()) {
     bool inScope = false, iterate = true;

@@ -33,6 +33,8 @@ private:
   // Computes a formula of a level on any thread, or leaves it in the share for the calling one.
   void EvaluateInShare(TShare& share, std::int32_t id);
   void EvaluateCycle(std::int32_t cycle);
+  // The circles the iteration limit stopped before they settled.
+  std::vector<std::int32_t> FStopped;
   void OnDemand(std::int32_t id);
 
   TWorkspace& FSpace;

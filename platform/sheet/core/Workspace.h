@@ -50,6 +50,9 @@ struct TCellRef {
 struct TRecalcResult {
   // The circular references found and not iterated, each as its cells.
   std::vector<std::vector<TCellRef>> Cycles;
+  // The circles iterated that reached their iteration limit before they settled (they wait still:
+  // the next recalculation goes on with them).
+  std::size_t Unsettled = 0;
   // Formulas evaluated.
   std::size_t Evaluated = 0;
   bool HasCycles() const { return !Cycles.empty(); }

@@ -321,13 +321,51 @@ TEST_F(Recalc, IterationSettlesCycles) {
   FBook->SetIterationMax(100);
   TRecalcResult r = FBook->Recalc();
   EXPECT_TRUE(r.Cycles.empty());
+  EXPECT_EQ(r.Unsettled, 0u);
   EXPECT_NEAR(FSheet->Number(1, 1), 20, 0.01);
   EXPECT_NEAR(FSheet->Number(1, 3), 21, 0.01);
-  // A limit of one step stops early.
+  // A limit of one step stops early, and says so.
   FSheet->SetFormula(1, 1, QStringLiteral("B1/2+30"));
   FBook->SetIterationMax(1);
-  FBook->Recalc();
+  r = FBook->Recalc();
   EXPECT_NEAR(FSheet->Number(1, 1), 40, 0.01);
+  EXPECT_EQ(r.Unsettled, 1u);
+  // The next recalculation goes on from there.
+  FBook->Recalc();
+  EXPECT_NEAR(FSheet->Number(1, 1), 50, 0.01);
+}
+
+TEST_F(Recalc, IterationCarriesAChangeAlongALongCircleAtEachRound) {
+  // A1 = A200/2 + 10 and each cell below the one above: the circle settles at 20 everywhere. Written
+  // bottom-up, each cell before the one it reads; twenty rounds are far fewer than its length.
+  const int n = 200;
+  for (int r = n; r >= 2; --r) FSheet->SetFormula(r, 1, QStringLiteral("A%1").arg(r - 1));
+  FSheet->SetFormula(1, 1, QStringLiteral("A%1/2+10").arg(n));
+  FBook->SetIterationEnabled(true);
+  FBook->SetIterationMax(20);
+  const TRecalcResult r = FBook->Recalc();
+  EXPECT_TRUE(r.Cycles.empty());
+  EXPECT_EQ(r.Unsettled, 0u);
+  for (int row : {1, 2, n / 2, n}) EXPECT_NEAR(FSheet->Number(row, 1), 20, 0.01) << row;
+}
+
+TEST_F(Recalc, WhatReadsACircleBeforeItSettlesIsComputedAgain) {
+  // In the valuation book, D1 = E1/2 + 10 and E1 = D1 (20 once settled), F1 = D1*2 beside them; the
+  // parameter book reads F1 first, which computes it on demand from D1 as it stood.
+  TWorkbook& eval = FSpace.AddBook(QStringLiteral("eval.ztw"));
+  TSheet& e = eval.AddSheet(QStringLiteral("E"));
+  e.SetFormula(1, 4, QStringLiteral("E1/2+10"));
+  e.SetFormula(1, 5, QStringLiteral("D1"));
+  e.SetFormula(1, 6, QStringLiteral("D1*2"));
+  FSheet->SetFormula(1, 1, QStringLiteral("[eval.ztw]E!F1+1"));
+  eval.SetIterationEnabled(true);
+  FBook->Recalc();
+  const TRecalcResult r = eval.Recalc();
+  EXPECT_EQ(r.Unsettled, 0u);
+  EXPECT_NEAR(e.Number(1, 4), 20, 0.01);
+  EXPECT_NEAR(e.Number(1, 6), 40, 0.02);
+  FBook->Recalc();
+  EXPECT_NEAR(FSheet->Number(1, 1), 41, 0.02);
 }
 
 TEST_F(Recalc, IterationNeedsEveryBookOfTheCycle) {
