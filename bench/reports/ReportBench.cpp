@@ -1,13 +1,18 @@
 // The report of the example dossier "Ateliers Vellorin - liasse normale" (every module): every
-// part, the history alone, and the layout of the document once written.
+// part, the history alone, and the layout of the document once written; a key typed into the whole
+// report on its page, until the page shows it.
 #include "bench/ExampleDossier.h"
 #include "main/dossier/ZelvaneCommentaires.h"
+#include "main/output/reports/ReportChoices.h"
 #include "main/output/reports/ReportWriter.h"
+#include "main/output/reports/forms/FrmReport.h"
 #include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/RichTextEditor.h"
 #include "shared/Books.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 using namespace zelvane;
 using namespace zelvane::reports;
@@ -67,5 +72,43 @@ BENCHMARK(BM_GenerateReport_Forecast)->Unit(benchmark::kMillisecond);
 // The valuation sheets alone.
 void BM_GenerateReport_Valuation(benchmark::State& state) { Generate(state, TReportRadio::Evaluation); }
 BENCHMARK(BM_GenerateReport_Valuation)->Unit(benchmark::kMillisecond);
+
+// A key typed into the whole report shown in its window (about 30 pages), at the start of its
+// first page, of its middle page or of its last page, the page painted again: what the analyst
+// waits for at each key.
+void BM_ReportKeyTyped(benchmark::State& state) {
+  if (bench::SkipWithoutExample(state)) return;
+  reports::forms::TFrmReport report;
+  report.resize(1200, 800);
+  report.show();
+  report.ArrangeChoices();
+  ReportChoices().SelectAll();
+  if (!report.GenerateAll()) {
+    state.SkipWithError("no report");
+    return;
+  }
+  richtext::TRichTextEditor& editor = report.Editor();
+  richtext::TRichTextDocument& tx = report.Document();
+  tx.SetSelStart(tx.PageStart(std::max(1, int(tx.CurrentPages() * state.range(0) / 2))));
+  editor.setFocus();
+  QApplication::processEvents();
+  double key = 0, paint = 0; // the breakdown, milliseconds per key
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(&editor, Qt::Key_X);
+    QApplication::processEvents();
+    key += double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    editor.viewport()->repaint();
+    paint += double(clock.nsecsElapsed()) / 1e6;
+  }
+  const double keys = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["key_ms"] = key / keys;
+  state.counters["paint_ms"] = paint / keys;
+  report.StoreTimer().stop();
+  state.counters["pages"] = tx.CurrentPages();
+}
+BENCHMARK(BM_ReportKeyTyped)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

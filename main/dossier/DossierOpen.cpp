@@ -8,6 +8,7 @@
 #include "main/dossier/XmlZelvane.h"
 #include "main/dossier/Z6Dossier.h"
 #include "main/shell/MainCommands.h"
+#include "main/shell/Outputs.h"
 #include "platform/ini/Folders.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WaitCursor.h"
@@ -63,6 +64,8 @@ bool IsShippedDossier(const QString& fileName) {
 }
 
 bool SettleModifiedDossier() {
+  // The report goes with the dossier: its text written nowhere is settled first.
+  if (!app::Outputs().SettleReport()) return false;
   if (!DossierState().Modified) return true;
   const QString text = app::SaveQuestionText(DossierState().Name);
   switch (DossierServices().Ask(text, int(ui::TMsgDlgType::mtConfirmation), ui::mbYesNoCancel, 67)) {

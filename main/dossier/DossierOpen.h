@@ -13,8 +13,8 @@ bool IsModelDossier(const QString& fileName);
 // The file lies inside the program folder (models, examples): opened without a file of its own.
 bool IsShippedDossier(const QString& fileName);
 
-// The save question about the modified current dossier: true to go on (saved, or not wanted);
-// false when the user cancelled or the save did not happen.
+// The report's text written nowhere, then the save question about the modified current dossier:
+// true to go on (saved, or not wanted); false when the user cancelled or the save did not happen.
 bool SettleModifiedDossier();
 
 // The main window's Save: to the dossier's own file, else through the save-as dialog. True when saved.

@@ -28,6 +28,8 @@ bool FormCloseQuery(const TCloseQueryHost& host, bool modified, const QString& t
                     bool& saveRefused) {
   saveRefused = false;
   if (!host.ConfirmExit || !host.ConfirmExit(ExitQuestionText(title))) return false;
+  // Text typed into the report lives nowhere else: it is not lost without a question.
+  if (host.SettleReport && !host.SettleReport()) return false;
   if (!modified) return true;
   TSaveAnswer answer = host.AskSave ? host.AskSave(SaveQuestionText(dossierName)) : TSaveAnswer::Cancel;
   if (answer == TSaveAnswer::Yes) {

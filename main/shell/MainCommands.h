@@ -18,6 +18,8 @@ struct TCloseQueryHost {
   std::function<bool(const QString& text)> ConfirmExit;        // OK / Cancel, help context 12
   std::function<TSaveAnswer(const QString& text)> AskSave;     // Yes / No / Cancel, help context 11
   std::function<bool()> SaveEnabled;                           // the Save item is enabled
+  // The report's text written nowhere settled (written or dropped); false keeps the window open.
+  std::function<bool()> SettleReport;
   // Each returns false when the save did not take place because the user cancelled a dialog.
   std::function<bool()> Save;
   std::function<bool()> SaveAs;
@@ -30,7 +32,8 @@ QString ExitQuestionText(const QString& title);
 QString SaveQuestionText(const QString& dossierName);
 
 // The close query: true when the window may close. `saveRefused` is raised when the user answered
-// Yes but cancelled the save.
+// Yes but cancelled the save. The report's text is settled after the exit is confirmed, before the
+// dossier's question.
 bool FormCloseQuery(const TCloseQueryHost& host, bool modified, const QString& title, const QString& dossierName,
                     bool& saveRefused);
 

@@ -16,6 +16,7 @@ IOutputs& Outputs() {
       .UpdateReportComment = [](const QString&, const QString&, const QString&, const QString&) {},
       .ShowReport = [](QWidget*) { DebugTrace(QStringLiteral("not available yet: tsRapport")); },
       .SelectAllReportParts = [] { DebugTrace(QStringLiteral("not available yet: report parts selection")); },
+      .SettleReport = [] { return true; },
       .ShowNotesReport = [] { ShowNotAvailableYet(QStringLiteral("Imprime les notes du dossier")); },
       .GraphRedraw =
           [](bool on) {

@@ -38,6 +38,9 @@ struct IOutputs {
   std::function<void(QWidget* page)> ShowReport;
   // A dossier was opened: every part of the report choice selected again, the previous report gone.
   std::function<void()> SelectAllReportParts;
+  // The dossier or the program closes: the report's text written nowhere is written to a file or
+  // dropped as the user answers; false when the user keeps it (the close does not take place).
+  std::function<bool()> SettleReport;
   // The notes report of the dossier, previewed with printing and PDF.
   std::function<void()> ShowNotesReport;
   // Repainting of every graph window off while the model recalculates, and on after it.

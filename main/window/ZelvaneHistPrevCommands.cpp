@@ -370,6 +370,7 @@ bool TZelvaneHistPrev::FormCloseQuery() {
     const QAction* save = Command(QStringLiteral("acSave"));
     return save && save->isEnabled();
   };
+  host.SettleReport = [] { return Outputs().SettleReport(); };
   host.Save = [] { return dossier::DossierState().DossierHasFile ? DossierServices().SaveCommand() : DossierServices().SaveAsCommand(); };
   host.SaveAs = [this] {
     Zelvane().SetDossierName(SaveAsProposedName(Zelvane().DossierName, ShellFlags().MakerSite));

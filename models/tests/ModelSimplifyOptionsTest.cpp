@@ -84,6 +84,53 @@ TEST(HistoryMends, SimplifyOptionsSetTheLevelColumn) {
   }
 }
 
+// The history's IAS/IFRS switch row names nothing while the IAS/IFRS view (row 3000) is off, on
+// the screen as on the page; with the view on, the page leaves it out while the switch is off.
+TEST(HistoryMends, IfrsSwitchRowShownWithTheViewOnly) {
+  const struct {
+    int View, Switch;
+    bool Printing, Hidden;
+  } cases[] = {{-1, 0, false, true}, {0, 1, false, true}, {1, 0, false, false}, {1, 1, false, false},
+               {1, 0, true, true},   {1, 1, true, false}, {-1, 1, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << c.View << " switch " << c.Switch << (c.Printing ? " printing" : ""));
+    TDossier d("histo.ztw", false);
+    LoadCompany(d, false, 1, 1.0);
+    TSheet& h = d.History();
+    const int col = TDossier::ColOfCode(h, QStringLiteral("72000-38000"));
+    ASSERT_GT(col, 0);
+    h.SetNumber(TDossier::RowOfCode(h, QStringLiteral("3000")), col, c.View);
+    h.SetNumber(TDossier::RowOfCode(h, QStringLiteral("6000")), col, c.Switch);
+    if (c.Printing) {
+      TSheet& params = d.Sheet(*d.Admin, "Param sav");
+      params.SetText(TDossier::RowOfCode(params, "10010004441"), 3, "1");
+    }
+    d.Space.FullRecalc();
+    const TValue level = h.Value(TDossier::RowOfCode(h, QStringLiteral("6000")), 22);
+    ASSERT_TRUE(level.IsNumber());
+    EXPECT_EQ(level.AsNumber() < 0, c.Hidden);
+  }
+}
+
+// A rate typed in (the VAT rate of the payment terms) changes in the change columns as a ratio
+// does: the difference of its two years, in its own format, not a relative change.
+TEST(HistoryMends, TypedRateChangesAsARatio) {
+  TDossier d("histo.ztw", false);
+  LoadCompany(d, false, 2, 1.0); // the two years compared hold figures
+  LoadCompany(d, false, 3, 1.1);
+  TSheet& h = d.History();
+  const int row = TDossier::RowOfCode(h, QStringLiteral("800400"));
+  const int n1 = TDossier::ColOfCode(h, QStringLiteral("4000")), n = TDossier::ColOfCode(h, QStringLiteral("5000"));
+  const int change = TDossier::ColOfCode(h, QStringLiteral("7000"));
+  ASSERT_GT(row, 0);
+  ASSERT_GT(change, 0);
+  h.SetNumber(row, n1, 0.2);
+  h.SetNumber(row, n, 0.25);
+  d.Space.FullRecalc();
+  EXPECT_NEAR(h.Number(row, change), 0.05, 1e-12);
+  EXPECT_EQ(d.HistoFormat.Styles.Format(h.Style(row, change)).NumberFormat, d.HistoFormat.Styles.Format(h.Style(row, n)).NumberFormat);
+}
+
 // The components' level column 40 follows their simplify options.
 TEST(Forecast, SimplifyOptionsSetTheLevelColumn) {
   const std::tuple<const char*, const char*, const char*, bool> cases[] = {

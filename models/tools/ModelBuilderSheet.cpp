@@ -173,7 +173,9 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
         case TColumnRole::Change: {
           // Every row of figures, typed or computed.
           if (r.Kind != TRowKind::Calc && r.Kind != TRowKind::Ratio && r.Kind != TRowKind::Input) break;
-          const bool amount = r.Kind != TRowKind::Ratio;
+          // A rate typed in (an input row in the ratios' format) changes as a ratio does.
+          const bool ratio = r.Kind == TRowKind::Ratio || valueStyle == QLatin1String("ratio");
+          const bool amount = !ratio;
           const QString from = ColumnLetters(map.Cols.at(c.From)) + QString::number(row);
           const QString to = ColumnLetters(map.Cols.at(c.To)) + QString::number(row);
           // Amounts: relative change; ratios: the change in points. Nothing when a year has none
@@ -200,7 +202,7 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           // Ratios keep their own format (points, days); amounts show a percentage.
           const bool hasChange = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),
                                              [](const TModelStyle& m) { return m.Name == "change"; });
-          sh.SetStyle(row, col, r.Kind == TRowKind::Ratio ? valueIx
+          sh.SetStyle(row, col, ratio ? StyleIndex(hasValueStyle ? valueStyle : QString(), r.Pos, false, format)
                                 : StyleIndex(hasChange ? QStringLiteral("change") : QString(), r.Pos, false, format));
           break;
         }

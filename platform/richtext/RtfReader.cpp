@@ -51,6 +51,7 @@ struct TState {
   int CellBorderSide = -1; // cell border being defined
   bool PageField = false;
   int FieldDepth = -1;
+  bool Hidden = false; // "\v": hidden text, not read
 };
 
 struct TTarget {
@@ -282,7 +283,7 @@ private:
       FFieldInst[s.FieldDepth] += QString::fromUcs4(&u, 1);
       return;
     }
-    if (s.Dest != dNormal && s.Dest != dFieldResult)
+    if ((s.Dest != dNormal && s.Dest != dFieldResult) || s.Hidden)
       return;
     if (u == 0 || (u < 0x20 && u != '\t'))
       return;
@@ -781,8 +782,10 @@ private:
     const bool on = !has || p != 0;
     if (w == "plain") {
       c = FDefaultChr;
+      s.Hidden = false;
       return;
     }
+    if (w == "v") { s.Hidden = on; return; }
     if (w == "b") { c.setFontWeight(on ? QFont::Bold : QFont::Normal); return; }
     if (w == "i") { c.setFontItalic(on); return; }
     if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash") { c.setFontUnderline(on); return; }

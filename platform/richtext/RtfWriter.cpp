@@ -253,6 +253,10 @@ private:
       out += CharFormat(block.charFormat());
     if (FTight && !inTable)
       out += "\\fs2 ";
+    // The text's last paragraph, under a table: a word processor needs it, and puts it on a page of
+    // its own when the table fills its last page; a hidden space in it lets it take no room at all.
+    if (FTight && !inTable && end == eNone && block.length() <= 1)
+      out += "\\v  ";
     FTight = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();

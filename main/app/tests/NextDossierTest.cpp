@@ -44,6 +44,7 @@
 
 using namespace zelvane;
 using namespace zelvane::dossier;
+using zelvane::dossier::test::Settle;
 
 namespace {
 
@@ -65,13 +66,6 @@ QStringList Output(const QString& program, const QStringList& arguments) {
   p.start(program, arguments);
   if (!p.waitForFinished(120000) || p.exitCode() != 0) return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError())};
   return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-void Settle() {
-  for (int i = 0; i < 8; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents(QEventLoop::AllEvents);
-  }
 }
 
 // What the client of the open dossier receives.

@@ -60,6 +60,13 @@ void WaitUntil(const std::function<bool()>& done) {
   while (!done() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void Settle() {
+  for (int i = 0; i < 8; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
 void ShowStarted(app::TZelvaneHistPrev& main) {
   main.show();
   main.activateWindow();

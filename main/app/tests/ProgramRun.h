@@ -29,6 +29,8 @@ void CopyTheExample(const QString& own, QProcess* holder);
 void FreshDossierContext();
 // Lets events run until `done`, twenty seconds at most.
 void WaitUntil(const std::function<bool()>& done);
+// Lets the posted events and what they post in turn run a few rounds.
+void Settle();
 // The main window shown, active, its start-up done.
 void ShowStarted(app::TZelvaneHistPrev& main);
 

@@ -4,7 +4,6 @@
 #include "main/output/reports/ReportWriterParts.h"
 
 #include "main/dossier/ZelvaneCommentaires.h"
-#include "main/output/print/LeftOut.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/sheet/api/Book.h"
 #include "shared/BookLookups.h"
@@ -42,10 +41,6 @@ void TReportWriter::AppendValuationSheets(TBook& book) {
     if (sheetName == QStringLiteral("ChoixMéthodes")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("10000"));
     else if (sheetName == QStringLiteral("ChoixTauxParam")) controlCol = shared::FindCodeColumn(&book, QStringLiteral("11000"));
     if (book.Text(s, 1, 27) != QLatin1String("1") || countCol == 0) continue;
-    // A sheet with no value beside its labels (column B) is not written: its labels alone tell the
-    // client nothing.
-    const bool shown = print::ShowsValuationValue(book, sheet::TArea{2, 2, std::max(2, lastRow), std::max(2, lastCol)}, 2);
-    if (!shown) continue;
     if (SheetCaption) SheetCaption(QString::number(s) + QStringLiteral("  ") + sheetName);
     // The chapter starts a page; its short tables share pages.
     if (FWritten && !started) PageBreak();
@@ -157,11 +152,9 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
     if (counted) return book.Text(s, r, countCol);
     return book.Text(s, r, 2).trimmed().isEmpty() ? QString() : QString::number(lastCol);
   };
-  // The row whose list picks the calculation's option is the user's control, not printed.
-  const int listRow = shared::FindCodeRow(&book, QStringLiteral("9000-1000"));
   std::vector<std::pair<int, int>> written; // the rows written, with their columns
   for (int r = 2; r <= lastRow; ++r) {
-    if (book.RowHidden(r) || r == listRow || print::IsInstructionRow(book, r)) continue;
+    if (book.RowHidden(r)) continue;
     const QString count = countOf(r).trimmed();
     if (count.isEmpty() || count == QLatin1String("SautDePage")) continue;
     written.push_back({r, std::min(count.toInt(), lastCol)});
@@ -169,8 +162,7 @@ void TReportWriter::AppendValuationSheet(TBook& book, int lastRow, int lastCol, 
   const std::vector<int> grid = ValuationWidths(book, written, lastCol, controlCol);
   for (int r = 2; r <= lastRow; ++r) {
     CheckEscape();
-    // The model's notes to its maker left out, as in the sheets' tables.
-    if (book.RowHidden(r) || r == listRow || print::IsInstructionRow(book, r)) continue;
+    if (book.RowHidden(r)) continue;
     const QString count = countOf(r);
     if (count == QLatin1String("SautDePage")) {
       PageBreak();

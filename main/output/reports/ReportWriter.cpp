@@ -2,8 +2,6 @@
 #include "main/output/reports/ReportWriterParts.h"
 
 #include "main/output/print/ChangeColumns.h"
-#include "main/output/print/CoverPage.h"
-#include "main/output/print/LeftOut.h"
 
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/workbook/ModelBooks.h"
@@ -150,16 +148,13 @@ int TReportWriter::VisibleColumnCount(const TBook& book, int first, int last) {
 
 void TReportWriter::WriteHeaderFooter(const TReportSources& sources, const richtext::TMiseEnPage& page) {
   page.AppliqueMarges(FTx);
-  // "{exercice}": the closing date of the dossier's last year, as the printed pages give it;
-  // "{date}": the day's long date, both in the interface's language.
+  // "{date}": the day's long date in the interface's language.
   richtext::TMiseEnPage parts = page;
-  const QString closing = print::LastClosingOfDossier();
-  const QString year = closing.isEmpty() ? QString() : shared::LanguageText(7509, "Exercice clos le ") + closing;
   const QLocale locale = shared::LanguageIndex() == 3 ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::French, QLocale::France);
   QString today = locale.toString(sources.Today, QLocale::LongFormat);
   if (!today.isEmpty()) today[0] = today[0].toUpper();
   for (QString* part : {&parts.EnteteGauche, &parts.EnteteCentre, &parts.EnteteDroite, &parts.PiedGauche, &parts.PiedCentre, &parts.PiedDroite})
-    part->replace(QStringLiteral("{exercice}"), year).replace(QStringLiteral("{date}"), today);
+    part->replace(QStringLiteral("{date}"), today);
   parts.WriteHeaderFooter(FTx, sources.Dossier, true, sources.Today, richtext::THeaderFooterStyle::Report);
   FTx.Renderer().SetPdfInfo({sources.Dossier.isEmpty() ? QStringLiteral("Rapport") : sources.Dossier + QStringLiteral(" – Rapport"),
                              sources.Firm, QStringLiteral("Zelvane ") + app::GetVersionText()});
@@ -396,7 +391,7 @@ std::vector<int> TReportWriter::SheetGrid(const TBook& book, int lastRow, int co
   };
   std::vector<TSpan> spans; // value cells over several columns
   for (int r = 1; r <= lastRow; ++r) {
-    if (book.RowHidden(r) || print::IsInstructionRow(book, r)) continue;
+    if (book.RowHidden(r)) continue;
     const QString code = book.Text(s, r, codeCol);
     if (code == QLatin1String("-1") || code == QLatin1String("SautDePage")) continue;
     const std::vector<int> firsts = RowColumns(code, lastCol);
@@ -499,9 +494,7 @@ void TReportWriter::AppendSheet(TBook& book) {
   };
   for (int r = 1; r <= lastRow; ++r) {
     CheckEscape();
-    // The model's notes to its maker (the change columns' note, its formulas' flags and settings)
-    // are not the client's dossier: left out as the print does, until the model hides them itself.
-    if (book.RowHidden(r) || print::IsInstructionRow(book, r)) continue;
+    if (book.RowHidden(r)) continue;
     const QString code = book.Text(s, r, codeCol);
     if (code == QLatin1String("SautDePage")) {
       PageBreak();

@@ -90,7 +90,7 @@ public:
 
 private:
   struct TState;
-  // Margins, header and footer ("{exercice}" and "{date}" written out), the PDF's information.
+  // Margins, header and footer ("{date}" written out), the PDF's information.
   void WriteHeaderFooter(const TReportSources& sources, const richtext::TMiseEnPage& page);
   void AppendValuationSheet(sheet::TBook& book, int lastRow, int lastCol, int countCol, int startCol, int controlCol);
   void PageBreak();

@@ -106,14 +106,20 @@ TEST(RtfWriter, CharacterFormatShape) {
 
 // A table that starts a page (a report's repeated heading) starts it in the RTF too: its first
 // paragraph carries the break, the rows after it do not.
-TEST(RtfWriter, TableStartingAPageCarriesTheBreak) {
+// "Avant", then a table of two rows ("Exercice", "Ventes") ending the text: the table's id.
+int TextThenTable(TRichTextDocument& doc) {
   test::EnsureApp();
-  TRichTextDocument doc;
   doc.SetSelText("Avant");
   doc.SetSelStart(TRichTextDocument::EndPosition);
   const int id = doc.RichTextInsertTable(2, 2);
   doc.SetRichTextCellText(id, 1, 1, "Exercice");
   doc.SetRichTextCellText(id, 2, 1, "Ventes");
+  return id;
+}
+
+TEST(RtfWriter, TableStartingAPageCarriesTheBreak) {
+  TRichTextDocument doc;
+  const int id = TextThenTable(doc);
   QTextTable* table = doc.Table(id);
   QTextTableFormat f = table->format();
   f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -163,6 +169,27 @@ TEST(RtfWriter, EmptyParagraphAboveATableStartingAPageTakesTheBreak) {
   for (QTextFrame* frame : read.Main()->rootFrame()->childFrames())
     breaks += (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? 1 : 0;
   EXPECT_EQ(breaks, 1);
+}
+
+// The paragraph a text ends with under its last table holds a hidden space only: a word processor
+// then gives it no room, where a table filling its last page would push it onto a blank page.
+// Hidden text reads back as nothing.
+TEST(RtfWriter, ParagraphUnderTheLastTableTakesNoRoom) {
+  TRichTextDocument doc;
+  TextThenTable(doc);
+  const QByteArray rtf = TRtfWriter::Write(*doc.Main());
+  const qsizetype last = rtf.lastIndexOf("\\row");
+  ASSERT_GT(last, 0);
+  const QByteArray tail = rtf.mid(last + 4);
+  const qsizetype hidden = tail.indexOf("\\v ");
+  ASSERT_GE(hidden, 0) << tail.constData();
+  EXPECT_EQ(tail.mid(hidden + 3).trimmed(), QByteArray("}")) << tail.constData();
+  TRichTextDocument read;
+  ASSERT_TRUE(read.RichTextLoadFromMemory(rtf));
+  EXPECT_EQ(read.Main()->lastBlock().text(), QString());
+  EXPECT_EQ(read.Main()->toPlainText().simplified(), QStringLiteral("Avant Exercice Ventes"));
+  ASSERT_TRUE(read.RichTextLoadFromMemory("{\\rtf1\\ansi Vu {\\v cach\\'e9 }fin\\v  sous\\v0 , \\v rien\\plain  lu}"));
+  EXPECT_EQ(read.Main()->toPlainText(), QStringLiteral("Vu fin,  lu"));
 }
 
 TEST(RtfWriter, OutputIsWellFormed) {

@@ -212,7 +212,9 @@ void TChoixRapport::Arrange() {
       {Lang(5653, "Tableaux annuels"),
        1,
        {{rtComponents, shared::LanguageText(9096, "C&omposantes de l'activité")}, {rtGeneralFactors, shared::LanguageText(9097, "&Facteurs généraux")}},
-       true},
+       // Shown with its boxes only: a dossier without forecast (an imported one) would show an
+       // empty heading that chooses nothing.
+       FChoices.Exists(rtComponents) || FChoices.Exists(rtGeneralFactors)},
       {shared::LanguageText(9073, "Evaluation"), 2, {{rtValuation, shared::LanguageText(9098, "Tous")}}, FChoices.Exists(rtValuation)},
   };
   for (const auto& g : groups) {

@@ -135,6 +135,12 @@ TFrmReport::TFrmReport(QWidget* parent) : QWidget(parent) {
   if (!FModels.Message.isEmpty()) ui::ShowMessage(FModels.Message);
   if (!FModels.Error.isEmpty()) ui::ShowMessage(FModels.Error);
   FillModelBox();
+  AskRtfFile = [this] {
+    QString file = QFileDialog::getSaveFileName(this, shared::LanguageText(9061, "Enregistrer le rapport"), QString(),
+                                                shared::LanguageText(9065, "Document RTF (*.rtf)"));
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".rtf");
+    return file;
+  };
 }
 
 TFrmReport::~TFrmReport() = default;
@@ -217,7 +223,22 @@ void TFrmReport::ClearReport() {
   FTimer.stop();
   // The header and footer follow the dossier shown, not the one last written.
   FWriter->Clear(ShownDossier(), FChoix ? FChoix->Values() : TChoixRapport::StoredValues());
+  FUnsaved = false;
   FTX->viewport()->update();
+}
+
+bool TFrmReport::SettleUnsaved() {
+  if (!FUnsaved) return true;
+  switch (ui::MessageDlg(shared::LanguageText(9064, "Le rapport contient du texte qui n'est enregistré dans aucun fichier.\rSouhaitez-vous "
+                                                    "l'enregistrer au format RTF ?"),
+                         ui::TMsgDlgType::mtConfirmation, ui::mbYesNoCancel)) {
+  case ui::mrYes: {
+    const QString file = AskRtfFile ? AskRtfFile() : QString();
+    return !file.isEmpty() && SaveDocument(file);
+  }
+  case ui::mrNo: return true;
+  default: return false;
+  }
 }
 
 void TFrmReport::Generer() {
@@ -247,6 +268,7 @@ bool TFrmReport::GenerateAll() {
   }
   qApp->removeEventFilter(this);
   FGenerating = false;
+  FUnsaved = false;
   FTX->viewport()->update();
   return complete;
 }
@@ -280,7 +302,9 @@ void TFrmReport::OnPosChange() {
 }
 
 void TFrmReport::OnChanged() {
-  if (!FGenerating) FTimer.start();
+  if (FGenerating) return;
+  FUnsaved = true;
+  FTimer.start();
 }
 
 void TFrmReport::OnTimer() {
@@ -340,6 +364,7 @@ bool TFrmReport::SaveDocument(const QString& file) {
     ui::ShowMessage(shared::LanguageText(9060, "Le rapport n'a pas pu être enregistré dans %1 : %2").arg(file, Document().LastError()));
     return false;
   }
+  FUnsaved = false;
   ui::MessageDlg(TExportExcel::ExportDoneText(file), ui::TMsgDlgType::mtInformation, ui::mbOK);
   return true;
 }

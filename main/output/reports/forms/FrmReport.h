@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -49,6 +50,14 @@ public:
   void ArrangeChoices();
   // Another dossier was opened: the report written for the previous one goes, its undo with it.
   void ClearReport();
+  // The analyst changed the report since it was generated or last written to a file.
+  bool Unsaved() const { return FUnsaved; }
+  // The report's text is about to go (the dossier or the program closes): when it is written
+  // nowhere, asks whether to write it as RTF (Yes), to drop it (No) or to keep it (Cancel).
+  // False on Cancel, or when the file was not chosen or not written.
+  bool SettleUnsaved();
+  // The RTF file the report is written to when the question is answered Yes; empty: none chosen.
+  std::function<QString()> AskRtfFile;
   // Captions and hints in the interface language; again when it changes.
   void Traduire();
 
@@ -83,6 +92,7 @@ private:
   QTimer FTimer;
   bool FGenerating = false;
   bool FEscape = false;
+  bool FUnsaved = false;
 };
 
 } // namespace zelvane::reports::forms

@@ -43,6 +43,7 @@ void InstallReport() {
     Window()->ClearReport();
     Window()->ArrangeChoices();
   };
+  outputs.SettleReport = [] { return !Window() || Window()->SettleUnsaved(); };
   outputs.UpdateReportComment = [](const QString& code, const QString& sheet, const QString& book, const QString& rtf) {
     if (Window()) Window()->UpdateComment(code, sheet, book, rtf);
   };

@@ -125,8 +125,8 @@ TEST_F(ReportExample, GermanReportHeadingsCarryNoFrenchWord) {
       ini::SetProgramFolder(QString());
     }
   } german;
-  // The header and footer the user types: the dossier and its year, the day and the page.
-  ASSERT_TRUE(test::StoreReportParts(QStringLiteral("{dossier}"), QStringLiteral("{exercice}"), QStringLiteral("{date}"), QStringLiteral("Seite {page}")));
+  // The header and footer the user types: the dossier, the day and the page.
+  ASSERT_TRUE(test::StoreReportParts(QStringLiteral("{dossier}"), QString(), QStringLiteral("{date}"), QStringLiteral("Seite {page}")));
   for (const char* example : {"Ateliers Vellorin - liasse normale", "Ateliers Vellorin - liasse simplifiée"}) {
     SCOPED_TRACE(example);
     forms::TFrmReport report;
@@ -156,7 +156,6 @@ TEST_F(ReportExample, GermanReportHeadingsCarryNoFrenchWord) {
     EXPECT_TRUE(french.isEmpty()) << french.mid(0, 20).join(u'\n').toStdString();
     // The history's change columns are headed on its pages, the date and page number in German.
     EXPECT_GT(headed, 2);
-    EXPECT_TRUE(pages.front().contains(QStringLiteral("Geschäftsjahr endend am")));
     EXPECT_TRUE(pages.front().contains(QStringLiteral("(% bzw. Diff.)")));
     EXPECT_TRUE(pages.front().contains(QStringLiteral("Dezember")));
   }

@@ -173,7 +173,7 @@ TEST_F(ReportExample, FiguresStayUnderTheirHeadingsAcrossBreaks) {
   }
 }
 
-// The valuation chapter of the whole report: the free cash flows table with its rows (not the
+// The valuation chapter of the whole report: the free cash flows table with its rows (and the
 // list that picks its option), the chapter's short tables sharing pages, each heading once in the
 // text, the column headings over their amounts' right edge.
 TEST_F(ReportExample, ValuationChapterWholePackedAndAligned) {
@@ -187,7 +187,8 @@ TEST_F(ReportExample, ValuationChapterWholePackedAndAligned) {
   const QRegularExpression fcfRow(QStringLiteral("\\n *FLUX DE TRÉSORERIE DISPONIBLE +-?[\\d ]+ +-?[\\d ]+ +-?[\\d ]+\\n"));
   EXPECT_TRUE(text.contains(fcfRow)) << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Résultat d'exploitation corrigé +\\d"))));
-  EXPECT_FALSE(text.contains(QStringLiteral("Impôt normatif (liste")));
+  // The list that picks the free cash flows' option, shown by its sheet, is written too.
+  EXPECT_TRUE(text.contains(QStringLiteral("Impôt normatif (liste")));
   for (const char* heading : {"FLUX DE TRÉSORERIE DISPONIBLES ACTUALISÉS", "COÛT MOYEN PONDÉRÉ DU CAPITAL\n", "SYNTHÈSE DES VALORISATIONS"})
     EXPECT_EQ(text.count(QString::fromUtf8(heading)), 1) << heading;
 

@@ -249,6 +249,27 @@ TEST_F(ReportExample, DialogRefusesMarginsAndInsertsFieldsAtTheCaret) {
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// The "Génération" dialog of a dossier without forecast (an imported one) shows no "Tableaux
+// annuels" heading with nothing under it; with a forecast the heading stands over its two boxes.
+TEST_F(ReportExample, AnnualTablesHeadingOnlyOverItsBoxes) {
+  for (const bool forecast : {false, true}) {
+    SCOPED_TRACE(forecast ? "forecast" : "history alone");
+    TReportChoices choices;
+    TReportModules m;
+    m.History = true;
+    m.Forecast = forecast;
+    choices.Arrange(m);
+    forms::TChoixRapport dialog(choices);
+    dialog.show();
+    QStringList headings;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+      if (b->isVisible()) headings << QString(b->text()).remove(u'&');
+    EXPECT_EQ(headings.contains(QStringLiteral("Tableaux annuels")), forecast) << headings.join(u'|').toStdString();
+    EXPECT_TRUE(headings.contains(QStringLiteral("Historique"))) << headings.join(u'|').toStdString();
+    EXPECT_EQ(dialog.CheckBox(rtComponents) != nullptr, forecast);
+  }
+}
+
 TEST_F(ReportExample, NotesReportListsEveryNoteAndPrintsToPdf) {
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   ASSERT_TRUE(history);

@@ -102,8 +102,10 @@ inline TAlignment FiguresUnderHeadings(const std::vector<TBoxPage>& pages) {
     for (const TBoxWord& w : pages[p].Words)
       if (w.Y1 > pages[p].Height * 0.055 && w.Y1 < foot && w.Y2 < pages[p].Height - 14) body.push_back(w);
     const std::vector<TBoxWord> labels = Phrases(body, 8), phrases = Phrases(body, 2.5);
+    // The history's heading ("Exercice" over its years) or the forecast's ("Scénario ..."), not a
+    // valuation row that starts alike ("Exercice de prévision").
     const auto head = std::find_if(labels.begin(), labels.end(), [](const TBoxWord& w) {
-      return w.Text.startsWith(QStringLiteral("Exercice")) || w.Text.startsWith(QStringLiteral("Scénario"));
+      return w.Text == QStringLiteral("Exercice") || w.Text.startsWith(QStringLiteral("Scénario"));
     });
     if (head == labels.end()) continue;
     std::vector<TBoxWord> columns;
