@@ -100,9 +100,9 @@ void WriteChangeColumns(TBook& out, int index, const TExportSheet& part, const T
   const int titles = TitleRows(source, part);
   for (int col : {6, 7}) {
     if (col > part.Block.Col2 || print::ChangeColumnYears(col).isEmpty()) continue;
-    // The years over the column's own heading, what its figures are on the row below.
+    // The years in place of the first heading over the column, what its figures are on the row below.
     for (int r = 1; r < titles; ++r)
-      if (!source.Text(part.Sheet, r, col).trimmed().isEmpty() && source.Text(part.Sheet, r + 1, col).trimmed().isEmpty()) {
+      if (!source.Text(part.Sheet, r, col).trimmed().isEmpty()) {
         out.SetText(index, r, col, print::ChangeColumnYears(col));
         out.SetText(index, r + 1, col, print::ChangeColumnUnits());
         break;
