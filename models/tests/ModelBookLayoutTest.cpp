@@ -92,6 +92,25 @@ TEST_P(ModelBooks, ChangeColumnsNameTheYearsTheyCompare) {
   }
 }
 
+// Under their years, the change columns say what they hold in the label language; their figures
+// carry no word of any language.
+TEST_P(ModelBooks, ChangeColumnsHeadedInTheLabelLanguage) {
+  TDossier d(GetParam());
+  TSheet& history = d.Histo->Sheet(1);
+  const int heading = TDossier::RowOfCode(history, "11000");
+  ASSERT_GT(heading, 0);
+  TSheet* lang = nullptr;
+  TArea shown;
+  ASSERT_TRUE(d.Histo->NameArea("L_LANGUE", lang, shown));
+  const char* const words[] = {"Var.", "Change", "Veränd."};
+  for (int l = 0; l < 3; ++l) {
+    SCOPED_TRACE(l);
+    for (int r = shown.Row1; r <= shown.Row2; ++r) lang->SetText(r, shown.Col1, lang->Text(r, shown.Col1 + 1 + l));
+    d.Space.FullRecalc();
+    for (const char* code : {"6000", "7000"}) EXPECT_EQ(history.Text(heading, TDossier::ColOfCode(history, code)), QString::fromUtf8(words[l])) << code;
+  }
+}
+
 TEST_P(ModelBooks, LayoutFollowsTheRulesOfTheShell) {
   TDossier d(GetParam());
   TSheet& h = d.History();

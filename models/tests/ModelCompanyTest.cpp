@@ -76,12 +76,13 @@ TEST_P(Company, BalancesAndRatiosMatchTheHandWorkedFigures) {
   EXPECT_TRUE(d.Value("809000", 1).IsText());
   EXPECT_NEAR(d.Number("813000", 1), 96000.0 / 314000, 1e-9);
   EXPECT_NEAR(d.Number("813000", 2), 105600.0 / 410000, 1e-9);
-  // Year-on-year change: amounts +10 %, ratios unchanged; nothing for the empty third year.
+  // Year-on-year change: amounts +10 %; nothing for the empty third year.
   TSheet& h = d.History();
   const int ca = TDossier::RowOfCode(h, "401000"), roe = TDossier::RowOfCode(h, "813000");
   const int c1 = TDossier::ColOfCode(h, "6000"), c2 = TDossier::ColOfCode(h, "7000");
   EXPECT_NEAR(h.Number(ca, c1), 0.1, 1e-12);
-  EXPECT_NEAR(h.Number(roe, c1), 105600.0 / 410000 - 96000.0 / 314000, 1e-12);
+  // A ratio's change: the difference of its figures as shown (30,6% then 25,8%), in points.
+  EXPECT_EQ(h.Text(roe, c1), QStringLiteral("-4,8"));
   EXPECT_TRUE(h.Value(roe, c2).IsText());
   EXPECT_TRUE(h.Value(ca, c2).IsText()); // an empty year is no fall of 100 %
   // The recalculation passes: the copies are cleared, the sources differ; once the sources are

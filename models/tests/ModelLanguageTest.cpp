@@ -148,6 +148,56 @@ flows from=12000 to=12000
   }
 }
 
+// A ratio's change shows the difference of its two figures as their format rounds them, signed but
+// for zero, in the row's own unit and with no word: a rate in points, without "%"; a typed rate
+// likewise; an amount's change stays a percentage.
+TEST(ModelLanguage, RatioChangesShowTheDifferenceOfTheirFiguresSigned) {
+  auto b = Build(QStringLiteral(R"(book r.ztw
+style input format="#,##0;-#,##0;"
+style calc format="#,##0;-#,##0;0"
+style ratio format="0.0%;-0.0%;0.0%"
+style days format="0;-0;0"
+style times format="0.00;-0.00;0.00"
+style change italic format="+0.0%;-0.0%;0.0%"
+sheet Data
+column A - label
+column C 3000 period
+column D 4000 period
+column E 6000 change from=3000 to=4000
+row 10000 in 4 "Valeur" "Value" "Wert"
+row 11000 ratio 4 "Taux" "Rate" "Quote" = {10000}
+row 12000 ratio 4 "Jours" "Days" "Tage" fmt=days = {10000}
+row 13000 ratio 4 "Fois" "Times" "Mal" fmt=times = {10000}
+row 14000 in 4 "Taux saisi" "Typed rate" "Eingegebene Quote" fmt=ratio
+row 15000 calc 4 "Montant" "Amount" "Betrag" = {10000}
+)"));
+  sheet::TSheet& data = *b->Book->FindSheet("Data");
+  const struct {
+    int Row; // of the sheet
+    double From, To;
+    const char* Figures;
+    const char* Change;
+  } cases[] = {
+      {3, 0.2556, 0.3064, "25,6% 30,6%", "+5,0"}, // the figures' difference, not the exact one (5,08)
+      {3, 0.30, 0.25, "30,0% 25,0%", "-5,0"},
+      {3, 0.48, 0.48, "48,0% 48,0%", "0,0"},
+      {4, 45.4, 41.6, "45 42", "-3"},
+      {5, 1.2, 1.45, "1,20 1,45", "+0,25"},
+      {5, 0.634, 0.629, "0,63 0,63", "0,00"},
+      {6, 0.2, 0.055, "20,0% 5,5%", "-14,5"},
+      {7, 100, 110, "100 110", "+10,0%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Change);
+    const int input = c.Row == 6 ? 6 : 2; // the typed rate, else the value the rows read
+    data.SetNumber(input, 3, c.From);
+    data.SetNumber(input, 4, c.To);
+    b->Space.FullRecalc();
+    EXPECT_EQ(data.Text(c.Row, 3) + u' ' + data.Text(c.Row, 4), QString::fromUtf8(c.Figures));
+    EXPECT_EQ(data.Text(c.Row, 5), QString::fromUtf8(c.Change));
+  }
+}
+
 TEST(ModelLanguage, CodesFillTheLastColumnAndRowInAscendingOrder) {
   auto b = Build(QString::fromUtf8(kSmall));
   sheet::TSheet& data = *b->Book->FindSheet("Data");

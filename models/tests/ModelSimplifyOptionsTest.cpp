@@ -113,7 +113,7 @@ TEST(HistoryMends, IfrsSwitchRowShownWithTheViewOnly) {
 }
 
 // A rate typed in (the VAT rate of the payment terms) changes in the change columns as a ratio
-// does: the difference of its two years, in its own format, not a relative change.
+// does: the difference of its two years in points, signed, not a relative change.
 TEST(HistoryMends, TypedRateChangesAsARatio) {
   TDossier d("histo.ztw", false);
   LoadCompany(d, false, 2, 1.0); // the two years compared hold figures
@@ -127,8 +127,8 @@ TEST(HistoryMends, TypedRateChangesAsARatio) {
   h.SetNumber(row, n1, 0.2);
   h.SetNumber(row, n, 0.25);
   d.Space.FullRecalc();
-  EXPECT_NEAR(h.Number(row, change), 0.05, 1e-12);
-  EXPECT_EQ(d.HistoFormat.Styles.Format(h.Style(row, change)).NumberFormat, d.HistoFormat.Styles.Format(h.Style(row, n)).NumberFormat);
+  EXPECT_NEAR(h.Number(row, change), 5.0, 1e-12);
+  EXPECT_EQ(h.Text(row, n1) + u' ' + h.Text(row, n) + u' ' + h.Text(row, change), QStringLiteral("20,0% 25,0% +5,0"));
 }
 
 // The components' level column 40 follows their simplify options.

@@ -58,7 +58,9 @@ private:
   QString Reference(const QString& ref, const TSheetMap& map, const TSourcePos& pos, bool absolute,
                     int* row = nullptr, int* col = nullptr) const;
   void SetFormula(TSheetMap& map, int row, int col, const QString& formula, const TSourcePos& pos);
-  std::uint32_t StyleIndex(const QString& name, const TSourcePos& pos, bool input, sheet::TBookFormat& format);
+  // numberFormat, when given, replaces the style's number format.
+  std::uint32_t StyleIndex(const QString& name, const TSourcePos& pos, bool input, sheet::TBookFormat& format,
+                           const QString& numberFormat = QString());
   [[noreturn]] void Fail(const TSourcePos& pos, const QString& problem) const;
 
   const TModelBook& FModel;

@@ -10,6 +10,7 @@
 #include "platform/sheet/core/Sheet.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zelvane::model {
 
@@ -31,9 +32,31 @@ std::uint32_t Rgb(const QString& text, bool* ok) {
   return v;
 }
 
+// How a ratio's change shows: the difference of its two figures as their format rounds them (a
+// rate in points), signed but for zero, in the row's own unit with no word of any language.
+struct TChangeShown {
+  QString Format;
+  int Decimals = 0;
+  bool Percent = false;
+};
+
+std::optional<TChangeShown> ChangeShownOf(const QString& format) {
+  const QString first = format.section(u';', 0, 0);
+  if (!first.contains(u'0')) return std::nullopt;
+  TChangeShown shown;
+  shown.Percent = first.contains(u'%');
+  const qsizetype dot = first.indexOf(u'.');
+  for (qsizetype i = dot + 1; dot >= 0 && i < first.size() && first[i] == u'0'; ++i) ++shown.Decimals;
+  QString figure = QStringLiteral("0");
+  if (shown.Decimals > 0) figure += u'.' + QString(shown.Decimals, u'0');
+  shown.Format = QStringLiteral("+%1;-%1;%1").arg(figure);
+  return shown;
+}
+
 } // namespace
 
-std::uint32_t TModelBuilder::StyleIndex(const QString& name, const TSourcePos& pos, bool input, TBookFormat& format) {
+std::uint32_t TModelBuilder::StyleIndex(const QString& name, const TSourcePos& pos, bool input, TBookFormat& format,
+                                        const QString& numberFormat) {
   TCellFormat f;
   if (!name.isEmpty()) {
     auto s = std::find_if(FModel.Styles.begin(), FModel.Styles.end(), [&](const TModelStyle& m) { return m.Name == name; });
@@ -68,6 +91,7 @@ std::uint32_t TModelBuilder::StyleIndex(const QString& name, const TSourcePos& p
     if (!s->Border.isEmpty() && s->Border != "top" && s->Border != "bottom" && s->Border != "box")
       Fail(s->Pos, QStringLiteral("unknown border %1").arg(s->Border));
   }
+  if (!numberFormat.isEmpty()) f.NumberFormat = numberFormat;
   f.Locked = !input;
   return format.Styles.Intern(f);
 }
@@ -178,7 +202,7 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
           const bool amount = !ratio;
           const QString from = ColumnLetters(map.Cols.at(c.From)) + QString::number(row);
           const QString to = ColumnLetters(map.Cols.at(c.To)) + QString::number(row);
-          // Amounts: relative change; ratios: the change in points. Nothing when a year has none
+          // Amounts: relative change; ratios: the difference of their figures. Nothing when a year has none
           // (an empty computed cell is the number 0, so the filled row says so) or the base is 0.
           QString guard = QStringLiteral("ISNUMBER(%1),ISNUMBER(%2)").arg(from, to);
           if (!c.Filled.isEmpty()) {
@@ -187,9 +211,19 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
             guard += QStringLiteral(",N(%1%3)<>0,N(%2%3)<>0")
                          .arg(ColumnLetters(map.Cols.at(c.From)), ColumnLetters(map.Cols.at(c.To)), flag);
           }
+          const QString valueFormat = [&] {
+            const auto m = std::find_if(FModel.Styles.begin(), FModel.Styles.end(), [&](const TModelStyle& st) { return st.Name == valueStyle; });
+            return m == FModel.Styles.end() ? QString() : m->Format;
+          }();
+          const std::optional<TChangeShown> shown = ratio ? ChangeShownOf(valueFormat) : std::nullopt;
           QString f = amount
               ? QStringLiteral("IF(AND(%3),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(from, to, guard)
               : QStringLiteral("IF(AND(%3),%2-%1,\"\")").arg(from, to, guard);
+          if (shown) {
+            const QString scale = shown->Percent ? QStringLiteral("*100") : QString();
+            const auto figure = [&](const QString& cell) { return QStringLiteral("ROUND(%1%2,%3)").arg(cell, scale).arg(shown->Decimals); };
+            f = QStringLiteral("IF(AND(%3),ROUND(%2-%1,%4),\"\")").arg(figure(from), figure(to), guard).arg(shown->Decimals);
+          }
           if (amount && !c.Months.isEmpty() && IsFlow(s, r)) {
             // Flows of years of different lengths compare per month (a length not above 0 counts 12).
             if (!map.Rows.count(c.Months)) Fail(c.Pos, QStringLiteral("unknown row code %1 on sheet %2").arg(c.Months, s.Name));
@@ -199,10 +233,10 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
             f = QStringLiteral("IF(AND(%3),IF(%1=0,\"\",(%2-%1)/ABS(%1)),\"\")").arg(fromM, toM, guard);
           }
           SetFormula(map, row, col, f, r.Pos);
-          // Ratios keep their own format (points, days); amounts show a percentage.
+          // Ratios show their difference signed in their own unit; amounts a percentage.
           const bool hasChange = std::any_of(FModel.Styles.begin(), FModel.Styles.end(),
                                              [](const TModelStyle& m) { return m.Name == "change"; });
-          sh.SetStyle(row, col, ratio ? StyleIndex(hasValueStyle ? valueStyle : QString(), r.Pos, false, format)
+          sh.SetStyle(row, col, ratio ? StyleIndex(hasValueStyle ? valueStyle : QString(), r.Pos, false, format, shown ? shown->Format : QString())
                                 : StyleIndex(hasChange ? QStringLiteral("change") : QString(), r.Pos, false, format));
           break;
         }

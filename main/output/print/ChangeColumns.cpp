@@ -38,9 +38,11 @@ std::optional<TRatioChange> RatioChangeOf(const sheet::TBook& book, int sheet, i
       book.Text(sheet, row, col).trimmed().isEmpty())
     return std::nullopt;
   const int after = col - 2, before = col - 3;
-  // A ratio row shows its change in the format of its figures; an amount's change is a percentage.
+  // An amount's change shows a percentage; a ratio's its difference, a number without one.
   const QString format = book.CellFormat(sheet, row, after).NumberFormat;
-  if (format.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0 || book.CellFormat(sheet, row, col).NumberFormat != format ||
+  const QString changeFormat = book.CellFormat(sheet, row, col).NumberFormat;
+  if (format.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0 ||
+      changeFormat.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0 || changeFormat.section(u';', 0, 0).contains(u'%') ||
       book.Text(sheet, row, after).trimmed().isEmpty() || book.Text(sheet, row, before).trimmed().isEmpty())
     return std::nullopt;
   TRatioChange change;
@@ -57,14 +59,6 @@ std::optional<TRatioChange> RatioChangeOf(const sheet::TBook& book, int sheet, i
     change.Unit = book.Text(sheet, row, 1).contains(years) ? TChangeUnit::Years : TChangeUnit::Plain;
   }
   return change;
-}
-
-QString RatioChangeText(const TRatioChange& change) {
-  QString figure = QString::number(std::abs(change.Value), 'f', change.Decimals).replace(u'.', u',');
-  if (change.Value > 0) figure.prepend(u'+');
-  if (change.Value < 0) figure.prepend(u'-');
-  const QString unit = UnitText(change);
-  return unit.isEmpty() ? figure : figure + QChar(0x00A0) + unit;
 }
 
 QString RatioChangeFormat(const TRatioChange& change) {

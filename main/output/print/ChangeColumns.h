@@ -1,7 +1,7 @@
 #pragma once
 // The history's change columns (6: N-1 / N-2, 7: N / N-1): an amount changes in per cent, as the
-// sheet gives it; a ratio by the difference of its two figures as shown, in its own unit. One rule
-// for every output that writes these columns.
+// sheet gives it; a ratio by the difference of its two figures as shown, in its own unit named,
+// as the spreadsheet export writes them.
 #include <QString>
 
 #include <optional>
@@ -28,9 +28,6 @@ struct TRatioChange {
 // The change of a ratio row in a change column of the sheet "Historique"; none for an amount's
 // change, an empty cell, a year without its figure, another column or another sheet.
 std::optional<TRatioChange> RatioChangeOf(const sheet::TBook& book, int sheet, int row, int col);
-
-// The change as the outputs write it: signed but for zero, its unit after a no-break space.
-QString RatioChangeText(const TRatioChange& change);
 
 // A spreadsheet number format that shows the change so, its value staying a number.
 QString RatioChangeFormat(const TRatioChange& change);

@@ -1,8 +1,6 @@
 #include "main/output/reports/ReportWriter.h"
 #include "main/output/reports/ReportWriterParts.h"
 
-#include "main/output/print/ChangeColumns.h"
-
 #include "main/dossier/ZelvaneCommentaires.h"
 #include "main/shell/workbook/ModelBooks.h"
 #include "platform/richtext/PageRenderer.h"
@@ -59,8 +57,8 @@ int WinColor(std::uint32_t rgb, int automatic) {
 // A cell's padding on each side (the tables' own), twips.
 constexpr int kCellGap = 30;
 
-// A figure as a cell shows it: "1 250", "-3,5", "(12)", "38,0%", "+1,9 pt" (its unit after a
-// no-break space).
+// A figure as a cell shows it: "1 250", "-3,5", "(12)", "38,0%", "+1,9", or with a unit after a
+// no-break space.
 bool IsAmountText(const QString& text) {
   static const QRegularExpression amount(QStringLiteral("^[-+(]?[0-9][0-9 \u00A0\u202F.,]*\\)?(\\s*%|\u00A0\\p{L}+\\.?)?$"));
   return amount.match(text.trimmed()).hasMatch();
@@ -75,30 +73,15 @@ QString ShownText(const TBook& book, int sheet, int row, int col) {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The heading of a value column its sheet leaves empty: the history's variation columns, the
-// forecast's shares of the turnover (a column of unsigned percentages).
+// The heading of a value column its sheet leaves empty: the forecast's shares of the turnover (a
+// column of unsigned percentages).
 QString ColumnHeading(const TBook& book, int sheet, int col, int fromRow, int toRow) {
-  if (SameName(book.SheetName(sheet), QStringLiteral("Historique"))) {
-    // Amounts change in per cent, ratios by their difference in their own unit: the heading says
-    // both, each part on its line so that both columns read alike.
-    const QString units = u'\n' + print::ChangeColumnUnits();
-    QString years = print::ChangeColumnYears(col);
-    return years.isEmpty() ? QString() : years.replace(QStringLiteral(" / "), QStringLiteral("\n/ ")) + units;
-  }
   for (int r = fromRow; r <= toRow; ++r) {
     const QString text = book.Text(sheet, r, col).trimmed();
     if (text.isEmpty()) continue;
     return text.endsWith(QLatin1Char('%')) && text[0].isDigit() ? shared::LanguageText(9906, "% CA") : QString();
   }
   return {};
-}
-
-// A change column's figure: a ratio's in its own unit, an amount's and any other text as the sheet
-// gives it.
-QString HistoryChange(const TBook& book, int sheet, int row, int col, const QString& text) {
-  if (text.trimmed().isEmpty()) return text;
-  const std::optional<print::TRatioChange> change = print::RatioChangeOf(book, sheet, row, col);
-  return change ? print::RatioChangeText(*change) : text;
 }
 
 // A sheet's heading row: a frozen row with its label and a value column filled (the years); the
@@ -356,22 +339,13 @@ std::vector<int> TReportWriter::RowNeed(const TBook& book, int r, const std::vec
   std::vector<int> out(size_t(n) + 1, 0);
   for (int j = 0; j < n; ++j) {
     if (book.ColHidden(firsts[j])) continue;
-    QString text = heading ? book.Text(s, r, firsts[j]) : HistoryChange(book, s, r, firsts[j], ShownText(book, s, r, firsts[j]));
-    // A heading the sheet leaves empty is written in its place, on a line for each part ("Var. N-1",
-    // "/ N-2"): the column holds the widest, so that no other word processor cuts "N-1".
-    QStringList lines{text};
-    if (heading && j > 0 && text.trimmed().isEmpty()) {
-      text = ColumnHeading(book, s, firsts[j], r + 1, lastRow);
-      const QStringList paragraphs = text.split(u'\n');
-      lines = paragraphs.front().split(QStringLiteral(" / "));
-      for (qsizetype i = 1; i < lines.size(); ++i) lines[i].prepend(QStringLiteral("/ "));
-      lines += paragraphs.mid(1);
-    }
+    QString text = heading ? book.Text(s, r, firsts[j]) : ShownText(book, s, r, firsts[j]);
+    // A heading the sheet leaves empty is written in its place.
+    if (heading && j > 0 && text.trimmed().isEmpty()) text = ColumnHeading(book, s, firsts[j], r + 1, lastRow);
     if (text.isEmpty()) continue;
     const sheet::TCellFormat f = book.CellFormat(s, r, firsts[j]);
     const auto width = [&](const QString& t) { return TextTwips(f, t); };
-    int twips = 0;
-    for (const QString& line : lines) twips = std::max(twips, width(line));
+    const int twips = width(text);
     out[size_t(j)] = twips;
     if (j > 0) continue;
     // A word is never wider than its text: a text of one word is its longest word.
@@ -560,7 +534,6 @@ void TReportWriter::AppendSheet(TBook& book) {
       ++k;
       QString text = ShownText(book, s, r, first);
       if (isHeading && k > 1 && text.trimmed().isEmpty()) text = ColumnHeading(book, s, first, r + 1, lastRow);
-      else if (!isHeading) text = HistoryChange(book, s, r, first, text);
       state.SpanRest = 0;
       const int last = j + 1 < firsts.size() ? firsts[j + 1] - 1 : lastCol;
       for (int c = first + 1; k > 1 && c <= last; ++c)

@@ -1,52 +1,20 @@
-// The example's report in its change columns and headings: rates in points, amounts in percent,
-// ratios in their own unit, and German headings without a French word.
+// The example's report in its change columns and headings: each cell as the book shows it, and
+// German headings without a French word.
 #include "ReportExampleFixture.h"
 
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/ui/Translations.h"
 #include "shared/LanguageLibrary.h"
 
-#include <cmath>
 
 namespace zelvane::reports {
 namespace {
 
-TEST_F(ReportExample, RateChangesInPointsAmountChangesInPercent) {
-  QString text;
-  ASSERT_NO_FATAL_FAILURE(HistoryText(QStringLiteral("variations.pdf"), text));
-  const struct {
-    const char *Label, *Changes;
-  } rows[] = {
-      {"Rentabilité des capitaux propres d'ouverture", "30,6% +25,8% +25,5% +-4,8 pt +-0,[23] pt"},
-      {"Capitaux propres / total du bilan", "48,0% +48,0% +48,0% +0,0 pt +0,0 pt"},
-      {"EBE / chiffre d'affaires", "19,5% +19,5% +19,5% +0,0 pt +0,0 pt"},
-      {"Chiffre d'affaires net", "1 000 000 +1 100 000 +1 200 000 +\\+10,0% +\\+9,1%"},
-      {"Capitaux propres", "410 000 +451 000 +492 000 +\\+10,0% +\\+9,1%"},
-      {"Endettement financier / capitaux propres", "0,63 +0,63 +0,63 +0,00 +0,00"},
-  };
-  for (const auto& r : rows)
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(r.Label)) + QStringLiteral(" +") +
-                                                 QString::fromUtf8(r.Changes) + QStringLiteral(" *\\n"))))
-        << r.Label;
-  // No three years of a rate followed by a change in per cent.
-  const QRegularExpressionMatch rateInPercent =
-      QRegularExpression(QStringLiteral("\\n[^\\n]*\\d,\\d% +\\d+,\\d% +\\d+,\\d% +[-+]?\\d+,\\d%[^\\n]*")).match(text);
-  EXPECT_FALSE(rateInPercent.hasMatch()) << rateInPercent.captured().toStdString();
-  // Every page's heading names both units, for each change column.
-  const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
-  int headed = 0;
-  for (const QString& page : pages)
-    if (page.contains(QStringLiteral("Exercice"))) {
-      ++headed;
-      EXPECT_EQ(page.count(QStringLiteral("(% ou écart)")), 2) << page.left(600).toStdString();
-    }
-  EXPECT_GT(headed, 5);
-}
-
-// With the last year's receivables, payables and loans changed, each ratio row's change is the
-// difference of the two figures the page shows, in the ratio's unit: points for a rate, days for a
-// delay, years for a repayment period, none for a plain ratio; an amount's change stays relative.
-TEST_F(ReportExample, RatioChangesReadInTheirOwnUnit) {
+// With the last year's receivables, payables and loans changed so that a ratio of each unit moves,
+// the report writes each change cell and the change columns' heading as the book shows them: a
+// ratio's difference signed in its own unit with no word (a rate in points, without "%"), an
+// amount's change in per cent.
+TEST_F(ReportExample, ChangeColumnsReadAsTheBookShowsThem) {
   const shared::TBookRef history = shared::GetBookByIndex(shared::biHistory);
   ASSERT_TRUE(history);
   const int sheet = SheetNamed(*history, QStringLiteral("Historique"));
@@ -63,49 +31,65 @@ TEST_F(ReportExample, RatioChangesReadInTheirOwnUnit) {
   ASSERT_EQ(changed, 3);
   history->Recalc();
   QString text;
-  ASSERT_NO_FATAL_FAILURE(HistoryText(QStringLiteral("ratios.pdf"), text));
+  ASSERT_NO_FATAL_FAILURE(HistoryText(QStringLiteral("changes.pdf"), text));
+  const auto shown = [&](int r, int c) { return history->Text(sheet, r, c).replace(QChar(0x00A0), u' ').trimmed(); };
   const struct {
-    const char *Label, *Unit;
-    bool Rate;
+    const char* Label;
+    bool Amount;
   } rows[] = {
-      {"Capitaux propres / total du bilan", "pt", true},
-      {"Rentabilité des capitaux propres d'ouverture", "pt", true},
-      {"Endettement financier / capitaux propres", "", false},
-      {"Actif circulant / dettes à un an au plus", "", false},
-      {"Dettes financières / CAF sur douze mois (années)", "an", false},
-      {"Crédit clients (jours de CA TTC)", "j", false},
-      {"Crédit fournisseurs (jours d'achats TTC)", "j", false},
-      {"BFR en jours de chiffre d'affaires", "j", false},
+      {"Capitaux propres / total du bilan", false},
+      {"Rentabilité des capitaux propres d'ouverture", false},
+      {"EBE / chiffre d'affaires", false},
+      {"Endettement financier / capitaux propres", false},
+      {"Actif circulant / dettes à un an au plus", false},
+      {"Dettes financières / CAF sur douze mois (années)", false},
+      {"Crédit clients (jours de CA TTC)", false},
+      {"Crédit fournisseurs (jours d'achats TTC)", false},
+      {"BFR en jours de chiffre d'affaires", false},
+      {"Chiffre d'affaires net", true},
+      {"Capitaux propres", true},
   };
-  static const QRegularExpression change(QStringLiteral("^([-+]?)(\\d+(?:,\\d+)?) ?(pt|j|ans?)?$"));
-  const auto number = [](QString figure) { return figure.remove(u'%').replace(u',', u'.').toDouble(); };
-  QSet<QString> movedUnits;
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.Label);
-    const QRegularExpressionMatch line =
-        QRegularExpression(QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(r.Label)) + QStringLiteral(" +([^\\n]*)\\n")).match(text);
-    ASSERT_TRUE(line.hasMatch());
-    const QStringList cells = line.captured(1).trimmed().split(QRegularExpression(QStringLiteral(" {2,}")));
-    ASSERT_EQ(cells.size(), 5) << line.captured(1).toStdString();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(cells[i].endsWith(u'%'), r.Rate) << cells[i].toStdString();
-    for (int i = 0; i < 2; ++i) {
-      const QRegularExpressionMatch m = change.match(cells[3 + i]);
-      ASSERT_TRUE(m.hasMatch()) << cells[3 + i].toStdString();
-      const int decimals = int(cells[i + 1].section(u',', 1).remove(u'%').size());
-      const double expected = number(cells[i + 1]) - number(cells[i]);
-      const double shown = (m.captured(1) == u'-' ? -1 : 1) * number(m.captured(2));
-      EXPECT_NEAR(shown, expected, 0.5 * std::pow(10.0, -decimals)) << cells[3 + i].toStdString();
-      EXPECT_EQ(m.captured(2).section(u',', 1).size(), decimals) << cells[3 + i].toStdString();
-      // A sign before every change but none.
-      EXPECT_EQ(m.captured(1).isEmpty(), std::abs(shown) < 1e-9) << cells[3 + i].toStdString();
-      EXPECT_EQ(m.captured(3).left(2), QString::fromUtf8(r.Unit)) << cells[3 + i].toStdString();
-      if (std::abs(shown) > 1e-9) movedUnits.insert(QString::fromUtf8(r.Unit));
+  static const QRegularExpression ratioChange(QStringLiteral("^([-+]\\d+(,\\d+)?|0(,0+)?)$"));
+  static const QRegularExpression amountChange(QStringLiteral("^[-+]\\d+,\\d%$"));
+  QSet<QString> moved;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Label);
+    int r = 1;
+    while (r <= history->LastRow() && history->Text(sheet, r, 1).trimmed() != QString::fromUtf8(row.Label)) ++r;
+    ASSERT_LE(r, history->LastRow());
+    // The label, its box if any, the three years and the two changes, each as the book shows it.
+    QString cells = QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(row.Label)) + QStringLiteral("( +[A-Z]{2})?");
+    for (int c = 3; c <= 7; ++c) cells += QStringLiteral(" +") + QRegularExpression::escape(shown(r, c));
+    EXPECT_TRUE(text.contains(QRegularExpression(cells + QStringLiteral(" *\\n")))) << cells.toStdString();
+    for (int c = 6; c <= 7; ++c) {
+      EXPECT_TRUE((row.Amount ? amountChange : ratioChange).match(shown(r, c)).hasMatch()) << shown(r, c).toStdString();
+      if (!row.Amount && !shown(r, c).startsWith(u'0')) moved.insert(QString::fromUtf8(row.Label));
     }
   }
-  // The changed figures moved a ratio of each unit.
-  EXPECT_EQ(movedUnits, (QSet<QString>{QStringLiteral("pt"), QString(), QStringLiteral("an"), QStringLiteral("j")}));
-  // An amount's change stays relative.
-  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n *Chiffre d'affaires net +1 000 000 +1 100 000 +1 200 000 +\\+10,0% +\\+9,1% *\\n"))));
+  // The changed figures moved a rate, a delay, a repayment period and a plain ratio.
+  for (const char* label : {"Capitaux propres / total du bilan", "Crédit clients (jours de CA TTC)", "Dettes financières / CAF sur douze mois (années)",
+                            "Endettement financier / capitaux propres"})
+    EXPECT_TRUE(moved.contains(QString::fromUtf8(label))) << label;
+  // Every page's heading heads both change columns as the book does, and nothing else.
+  const int headingRow = [&] {
+    for (int r = 1; r < history->FixedRows(); ++r)
+      if (history->Text(sheet, r, 1).trimmed() == QLatin1String("Exercice")) return r;
+    return 0;
+  }();
+  ASSERT_GT(headingRow, 0);
+  const QString heading = shown(headingRow, 6);
+  EXPECT_FALSE(heading.isEmpty());
+  EXPECT_EQ(shown(headingRow, 7), heading);
+  int headed = 0;
+  for (const QString& page : text.split(u'\f', Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\n *Exercice +([^\\n]*)\\n")).match(u'\n' + page);
+    if (!m.hasMatch()) continue;
+    ++headed;
+    const QStringList cells = m.captured(1).trimmed().split(QRegularExpression(QStringLiteral(" +")));
+    ASSERT_EQ(cells.size(), 5) << m.captured(1).toStdString();
+    EXPECT_EQ(cells.mid(3), (QStringList{heading, heading})) << m.captured(1).toStdString();
+  }
+  EXPECT_GT(headed, 5);
 }
 
 // With the interface and the dossier German, the whole report of each example says its headings
@@ -156,7 +140,7 @@ TEST_F(ReportExample, GermanReportHeadingsCarryNoFrenchWord) {
     EXPECT_TRUE(french.isEmpty()) << french.mid(0, 20).join(u'\n').toStdString();
     // The history's change columns are headed on its pages, the date and page number in German.
     EXPECT_GT(headed, 2);
-    EXPECT_TRUE(pages.front().contains(QStringLiteral("(% bzw. Diff.)")));
+    EXPECT_TRUE(pages.front().contains(QRegularExpression(QStringLiteral("Geschäftsjahr[^\\n]* Veränd\\. +Veränd\\."))));
     EXPECT_TRUE(pages.front().contains(QStringLiteral("Dezember")));
   }
 }
