@@ -98,8 +98,6 @@ public:
   static constexpr int kPixelsParPouce = 96;
   // The reference height of a factor chart, in pixels at that resolution.
   static constexpr int kHauteurGraphique = 360;
-  // A table of this many rows or fewer is kept on one page.
-  static constexpr int kLignesInseparables = 15;
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
 
   void SetOptions(const TNoteOptions& options) { FOptions = options; }

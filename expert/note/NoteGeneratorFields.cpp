@@ -629,12 +629,6 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
     for (const auto& [attribut, valeur] : finales) FTx.SetRichTextCellAttribute(t, 0, 0, attribut, valeur);
     if (borderless) FTx.SetRichTextCellAttribute(t, 0, 0, richtext::caAllBorders, 0);
     if (Has(tableau, "VAlign")) FTx.SetRichTextCellAttribute(t, 0, 0, richtext::caVertAlign, 0);
-    // No row alone on a page: a short table that a page end cuts after its first row or before
-    // its last goes whole to the next page.
-    if (rows >= 2 && rows <= kLignesInseparables) {
-      const auto page = [&](int r) { return FTx.PageOfPosition(FTx.RichTextCellStart(t, r, 1)); };
-      if (page(1) != page(2) || page(rows - 1) != page(rows)) TableauPageSuivante(t);
-    }
     ToEnd();
     if (!Has(tableau, "NoReturn")) Insert(QStringLiteral("\r\n"));
     FTx.SetIndentT(198);
