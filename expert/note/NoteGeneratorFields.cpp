@@ -208,15 +208,18 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     // The trend operations count analysed positions (0 the first analysed period), not periods.
     const int n = int(Defs().PeriodesSelectionnees.size());
     const int last = n - 1;
-    const int from = n < 2 ? -1 : periode == QLatin1String("1-N") ? 0 : periode == QLatin1String("N-1") ? n - 2 : -1;
+    // "1-N" compares the first and last analysed periods; any other code the last two.
+    const int from = n < 2 ? -1 : periode == QLatin1String("1-N") ? 0 : n - 2;
     const bool plage = periode == QLatin1String("1-N") || periode == QLatin1String("N-1");
     // The label the reader sees in the current language (its own name when it has none).
     if (type == QLatin1String("Libelle")) return e->GetLibelleLangue().isEmpty() ? e->GetLibelle() : e->GetLibelleLangue();
     if (type == QLatin1String("QualifTendance")) {
       if (FOptions.GrasEvolution) FTx.SetFontBold(1);
-      // Another period code, or a single analysed period: nothing to compare.
-      if (!plage || from < 0) return {};
-      const auto couleur = [&](const QString& mot) {
+      // A single analysed period: nothing to compare (no last-but-one period to read).
+      if (from < 0) return {};
+      // Only a range's qualifier is coloured.
+      const auto couleur = [&] {
+        if (!plage) return;
         if (FOptions.NoirEtBlanc)
           FTx.SetForeColor(0);
         else if (FOptions.CouleursEvolution)
@@ -226,14 +229,15 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       if (!modele.isEmpty()) {
         // "#" marks a text that wants the feminine words.
         const QString qualif = host.QualifTendance(code, from, last, modele.contains(QLatin1Char('#')));
-        couleur(qualif);
+        couleur();
         return QString(modele).replace(QStringLiteral("%s"), qualif).remove(QLatin1Char('#'));
       }
-      // The word of the change after the word of its direction ("augmentation nette").
-      const QString qualif = host.QualifTendance(code, from, last);
+      // The word of the change after the word of its direction ("augmentation nette"); outside a
+      // range, the word of the direction and a blank.
       const QString prefixe = host.MotEvolution(code, from, last);
-      couleur((prefixe + QLatin1Char(' ') + qualif).trimmed());
-      return (prefixe + QLatin1Char(' ') + qualif).trimmed();
+      if (!plage) return prefixe + QLatin1Char(' ');
+      couleur();
+      return (prefixe + QLatin1Char(' ') + host.QualifTendance(code, from, last)).trimmed();
     }
     if (type == QLatin1String("TauxCroissance")) {
       // The analysis gives percent, and the number format writes a mask's "%" as it stands: the

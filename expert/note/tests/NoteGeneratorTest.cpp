@@ -2,12 +2,15 @@
 // their paragraphs.
 #include "NoteGeneratorFixture.h"
 
+#include "expert/engine/ExpertDefs.h"
 #include "expert/note/NoteGenerator.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -95,6 +98,26 @@ TEST_F(NoteTest, FieldsOfTheModel) {
   // The sample's turnover rises by 13.73 % over the analysed periods.
   EXPECT_TRUE(text.contains(QStringLiteral("[13,7%]["))) << text.toStdString(); // the mask as written
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
+}
+
+// A trend field whose period is neither "1-N" nor "N-1" reads the last two analysed periods: the
+// word of the change's direction and a blank, or its own text around the qualifier; no colour.
+TEST_F(NoteTest, TrendFieldsOfAnotherPeriodReadTheLastTwoPeriods) {
+  const int n = int(Defs().PeriodesSelectionnees.size());
+  ASSERT_GE(n, 2);
+  const QString code = QStringLiteral("Chiffre d'affaires HT");
+  const QString mot = FConditions.NoteHost.MotEvolution(code, n - 2, n - 1);
+  const QString qualif = FConditions.NoteHost.QualifTendance(code, n - 2, n - 1, false);
+  ASSERT_FALSE(mot.isEmpty());
+  ASSERT_FALSE(qualif.isEmpty());
+  const QString text = Generate(
+      "<concept><Analyse><Francais>[{1}][{2}]</Francais>"
+      "<chp id=\"1\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"N\"/>"
+      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\"><Francais>une %s</Francais></chp></Analyse></concept>");
+  EXPECT_TRUE(text.contains(QLatin1Char('[') + mot + QStringLiteral(" ][une ") + qualif + QLatin1Char(']'))) << text.toStdString();
+  QTextCursor at = FTx.Main()->find(QStringLiteral("une ") + qualif);
+  ASSERT_FALSE(at.isNull());
+  EXPECT_EQ(at.charFormat().foreground().color(), QColor(Qt::black));
 }
 
 // A bulleted paragraph hangs its text at 283 twips with a tab stop there; the document saved as
