@@ -234,7 +234,20 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
 
 void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   const pugi::xml_node def = analyse.child("Definition");
-  if (!FOptions.Definitions || !def || !FConditions.Host.bConditionVraie) return;
+  if (!FOptions.Definitions || !def) return;
+  // The paragraph's own list, or that of each text of its chart, evaluated without assignments:
+  // they only set the flag that lets the definition show.
+  const pugi::xml_node graphique = analyse.child("Graphique");
+  try {
+    if (graphique.child("Analyse")) {
+      for (pugi::xml_node sub : graphique.children("Analyse")) FConditions.EvalueConditions(sub, false);
+    } else {
+      FConditions.EvalueConditions(analyse, false);
+    }
+  } catch (const std::exception& e) {
+    FTraces << QString::fromUtf8(e.what());
+  }
+  if (!FConditions.Host.bConditionVraie) return;
   QByteArray rtf;
   if (DefinitionRtf) {
     rtf = DefinitionRtf(Attr(def, "Facteur"));
