@@ -130,6 +130,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTx.SetPageMarginB(FMargins.B);
   FTitle[0] = FTitle[1] = FTitle[2] = 0;
   FPreviousLevel = 1;
+  FTitleColour = 0;
   FCurrentTable = -1;
   const pugi::xml_node params = root.child("Params");
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
@@ -193,18 +194,17 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
   const int level = titre.attribute("Niveau").as_int(1);
   pugi::xml_node style = root.child("TitreStyle").child("Styles");
   for (int i = 1; i < level && style; ++i) style = style.next_sibling("Styles");
-  static int lastColour = 0;
   ToEnd();
   if (style) {
     FTx.SetFontSize(style.attribute("Size").as_int(12));
     FTx.SetFontBold(Attr(style, "Style") == QLatin1String("Gras") ? 1 : 0);
-    lastColour = ColourByName(Attr(style, "Color"), lastColour);
+    FTitleColour = ColourByName(Attr(style, "Color"), FTitleColour);
   }
-  FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : lastColour);
+  FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : FTitleColour);
   const bool numbered = !Has(titre, "NoNum");
   QString number;
-  // A title does not take the indents and bullets of the paragraph before it, and stands apart
-  // from it.
+  // A title does not take the indents and bullets of the paragraph before it (it would be drawn as
+  // an item of that list).
   FTx.SetListType(1);
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);

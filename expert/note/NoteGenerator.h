@@ -203,6 +203,7 @@ private:
   int FBaseFontSize = 10, FDefinitionFontSize = 1;
   int FTitle[3] = {0, 0, 0};
   int FPreviousLevel = 1;
+  int FTitleColour = 0; // the colour of the last title, for a style whose colour name is unknown
   int FCurrentTable = -1;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;

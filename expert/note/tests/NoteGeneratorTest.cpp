@@ -24,6 +24,20 @@ TEST_F(NoteTest, TitlesCountPerLevel) {
   EXPECT_FALSE(text.contains(QStringLiteral(". Zeta")));
 }
 
+// A title style without a colour the table knows keeps the previous title's colour; the first
+// title of a note has none before it: black.
+TEST_F(NoteTest, TitlesWithoutAKnownColourTakeThePreviousTitlesOrBlack) {
+  const auto couleur = [this](const char* titre) {
+    return FTx.Main()->find(QString::fromUtf8(titre)).charFormat().foreground().color();
+  };
+  Generate(Titre(1, "Marine") + Titre(2, "Suite"));
+  EXPECT_EQ(couleur("Marine"), QColor(0, 0, 0x80));
+  EXPECT_EQ(couleur("Suite"), QColor(0, 0, 0x80));
+  Generate(Titre(2, "Premier") + Titre(1, "Second"));
+  EXPECT_EQ(couleur("Premier"), QColor(Qt::black));
+  EXPECT_EQ(couleur("Second"), QColor(0, 0, 0x80));
+}
+
 TEST_F(NoteTest, FailingConceptWritesNothing) {
   const QString text = Generate("<concept SautPage=\"\"><condition Expression=\"Sup(NbrPeriodes,99)\"/>"
                                 "<Titre Niveau=\"1\"><Francais>Jamais</Francais></Titre>"
