@@ -211,8 +211,10 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     // "1-N" compares the first and last analysed periods; any other code the last two.
     const int from = n < 2 ? -1 : periode == QLatin1String("1-N") ? 0 : n - 2;
     const bool plage = periode == QLatin1String("1-N") || periode == QLatin1String("N-1");
-    // The label the reader sees in the current language (its own name when it has none).
-    if (type == QLatin1String("Libelle")) return e->GetLibelleLangue().isEmpty() ? e->GetLibelle() : e->GetLibelleLangue();
+    // A table cell's label, in the current language (its own name when it has none); a paragraph's
+    // field has no label type.
+    if (type == QLatin1String("Libelle"))
+      return !cellule ? QString() : e->GetLibelleLangue().isEmpty() ? e->GetLibelle() : e->GetLibelleLangue();
     if (type == QLatin1String("QualifTendance")) {
       if (FOptions.GrasEvolution) FTx.SetFontBold(1);
       // A single analysed period: nothing to compare (no last-but-one period to read).
@@ -307,6 +309,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     if (what == QLatin1String("NbrMois")) return s ? QString::number(s->NbMois) : QString();
     if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
     if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();
+    // Each criterion's label (the template's file layout gives "Libelle" to all four, the fields' rules to Normalité alone).
     for (TCriteres* critere : {FBuilder.Critere1, FBuilder.Critere2, FBuilder.Critere3, FBuilder.Critere4}) {
       if (!critere || Plain(critere->CleLibelle()) != QStringLiteral("id_") + Plain(what)) continue;
       if (type == QLatin1String("Libelle")) return critere->GetLibelleLangue();

@@ -3,6 +3,7 @@
 #include "NoteGeneratorFixture.h"
 
 #include "expert/engine/ExpertDefs.h"
+#include "expert/engine/model/ObjBase.h"
 #include "expert/note/NoteGenerator.h"
 
 #include <QApplication>
@@ -112,6 +113,14 @@ TEST_F(NoteTest, FieldsOfTheModel) {
   // The sample's turnover rises by 13.73 % over the analysed periods.
   EXPECT_TRUE(text.contains(QStringLiteral("[13,7%]["))) << text.toStdString(); // the mask as written
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
+  // A label is a table cell's: a paragraph's field of that type writes nothing.
+  const QString label = Generate(
+      "<concept><Analyse><Francais>[{1}]</Francais><chp id=\"1\" Variable=\"Autonomie financière\" Type=\"Libelle\"/></Analyse>"
+      "<Tableau Colonnes=\"1\" Size=\"-1\"><Ligne><Cellule Variable=\"Autonomie financière\" Type=\"Libelle\"/></Ligne></Tableau></concept>");
+  const QString libelle = TExpertNoteScriptHost::Element(QStringLiteral("Autonomie financière"))->GetLibelleLangue();
+  ASSERT_FALSE(libelle.isEmpty());
+  EXPECT_TRUE(label.contains(QStringLiteral("[]"))) << label.toStdString();
+  EXPECT_EQ(label.count(libelle), 1) << label.toStdString();
 }
 
 // A trend field whose period is neither "1-N" nor "N-1" reads the last two analysed periods: the
