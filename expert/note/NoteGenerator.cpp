@@ -335,8 +335,8 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
     }
     FInCell = false;
     if (t != -1) {
-      if (FTx.RichTextCellText(t, 1, 1).trimmed().size() < 5) {
-        // Nothing worth a table: no empty table stays behind.
+      if (FTx.RichTextCellText(t, 1, 1).size() < 5) {
+        // Under five characters, its paragraphs' ends counted: no table stays behind.
         FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
         FTx.RichTextDeleteTable();
       } else {

@@ -103,7 +103,8 @@ TEST_F(NoteTest, ChartBesideTextOnlyWhenThereIsText) {
     bool textShown;
   } cases[] = {
       {"Un texte assez long", true, 1, 1, true},
-      {"ab", true, 0, 0, false}, // under five characters: the table goes
+      {"ab", true, 0, 0, false},  // under five characters with its paragraph's end: the table goes
+      {"abc", true, 1, 1, true},  // five with it: the table stays
       {"Un texte assez long", false, 0, 0, true},
   };
   for (const auto& c : cases) {
