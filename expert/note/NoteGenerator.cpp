@@ -257,7 +257,8 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   }
   if (rtf.isEmpty()) return;
   ToEnd();
-  // Every definition at the margin, whatever the paragraph before it.
+  // Every definition at the margin, whatever the paragraph before it (after a bulleted paragraph
+  // it would otherwise be drawn as an item of that list).
   FTx.SetListType(1);
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);

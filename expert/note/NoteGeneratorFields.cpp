@@ -268,6 +268,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     if (type == QLatin1String("Valeur")) {
       const int index = PeriodIndex(periode);
       const Extended v = host.Valeur(code, index);
+      // The not-significant marker is no figure: a mask would print the marker's number.
       if (IsNS(v)) return GetTexte(60002);
       // A cell's value is the element's own text; a field's mask follows the display unit.
       QString s = Has(chp, "Mask") && !cellule
@@ -627,7 +628,8 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   }
   const int rows = FTx.RichTextRowCount(t);
   if (rows > 1 || borderless) {
-    // The first column takes the page's width less the others.
+    // The first column takes the page's width less the others; half a centimetre at least, where
+    // the others leave it no width.
     int autres = 0;
     for (int col = 2; col <= columns; ++col) autres += FTx.RichTextCellAttribute(t, 1, col, richtext::caWidth);
     FTx.SetRichTextCellAttribute(t, 0, 1, richtext::caWidth, std::max(283, FTx.PageWidth() - (autres + 2 * FTx.PageMarginL())));
