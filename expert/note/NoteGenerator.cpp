@@ -326,7 +326,8 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
         FInCell = true;
       }
     }
-    if (g.child("Analyse")) {
+    // A "Tab" chart's own texts stand beside it; a "Bottom" chart has only the paragraph above it.
+    if (tab && g.child("Analyse")) {
       for (pugi::xml_node sub : g.children("Analyse")) {
         if (Holds(sub)) WriteAnalyse(sub, 0);
         else StepProgress(1);
