@@ -146,6 +146,7 @@ void TNoteGenerator::WriteCriteres() {
       FTx.SetIndentL(0);
       FTx.SetFontBold(1);
       FTx.SetFontSize(FTx.FontSize() + 2);
+      // Navy; black when every text is to be black (the option's own rule, which the section's omits).
       FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : 8388608);
       Insert(QStringLiteral("\r\nClôture du ") + s->DateCloture + QStringLiteral(" : \r\n"));
       FTx.SetFontBold(0);
@@ -244,7 +245,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     if (type == QLatin1String("TauxCroissance")) {
       // The analysis gives percent, and the number format writes a mask's "%" as it stands: the
       // rate goes in as it is (a rise of 12,5 % prints "12,5%"). Beyond the scale: NS.
-      const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
+      const double v = from < 0 || !plage ? 0.0 : host.TauxCroissance(code, from, last);
       if (std::fabs(v) >= 1e12) return QStringLiteral("NS");
       return NoBreak(text::FormatFloat(Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%"), v));
     }

@@ -124,7 +124,8 @@ TEST_F(NoteTest, FieldsOfTheModel) {
 }
 
 // A trend field whose period is neither "1-N" nor "N-1" reads the last two analysed periods: the
-// word of the change's direction and a blank, or its own text around the qualifier; no colour.
+// word of the change's direction and a blank, or its own text around the qualifier; no colour. A
+// growth rate of such a period is 0.
 TEST_F(NoteTest, TrendFieldsOfAnotherPeriodReadTheLastTwoPeriods) {
   const int n = int(Defs().PeriodesSelectionnees.size());
   ASSERT_GE(n, 2);
@@ -134,10 +135,11 @@ TEST_F(NoteTest, TrendFieldsOfAnotherPeriodReadTheLastTwoPeriods) {
   ASSERT_FALSE(mot.isEmpty());
   ASSERT_FALSE(qualif.isEmpty());
   const QString text = Generate(
-      "<concept><Analyse><Francais>[{1}][{2}]</Francais>"
+      "<concept><Analyse><Francais>[{1}][{2}][{3}]</Francais>"
       "<chp id=\"1\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"N\"/>"
-      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\"><Francais>une %s</Francais></chp></Analyse></concept>");
-  EXPECT_TRUE(text.contains(QLatin1Char('[') + mot + QStringLiteral(" ][une ") + qualif + QLatin1Char(']'))) << text.toStdString();
+      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\"><Francais>une %s</Francais></chp>"
+      "<chp id=\"3\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"N\"/></Analyse></concept>");
+  EXPECT_TRUE(text.contains(QLatin1Char('[') + mot + QStringLiteral(" ][une ") + qualif + QStringLiteral("][0%]"))) << text.toStdString();
   QTextCursor at = FTx.Main()->find(QStringLiteral("une ") + qualif);
   ASSERT_FALSE(at.isNull());
   EXPECT_EQ(at.charFormat().foreground().color(), QColor(Qt::black));
