@@ -130,6 +130,7 @@ void TNoteGenerator::Walk(pugi::xml_node root) {
   FTx.SetPageMarginB(FMargins.B);
   FTitle[0] = FTitle[1] = FTitle[2] = 0;
   FPreviousLevel = 1;
+  FTitleColour = 0;
   FCurrentTable = -1;
   const pugi::xml_node params = root.child("Params");
   FBaseFontSize = params.child("Police").attribute("Size").as_int(10);
@@ -193,18 +194,17 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
   const int level = titre.attribute("Niveau").as_int(1);
   pugi::xml_node style = root.child("TitreStyle").child("Styles");
   for (int i = 1; i < level && style; ++i) style = style.next_sibling("Styles");
-  static int lastColour = 0;
   ToEnd();
   if (style) {
     FTx.SetFontSize(style.attribute("Size").as_int(12));
     FTx.SetFontBold(Attr(style, "Style") == QLatin1String("Gras") ? 1 : 0);
-    lastColour = ColourByName(Attr(style, "Color"), lastColour);
+    FTitleColour = ColourByName(Attr(style, "Color"), FTitleColour);
   }
-  FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : lastColour);
+  FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : FTitleColour);
   const bool numbered = !Has(titre, "NoNum");
   QString number;
-  // A title does not take the indents and bullets of the paragraph before it, and stands apart
-  // from it.
+  // A title does not take the indents and bullets of the paragraph before it (it would be drawn as
+  // an item of that list).
   FTx.SetListType(1);
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);
@@ -234,7 +234,20 @@ void TNoteGenerator::WriteTitle(pugi::xml_node titre, pugi::xml_node root) {
 
 void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   const pugi::xml_node def = analyse.child("Definition");
-  if (!FOptions.Definitions || !def || !FConditions.Host.bConditionVraie) return;
+  if (!FOptions.Definitions || !def) return;
+  // The paragraph's own list, or that of each text of its chart, evaluated without assignments:
+  // they only set the flag that lets the definition show.
+  const pugi::xml_node graphique = analyse.child("Graphique");
+  try {
+    if (graphique.child("Analyse")) {
+      for (pugi::xml_node sub : graphique.children("Analyse")) FConditions.EvalueConditions(sub, false);
+    } else {
+      FConditions.EvalueConditions(analyse, false);
+    }
+  } catch (const std::exception& e) {
+    FTraces << QString::fromUtf8(e.what());
+  }
+  if (!FConditions.Host.bConditionVraie) return;
   QByteArray rtf;
   if (DefinitionRtf) {
     rtf = DefinitionRtf(Attr(def, "Facteur"));
@@ -244,7 +257,8 @@ void TNoteGenerator::WriteDefinition(pugi::xml_node analyse) {
   }
   if (rtf.isEmpty()) return;
   ToEnd();
-  // Every definition at the margin, whatever the paragraph before it.
+  // Every definition at the margin, whatever the paragraph before it (after a bulleted paragraph
+  // it would otherwise be drawn as an item of that list).
   FTx.SetListType(1);
   FTx.SetIndentL(0);
   FTx.SetIndentFL(0);
@@ -312,7 +326,8 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
         FInCell = true;
       }
     }
-    if (g.child("Analyse")) {
+    // A "Tab" chart's own texts stand beside it; a "Bottom" chart has only the paragraph above it.
+    if (tab && g.child("Analyse")) {
       for (pugi::xml_node sub : g.children("Analyse")) {
         if (Holds(sub)) WriteAnalyse(sub, 0);
         else StepProgress(1);
@@ -322,8 +337,8 @@ void TNoteGenerator::WriteParagraph(pugi::xml_node a) {
     }
     FInCell = false;
     if (t != -1) {
-      if (FTx.RichTextCellText(t, 1, 1).trimmed().size() < 5) {
-        // Nothing worth a table: no empty table stays behind.
+      if (FTx.RichTextCellText(t, 1, 1).size() < 5) {
+        // Under five characters, its paragraphs' ends counted: no table stays behind.
         FTx.SetSelStart(FTx.RichTextCellStart(t, 1, 1));
         FTx.RichTextDeleteTable();
       } else {

@@ -98,8 +98,6 @@ public:
   static constexpr int kPixelsParPouce = 96;
   // The reference height of a factor chart, in pixels at that resolution.
   static constexpr int kHauteurGraphique = 360;
-  // A table of this many rows or fewer is kept on one page.
-  static constexpr int kLignesInseparables = 15;
   TNoteGenerator(richtext::TRichTextDocument& tx, TExpertConditions& conditions, TExpertBuilder& builder);
 
   void SetOptions(const TNoteOptions& options) { FOptions = options; }
@@ -205,6 +203,7 @@ private:
   int FBaseFontSize = 10, FDefinitionFontSize = 1;
   int FTitle[3] = {0, 0, 0};
   int FPreviousLevel = 1;
+  int FTitleColour = 0; // the colour of the last title, for a style whose colour name is unknown
   int FCurrentTable = -1;
   int FPicturesInserted = 0;
   bool FFirstAnalyse = false;

@@ -146,6 +146,7 @@ void TNoteGenerator::WriteCriteres() {
       FTx.SetIndentL(0);
       FTx.SetFontBold(1);
       FTx.SetFontSize(FTx.FontSize() + 2);
+      // Navy; black when every text is to be black (the option's own rule, which the section's omits).
       FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : 8388608);
       Insert(QStringLiteral("\r\nClôture du ") + s->DateCloture + QStringLiteral(" : \r\n"));
       FTx.SetFontBold(0);
@@ -208,15 +209,20 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     // The trend operations count analysed positions (0 the first analysed period), not periods.
     const int n = int(Defs().PeriodesSelectionnees.size());
     const int last = n - 1;
-    const int from = n < 2 ? -1 : periode == QLatin1String("1-N") ? 0 : periode == QLatin1String("N-1") ? n - 2 : -1;
+    // "1-N" compares the first and last analysed periods; any other code the last two.
+    const int from = n < 2 ? -1 : periode == QLatin1String("1-N") ? 0 : n - 2;
     const bool plage = periode == QLatin1String("1-N") || periode == QLatin1String("N-1");
-    // The label the reader sees in the current language (its own name when it has none).
-    if (type == QLatin1String("Libelle")) return e->GetLibelleLangue().isEmpty() ? e->GetLibelle() : e->GetLibelleLangue();
+    // A table cell's label, in the current language (its own name when it has none); a paragraph's
+    // field has no label type.
+    if (type == QLatin1String("Libelle"))
+      return !cellule ? QString() : e->GetLibelleLangue().isEmpty() ? e->GetLibelle() : e->GetLibelleLangue();
     if (type == QLatin1String("QualifTendance")) {
       if (FOptions.GrasEvolution) FTx.SetFontBold(1);
-      // Another period code, or a single analysed period: nothing to compare.
-      if (!plage || from < 0) return {};
-      const auto couleur = [&](const QString& mot) {
+      // A single analysed period: nothing to compare (no last-but-one period to read).
+      if (from < 0) return {};
+      // Only a range's qualifier is coloured.
+      const auto couleur = [&] {
+        if (!plage) return;
         if (FOptions.NoirEtBlanc)
           FTx.SetForeColor(0);
         else if (FOptions.CouleursEvolution)
@@ -226,19 +232,20 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
       if (!modele.isEmpty()) {
         // "#" marks a text that wants the feminine words.
         const QString qualif = host.QualifTendance(code, from, last, modele.contains(QLatin1Char('#')));
-        couleur(qualif);
+        couleur();
         return QString(modele).replace(QStringLiteral("%s"), qualif).remove(QLatin1Char('#'));
       }
-      // The word of the change after the word of its direction ("augmentation nette").
-      const QString qualif = host.QualifTendance(code, from, last);
+      // The word of the change after the word of its direction ("augmentation nette"); outside a
+      // range, the word of the direction and a blank.
       const QString prefixe = host.MotEvolution(code, from, last);
-      couleur((prefixe + QLatin1Char(' ') + qualif).trimmed());
-      return (prefixe + QLatin1Char(' ') + qualif).trimmed();
+      if (!plage) return prefixe + QLatin1Char(' ');
+      couleur();
+      return (prefixe + QLatin1Char(' ') + host.QualifTendance(code, from, last)).trimmed();
     }
     if (type == QLatin1String("TauxCroissance")) {
       // The analysis gives percent, and the number format writes a mask's "%" as it stands: the
       // rate goes in as it is (a rise of 12,5 % prints "12,5%"). Beyond the scale: NS.
-      const double v = from < 0 ? 0.0 : host.TauxCroissance(code, from, last);
+      const double v = from < 0 || !plage ? 0.0 : host.TauxCroissance(code, from, last);
       if (std::fabs(v) >= 1e12) return QStringLiteral("NS");
       return NoBreak(text::FormatFloat(Has(chp, "Mask") ? Attr(chp, "Mask") : QStringLiteral("#,##0.##%"), v));
     }
@@ -262,6 +269,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     if (type == QLatin1String("Valeur")) {
       const int index = PeriodIndex(periode);
       const Extended v = host.Valeur(code, index);
+      // The not-significant marker is no figure: a mask would print the marker's number.
       if (IsNS(v)) return GetTexte(60002);
       // A cell's value is the element's own text; a field's mask follows the display unit.
       QString s = Has(chp, "Mask") && !cellule
@@ -303,6 +311,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     if (what == QLatin1String("NbrMois")) return s ? QString::number(s->NbMois) : QString();
     if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
     if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();
+    // Each criterion's label (the template's file layout gives "Libelle" to all four, the fields' rules to Normalité alone).
     for (TCriteres* critere : {FBuilder.Critere1, FBuilder.Critere2, FBuilder.Critere3, FBuilder.Critere4}) {
       if (!critere || Plain(critere->CleLibelle()) != QStringLiteral("id_") + Plain(what)) continue;
       if (type == QLatin1String("Libelle")) return critere->GetLibelleLangue();
@@ -620,7 +629,8 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
   }
   const int rows = FTx.RichTextRowCount(t);
   if (rows > 1 || borderless) {
-    // The first column takes the page's width less the others.
+    // The first column takes the page's width less the others; half a centimetre at least, where
+    // the others leave it no width.
     int autres = 0;
     for (int col = 2; col <= columns; ++col) autres += FTx.RichTextCellAttribute(t, 1, col, richtext::caWidth);
     FTx.SetRichTextCellAttribute(t, 0, 1, richtext::caWidth, std::max(283, FTx.PageWidth() - (autres + 2 * FTx.PageMarginL())));
@@ -629,12 +639,6 @@ void TNoteGenerator::WriteTableau(pugi::xml_node tableau, pugi::xml_node root) {
     for (const auto& [attribut, valeur] : finales) FTx.SetRichTextCellAttribute(t, 0, 0, attribut, valeur);
     if (borderless) FTx.SetRichTextCellAttribute(t, 0, 0, richtext::caAllBorders, 0);
     if (Has(tableau, "VAlign")) FTx.SetRichTextCellAttribute(t, 0, 0, richtext::caVertAlign, 0);
-    // No row alone on a page: a short table that a page end cuts after its first row or before
-    // its last goes whole to the next page.
-    if (rows >= 2 && rows <= kLignesInseparables) {
-      const auto page = [&](int r) { return FTx.PageOfPosition(FTx.RichTextCellStart(t, r, 1)); };
-      if (page(1) != page(2) || page(rows - 1) != page(rows)) TableauPageSuivante(t);
-    }
     ToEnd();
     if (!Has(tableau, "NoReturn")) Insert(QStringLiteral("\r\n"));
     FTx.SetIndentT(198);

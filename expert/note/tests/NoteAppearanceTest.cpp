@@ -22,17 +22,6 @@
 
 namespace zelvane::expert::testing {
 
-namespace {
-
-QString Poppler(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
 // The shipped note as printed, read back by poppler: every word readable on white (3:1), each
 // coloured word in a zone's or a trend's colour, numbered pages, the percentages of the template's
 // masks, the shares of each side of the balance sheet adding up to 100 %, the annex on the ratios.

@@ -219,6 +219,12 @@ TEST_F(NoteChartsTest, ABottomListStandsSideBySide) {
   Ecrit("<Analyse><Francais>Un facteur.</Francais><Graphique Type=\"Bottom\" Variable=\"Taux de marge brute d'exploitation\"/></Analyse>");
   EXPECT_TRUE(Tables().isEmpty());
   EXPECT_TRUE(Images().isEmpty());
+
+  // The paragraph's own text above the charts: texts of the chart are a "Tab" paragraph's.
+  const QString text = Ecrit("<Analyse><Francais>Texte propre.</Francais><Graphique Type=\"Bottom\" Variable=\"Taux de marge brute d'exploitation\">"
+                             "<Analyse><Francais>Texte du graphique.</Francais></Analyse></Graphique></Analyse>");
+  EXPECT_TRUE(text.contains(QStringLiteral("Texte propre."))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Texte du graphique."))) << text.toStdString();
 }
 
 // A "Notation" paragraph ends with the score gauge on its own line, not the criteria profile.

@@ -7,6 +7,7 @@
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QImage>
+#include <QProcess>
 
 #include <pugixml.hpp>
 
@@ -40,6 +41,14 @@ protected:
 inline QByteArray Titre(int level, const char* text, bool noNum = false) {
   return QByteArray("<concept><Titre Niveau=\"") + QByteArray::number(level) + "\"" + (noNum ? " NoNum=\"\"" : "") +
          "><Francais>" + text + "</Francais></Titre></concept>";
+}
+
+// What a poppler program writes on its standard output.
+inline QString Poppler(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Pictures of one colour each, of the size the note gets.

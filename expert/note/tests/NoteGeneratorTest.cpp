@@ -2,12 +2,16 @@
 // their paragraphs.
 #include "NoteGeneratorFixture.h"
 
+#include "expert/engine/ExpertDefs.h"
+#include "expert/engine/model/ObjBase.h"
 #include "expert/note/NoteGenerator.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace zelvane::expert::testing {
 namespace {
@@ -19,6 +23,20 @@ TEST_F(NoteTest, TitlesCountPerLevel) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nZeta")) || text.startsWith(QStringLiteral("Zeta"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral(". Zeta")));
+}
+
+// A title style without a colour the table knows keeps the previous title's colour; the first
+// title of a note has none before it: black.
+TEST_F(NoteTest, TitlesWithoutAKnownColourTakeThePreviousTitlesOrBlack) {
+  const auto couleur = [this](const char* titre) {
+    return FTx.Main()->find(QString::fromUtf8(titre)).charFormat().foreground().color();
+  };
+  Generate(Titre(1, "Marine") + Titre(2, "Suite"));
+  EXPECT_EQ(couleur("Marine"), QColor(0, 0, 0x80));
+  EXPECT_EQ(couleur("Suite"), QColor(0, 0, 0x80));
+  Generate(Titre(2, "Premier") + Titre(1, "Second"));
+  EXPECT_EQ(couleur("Premier"), QColor(Qt::black));
+  EXPECT_EQ(couleur("Second"), QColor(0, 0, 0x80));
 }
 
 TEST_F(NoteTest, FailingConceptWritesNothing) {
@@ -95,6 +113,36 @@ TEST_F(NoteTest, FieldsOfTheModel) {
   // The sample's turnover rises by 13.73 % over the analysed periods.
   EXPECT_TRUE(text.contains(QStringLiteral("[13,7%]["))) << text.toStdString(); // the mask as written
   EXPECT_FALSE(text.contains(QStringLiteral("[]")));
+  // A label is a table cell's: a paragraph's field of that type writes nothing.
+  const QString label = Generate(
+      "<concept><Analyse><Francais>[{1}]</Francais><chp id=\"1\" Variable=\"Autonomie financière\" Type=\"Libelle\"/></Analyse>"
+      "<Tableau Colonnes=\"1\" Size=\"-1\"><Ligne><Cellule Variable=\"Autonomie financière\" Type=\"Libelle\"/></Ligne></Tableau></concept>");
+  const QString libelle = TExpertNoteScriptHost::Element(QStringLiteral("Autonomie financière"))->GetLibelleLangue();
+  ASSERT_FALSE(libelle.isEmpty());
+  EXPECT_TRUE(label.contains(QStringLiteral("[]"))) << label.toStdString();
+  EXPECT_EQ(label.count(libelle), 1) << label.toStdString();
+}
+
+// A trend field whose period is neither "1-N" nor "N-1" reads the last two analysed periods: the
+// word of the change's direction and a blank, or its own text around the qualifier; no colour. A
+// growth rate of such a period is 0.
+TEST_F(NoteTest, TrendFieldsOfAnotherPeriodReadTheLastTwoPeriods) {
+  const int n = int(Defs().PeriodesSelectionnees.size());
+  ASSERT_GE(n, 2);
+  const QString code = QStringLiteral("Chiffre d'affaires HT");
+  const QString mot = FConditions.NoteHost.MotEvolution(code, n - 2, n - 1);
+  const QString qualif = FConditions.NoteHost.QualifTendance(code, n - 2, n - 1, false);
+  ASSERT_FALSE(mot.isEmpty());
+  ASSERT_FALSE(qualif.isEmpty());
+  const QString text = Generate(
+      "<concept><Analyse><Francais>[{1}][{2}][{3}]</Francais>"
+      "<chp id=\"1\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\" Periode=\"N\"/>"
+      "<chp id=\"2\" Variable=\"Chiffre d'affaires HT\" Type=\"QualifTendance\"><Francais>une %s</Francais></chp>"
+      "<chp id=\"3\" Variable=\"Chiffre d'affaires HT\" Type=\"TauxCroissance\" Periode=\"N\"/></Analyse></concept>");
+  EXPECT_TRUE(text.contains(QLatin1Char('[') + mot + QStringLiteral(" ][une ") + qualif + QStringLiteral("][0%]"))) << text.toStdString();
+  QTextCursor at = FTx.Main()->find(QStringLiteral("une ") + qualif);
+  ASSERT_FALSE(at.isNull());
+  EXPECT_EQ(at.charFormat().foreground().color(), QColor(Qt::black));
 }
 
 // A bulleted paragraph hangs its text at 283 twips with a tab stop there; the document saved as

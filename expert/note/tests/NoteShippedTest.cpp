@@ -180,9 +180,6 @@ TEST_F(NoteTest, ActivityLabelFromTheDossierOrTheNomenclature) {
   }
 }
 
-// A section the template begins on a new page stays on the page before when that page is mostly
-// empty and holds the whole section, or when the section is longer than a page; after a page
-// mostly full it begins the next one.
 // A page break where the template asks for one, however empty the page before; another where a
 // concept would begin within half a centimetre of the bottom margin, and nowhere else.
 TEST_F(NoteTest, PagesBreakAtSautPageAndWhenAConceptStartsAtTheBottom) {

@@ -1,9 +1,13 @@
-// The note's tables: lines that fail, headings, the attributes of cells and number masks.
+// The note's tables: lines that fail, headings, the attributes of cells, number masks and where
+// the pages cut them.
 #include "NoteGeneratorFixture.h"
 
 #include "expert/engine/analysis/ExpertBuilder.h"
 #include "expert/note/NoteGenerator.h"
+#include "expert/note/NoteSaver.h"
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -30,6 +34,59 @@ TEST_F(NoteTest, TablesDisappearWhenEveryLineFails) {
              "Type=\"Referentiel\" Periode=\"N\"/></Ligne></Tableau></concept>");
     EXPECT_TRUE(FTx.Text().contains(QString::fromUtf8(r.expected).replace(' ', QChar(0xA0)))) << r.referentiel << FTx.Text().toStdString();
   }
+}
+
+// A table goes on from the text above it and the page's end cuts it between two rows, wherever
+// that falls, also after its heading row: read back from the PDF page by page.
+TEST_F(NoteTest, ATableGoesOnWhereTheTextEndsAndThePageCutsItBetweenRows) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  const auto lignes = [](int n) {
+    QByteArray a;
+    for (int i = 0; i < n; ++i) a += "<Analyse><Francais>Ligne " + QByteArray::number(i) + ".</Francais></Analyse>";
+    return a;
+  };
+  QByteArray tableau = "<Tableau Colonnes=\"2\"><Ligne><Cellule><Francais>Tête</Francais></Cellule><Cellule><Francais>Valeur</Francais></Cellule></Ligne>";
+  for (int r = 1; r <= 3; ++r)
+    tableau += "<Ligne><Cellule><Francais>Rang " + QByteArray::number(r) + "</Francais></Cellule><Cellule><Francais>" + QByteArray::number(r) +
+               "</Francais></Cellule></Ligne>";
+  tableau += "</Tableau>";
+  const auto pageDe = [this](const QString& text) { return FTx.PageOfPosition(int(FTx.Text().indexOf(text))); };
+  const auto cellule = [](int r) { return r == 1 ? QStringLiteral("Tête") : QStringLiteral("Rang %1").arg(r - 1); };
+  // The lines the first page holds, whatever the fonts.
+  Generate("<concept>" + lignes(120) + "</concept>");
+  int premiere = 0;
+  while (pageDe(QStringLiteral("Ligne %1.").arg(premiere + 1)) == 1) ++premiere;
+  ASSERT_GT(premiere, 10);
+  ASSERT_LT(premiere, 100);
+  // From a table begun well up the page to one whose heading row takes the page's last room.
+  int coupes = 0, apresTete = 0;
+  for (int n = premiere - 8; n <= premiere; ++n) {
+    Generate("<concept>" + lignes(n) + tableau + "</concept>");
+    const QTextTable* table = FTx.Main()->find(QStringLiteral("Tête")).currentTable();
+    ASSERT_TRUE(table && table->rows() == 4) << n << " lines";
+    const auto page = [&](int r) { return pageDe(cellule(r)); };
+    const int derniere = pageDe(QStringLiteral("Ligne %1.").arg(n - 1));
+    if (page(1) == page(4)) continue;
+    ++coupes;
+    // Cut: no page break before the table, which begins under the text where the heading row fits.
+    EXPECT_EQ(page(1), derniere) << n << " lines";
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("note.pdf"));
+    TNoteSaver saver;
+    ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
+    const auto pdf = [&file](int p) {
+      return Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p), file, QStringLiteral("-")});
+    };
+    for (int r = 1; r <= 4; ++r) {
+      const QString cell = cellule(r);
+      EXPECT_TRUE(pdf(page(r)).contains(cell)) << n << " lines: " << cell.toStdString() << " on page " << page(r);
+      EXPECT_FALSE(pdf(page(r) == 1 ? 2 : 1).contains(cell)) << n << " lines: " << cell.toStdString();
+    }
+    EXPECT_TRUE(pdf(page(1)).contains(QStringLiteral("Ligne %1.").arg(n - 1))) << n << " lines";
+    if (page(2) != page(1)) ++apresTete;
+  }
+  EXPECT_GT(coupes, 0);
+  EXPECT_GT(apresTete, 0) << "a heading row at a page's foot stays there";
 }
 
 // A share of the balance sheet is its own figure rounded, as the dossier prints it: rows that a

@@ -29,11 +29,21 @@ TEST_F(NoteTest, DefinitionsOnlyWhenTheirConditionHoldsAndNotInBatch) {
   const QByteArray cpt = "<concept><Analyse><Francais>texte</Francais>"
                              "<condition Expression=\"NotNS(A)\" A=\"Autonomie financière\" Periode=\"N\"/>"
                              "<Definition Facteur=\"Autonomie financière\"/></Analyse></concept>";
-  EXPECT_TRUE(Generate(cpt).contains(definition));
+  // A paragraph without conditions, or whose chart's texts have them: its own list, or theirs,
+  // evaluated without assignments, decides.
+  const QByteArray libre = "<concept><Analyse><Francais>texte</Francais><Definition Facteur=\"Autonomie financière\"/></Analyse></concept>";
+  const auto graphique = [](const char* expression) {
+    return QByteArray("<concept><Analyse><Definition Facteur=\"Autonomie financière\"/><Graphique Type=\"Bottom\"><Analyse><Francais>a</Francais>"
+                      "<condition Expression=\"") + expression + "\"/></Analyse></Graphique></Analyse></concept>";
+  };
+  const QByteArray faux = "<concept><Analyse><Francais>texte</Francais>"
+                          "<condition Expression=\"Sup(NbrPeriodes,99)\"/><Definition Facteur=\"Autonomie financière\"/></Analyse></concept>";
+  for (const QByteArray& t : {cpt, libre, graphique("Sup(99,1)")}) EXPECT_TRUE(Generate(t).contains(definition)) << t.toStdString();
+  for (const QByteArray& t : {faux, graphique("Sup(1,99)")}) EXPECT_FALSE(Generate(t).contains(definition)) << t.toStdString();
   FConditions.Host.bGenereRapport = true; // a batch report without "DEFINITION"
-  EXPECT_FALSE(Generate(cpt).contains(definition));
+  for (const QByteArray& t : {cpt, libre}) EXPECT_FALSE(Generate(t).contains(definition)) << t.toStdString();
   FConditions.Host.bDefinition = true;
-  EXPECT_TRUE(Generate(cpt).contains(definition));
+  for (const QByteArray& t : {cpt, libre}) EXPECT_TRUE(Generate(t).contains(definition)) << t.toStdString();
 }
 
 // A title takes no space above it; a definition none above but its "Before", 200 twips under its
@@ -93,7 +103,8 @@ TEST_F(NoteTest, ChartBesideTextOnlyWhenThereIsText) {
     bool textShown;
   } cases[] = {
       {"Un texte assez long", true, 1, 1, true},
-      {"ab", true, 0, 0, false}, // under five characters: the table goes
+      {"ab", true, 0, 0, false},  // under five characters with its paragraph's end: the table goes
+      {"abc", true, 1, 1, true},  // five with it: the table stays
       {"Un texte assez long", false, 0, 0, true},
   };
   for (const auto& c : cases) {
