@@ -460,7 +460,7 @@ TEST_F(SheetViews, APercentageTypedAndEnteredAtOnceIsTakenAsAPercentage) {
 
 // The history's analysis switched to the restated figures, then "Calculer" in the main window: the
 // recalculation settles the valuation's circle (cost of capital and equity value), so
-// the discounted-flows page adds up with the new net debt, and nothing says it stopped early.
+// the discounted-flows page adds up, unmoved, and nothing says it stopped early.
 TEST_F(SheetViews, TheSwitchToTheRestatedAnalysisSettlesTheValuation) {
   const QString own = CopyExample();
   if (own.isEmpty()) GTEST_SKIP() << "no example dossier built";
@@ -476,7 +476,7 @@ TEST_F(SheetViews, TheSwitchToTheRestatedAnalysisSettlesTheValuation) {
   const int enterprise = shared::FindCodeRow(valuation, QStringLiteral("13000")), netDebt = shared::FindCodeRow(valuation, QStringLiteral("14000")),
             equity = shared::FindCodeRow(valuation, QStringLiteral("15000"));
   ASSERT_TRUE(enterprise > 0 && netDebt > 0 && equity > 0);
-  const double debtBefore = valuation->Number(dcf, netDebt, 3);
+  const double enterpriseBefore = valuation->Number(dcf, enterprise, 3), debtBefore = valuation->Number(dcf, netDebt, 3);
 
   app::TMDIChildForm* history = ShowKind(shared::ckHistory);
   ASSERT_TRUE(history);
@@ -496,7 +496,9 @@ TEST_F(SheetViews, TheSwitchToTheRestatedAnalysisSettlesTheValuation) {
   Settle();
   ASSERT_FALSE(app::CalcLog().Lines().empty());
 
-  EXPECT_NE(valuation->Number(dcf, netDebt, 3), debtBefore); // the leasing's principal joins the debts
+  // The valuation reads the French accounts: the switch moves none of its figures.
+  EXPECT_NEAR(valuation->Number(dcf, enterprise, 3), enterpriseBefore, 0.01);
+  EXPECT_NEAR(valuation->Number(dcf, netDebt, 3), debtBefore, 0.01);
   EXPECT_NEAR(valuation->Number(dcf, enterprise, 3) - valuation->Number(dcf, netDebt, 3), valuation->Number(dcf, equity, 3), 0.01);
   const QString last = app::CalcLog().Lines().empty() ? QString() : app::CalcLog().Lines().back().Text;
   EXPECT_TRUE(last.startsWith(QStringLiteral("CalcOK = True"))) << last.toStdString();

@@ -103,6 +103,7 @@ TEST_F(ForecastCircles, SwitchToTheRestatedAnalysisLeavesADiscountedFlowsPageTha
   ui::TScriptedMessageSink sink;
   ui::TMessageSinkScope scope(sink);
   LoadDossierForTool(kExample, kProgramDir);
+  const double enterpriseBefore = Cell(shared::biValuation, "DiscountedFCF", "13000", "3000");
   const double netDebtBefore = Cell(shared::biValuation, "DiscountedFCF", "14000", "3000");
   sheet::TBook* history = shared::Books()[shared::biHistory].get();
   const int s = shared::FindSheetIndexNoCase(history, QStringLiteral("Historique"));
@@ -112,7 +113,9 @@ TEST_F(ForecastCircles, SwitchToTheRestatedAnalysisLeavesADiscountedFlowsPageTha
   DossierServices().Recalculate();
   const double enterprise = Cell(shared::biValuation, "DiscountedFCF", "13000", "3000");
   const double netDebt = Cell(shared::biValuation, "DiscountedFCF", "14000", "3000");
-  EXPECT_NE(netDebt, netDebtBefore); // the leasing's principal joins the debts
+  // The valuation reads the French accounts: the switch moves none of its figures.
+  EXPECT_NEAR(enterprise, enterpriseBefore, 0.01);
+  EXPECT_NEAR(netDebt, netDebtBefore, 0.01);
   EXPECT_NEAR(enterprise - netDebt, Cell(shared::biValuation, "DiscountedFCF", "15000", "3000"), 0.01);
   shared::ReleaseBooks();
 }
