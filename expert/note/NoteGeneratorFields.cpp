@@ -146,7 +146,7 @@ void TNoteGenerator::WriteCriteres() {
       FTx.SetIndentL(0);
       FTx.SetFontBold(1);
       FTx.SetFontSize(FTx.FontSize() + 2);
-      // Navy; black when every text is to be black (the option's own rule, which the section's omits).
+      // Navy; black under "Tous les textes en noir et blanc", which asks every text of the note in black.
       FTx.SetForeColor(FOptions.NoirEtBlanc ? 0 : 8388608);
       Insert(QStringLiteral("\r\nClôture du ") + s->DateCloture + QStringLiteral(" : \r\n"));
       FTx.SetFontBold(0);
@@ -311,7 +311,7 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     if (what == QLatin1String("NbrMois")) return s ? QString::number(s->NbMois) : QString();
     if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
     if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();
-    // Each criterion's label (the template's file layout gives "Libelle" to all four, the fields' rules to Normalité alone).
+    // Each criterion's label: the shipped template gives a "Libelle" field to each of the four criteria.
     for (TCriteres* critere : {FBuilder.Critere1, FBuilder.Critere2, FBuilder.Critere3, FBuilder.Critere4}) {
       if (!critere || Plain(critere->CleLibelle()) != QStringLiteral("id_") + Plain(what)) continue;
       if (type == QLatin1String("Libelle")) return critere->GetLibelleLangue();

@@ -29,8 +29,8 @@ bool ReadsAsNumber(const QString& text, QChar decimal) {
   QString copy = text.trimmed();
   if (decimal != u'.') copy.replace(decimal, u'.');
   bool ok = false;
-  copy.toDouble(&ok);
-  return ok && !copy.isEmpty();
+  const double value = copy.toDouble(&ok);
+  return ok && !copy.isEmpty() && std::isfinite(value);
 }
 
 } // namespace

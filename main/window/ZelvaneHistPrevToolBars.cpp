@@ -184,7 +184,8 @@ void DrawLanguageFlag(QPainter& painter, const QRect& flag, int languageIndex) {
   painter.save();
   if (languageIndex == 3) {
     const QColor colours[] = {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)};
-    for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x(), flag.y() + i * 11 / 3, flag.width(), 4), colours[i]);
+    for (int i = 0; i < 3; ++i)
+      painter.fillRect(QRect(flag.x(), flag.y() + i * flag.height() / 3, flag.width(), (i + 1) * flag.height() / 3 - i * flag.height() / 3), colours[i]);
   } else if (languageIndex == 2) {
     const QColor red(200, 16, 46);
     painter.fillRect(flag, QColor(1, 33, 105));
@@ -201,7 +202,8 @@ void DrawLanguageFlag(QPainter& painter, const QRect& flag, int languageIndex) {
     painter.fillRect(QRect(flag.x(), c.y() - 1, flag.width(), 3), red);
   } else {
     const QColor colours[] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
-    for (int i = 0; i < 3; ++i) painter.fillRect(QRect(flag.x() + i * 16 / 3, flag.y(), 6, flag.height()), colours[i]);
+    for (int i = 0; i < 3; ++i)
+      painter.fillRect(QRect(flag.x() + i * flag.width() / 3, flag.y(), (i + 1) * flag.width() / 3 - i * flag.width() / 3, flag.height()), colours[i]);
   }
   painter.restore();
   painter.drawRect(flag);

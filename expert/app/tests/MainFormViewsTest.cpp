@@ -361,14 +361,16 @@ TEST_F(MainFormTest, TheViewsSelectionDrivesTheDefinitionEditors) {
 TEST_F(MainFormTest, ValuesAppliedFromTheAppreciationViewShowTheModelRunAgain) {
   FForm.reset();
   // The user's copy of the trend scale, which "Appliquer" writes, in a folder of the test's own.
-  const QByteArray donnees = qgetenv("XDG_DATA_HOME");
+  struct TRemet {
+    QByteArray Valeur;
+    ~TRemet() {
+      Valeur.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", Valeur);
+      ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);
+    }
+  } remet{qgetenv("XDG_DATA_HOME")};
   qputenv("XDG_DATA_HOME", FUser.filePath(QStringLiteral("data")).toLocal8Bit());
   ASSERT_TRUE(QDir().mkpath(FUser.filePath(QStringLiteral("data/zelvane/expert"))));
   ASSERT_TRUE(QFile::copy(ShippedKnowledgeFolder() + QStringLiteral("/Qualifs.xml"), FUser.filePath(QStringLiteral("data/zelvane/expert/Qualifs.xml"))));
-  struct TRemet {
-    QByteArray Valeur;
-    ~TRemet() { Valeur.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", Valeur); }
-  } remet{donnees};
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), true);
   TfrmExpertMainform& form = Start(false);
   ini::TIniFile(Defs().FichierIni).WriteBool(QStringLiteral("Administrateur"), QStringLiteral("SiteMirtolan"), false);

@@ -93,6 +93,7 @@ TEST(SeasonEntry, WhatTypedEntriesBecome) {
       {"=A1", 1, true, true, "=A1", ""},
       {"8x", 1, true, false, "8x", "La valeur saisie n'est pas correcte\rModifiez le caractère n° 2 : \"x\""},
       {"1%2a", 1, true, false, "1%2a", "Modifiez le caractère n° 3 : \"2\""},
+      {"inf", 1, true, false, "inf", "Modifiez le caractère n° 1 : \"i\""}, // no infinite share
   };
   for (const Case& c : cases) {
     const TSeasonEntry e = CheckSeasonEntry(QString::fromUtf8(c.Entry), c.Type, c.Unlocked, u',');

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
@@ -73,6 +74,15 @@ TEST_F(ProgramLifecycle, ASettingsDialogConfirmedUnchangedLeavesTheDossierUnchan
     bool dossierLanguage; // "StartupLangueDossier"
     int shown;            // the interface's language once the dossier is open
   } starts[] = {{3, false, 3}, {3, true, 1}, {1, true, 1}};
+  // French, the dossier's language at start and no dialog hook again, whichever way the test ends.
+  const bool startup = shared::ReadIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), true);
+  const auto restore = qScopeGuard([startup] {
+    app::SetShellDialogHook(nullptr);
+    shared::WriteIniBool(QStringLiteral("ConfigVostrel"), QStringLiteral("StartupLangueDossier"), startup);
+    shared::WriteLanguageSetting(1);
+    shared::LoadLanguageLibrary(1);
+    ui::SetPlatformLanguage(1);
+  });
   int n = 0;
   for (const TDialog& d : dialogs)
     for (const TStart& start : starts) {
@@ -116,9 +126,6 @@ TEST_F(ProgramLifecycle, ASettingsDialogConfirmedUnchangedLeavesTheDossierUnchan
       app::SetShellDialogHook(nullptr);
       for (auto& child : app::ChildForms()) delete child.data();
     }
-  shared::WriteLanguageSetting(1);
-  shared::LoadLanguageLibrary(1);
-  ui::SetPlatformLanguage(1);
 }
 
 } // namespace

@@ -85,12 +85,13 @@ void TProgramResetHost::RazHistoColumn(int column) { dossier::RazHistoColumn(col
 void TProgramResetHost::RazDossierParams() { dossier::RazDossierParams(); }
 
 void TProgramResetHost::RazValuationSheet(const QString& sheetName) {
-  // The valuation window's sheet objects recalculate nothing while the sheet is put back; armed
-  // again on every way out, an error's included.
+  // The valuation window's sheet objects recalculate nothing while the sheet is put back; as they
+  // were again on every way out, an error's included.
   const QPointer<app::TMDIChildForm> window = app::ChildForms()[shared::ckValuation];
+  const bool armed = window && window->ObjectRecalcArmed();
   if (window) window->SetObjectRecalcArmed(false);
-  const auto rearm = qScopeGuard([window] {
-    if (window) window->SetObjectRecalcArmed(true);
+  const auto rearm = qScopeGuard([window, armed] {
+    if (window) window->SetObjectRecalcArmed(armed);
   });
   RazStore().RazValuationSheet(sheetName);
   if (sheet::TBook* book = Book(shared::biValuation)) try {
