@@ -51,7 +51,6 @@ public:
   // Another dossier was opened: the report written for the previous one goes, its undo with it.
   void ClearReport();
   // The analyst changed the report since it was generated or last written to a file.
-  bool Unsaved() const { return FUnsaved; }
   // The report's text is about to go (the dossier or the program closes): when it is written
   // nowhere, asks whether to write it as RTF (Yes), to drop it (No) or to keep it (Cancel).
   // False on Cancel, or when the file was not chosen or not written.
