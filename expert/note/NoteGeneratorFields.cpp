@@ -302,12 +302,6 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     const int index = PeriodIndex(periode);
     TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
     if (what == QLatin1String("PeriodeLibelle")) return s ? s->Libelle : QString();
-    // Beyond the template's values: the period as the verdict's sentence names it, a year by its closing date.
-    if (what == QLatin1String("PeriodeCloture")) {
-      if (!s) return QString();
-      return s->Historique && !s->DateCloture.isEmpty() ? QStringLiteral("l'exercice clos le ") + s->DateCloture
-                                                        : QStringLiteral("la période ") + s->Libelle;
-    }
     if (what == QLatin1String("NbrMois")) return s ? QString::number(s->NbMois) : QString();
     if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
     if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();

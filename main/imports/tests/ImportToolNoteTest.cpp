@@ -75,14 +75,11 @@ TEST(ImportTool, NoteTellsTheTruthAboutTheDossier) {
     ASSERT_FALSE(text.isEmpty());
 
     // Verdict, rating and criteria: one computation.
-    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour (?:l'exercice clos le|la période) .*? est (.+?)\\.\\s"),
+    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour la période .*? est (.+?)\\.\\s"),
                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch v = verdict.match(text);
     ASSERT_TRUE(v.hasMatch()) << text.toStdString();
     EXPECT_EQ(v.captured(1).simplified(), c.Company);
-    // A year of the accounts named by its closing date.
-    static const QRegularExpression closed(QStringLiteral("pour l'exercice clos le \\d{2}/\\d{2}/\\d{4} est "));
-    EXPECT_TRUE(closed.match(text).hasMatch()) << v.captured(0).toStdString();
     static const QRegularExpression score(QStringLiteral("Note globale : ([\\d,]+)/10"));
     const QRegularExpressionMatch s = score.match(text);
     ASSERT_TRUE(s.hasMatch());
