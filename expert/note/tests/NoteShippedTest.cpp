@@ -21,6 +21,21 @@
 namespace zelvane::expert::testing {
 namespace {
 
+// The note saved as PDF, as pdftotext reads it, blanks simplified; empty when the save fails.
+QString PdfText(richtext::TRichTextDocument& tx) {
+  QTemporaryDir out;
+  const QString file = out.filePath(QStringLiteral("note.pdf"));
+  TNoteSaver saver;
+  if (!saver.Save(tx, file)) {
+    ADD_FAILURE() << saver.Error().toStdString();
+    return {};
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
 TEST_F(NoteTest, ShippedTemplateSavesInEveryFormat) {
   TNoteGenerator gen(FTx, FConditions, *FBuilder);
   FakePictures pictures;
@@ -168,14 +183,7 @@ TEST_F(NoteTest, ActivityLabelFromTheDossierOrTheNomenclature) {
     f.close();
     Demarre();
     Generate("<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"Identification\"/></Analyse></concept>");
-    QTemporaryDir out;
-    const QString file = out.filePath(QStringLiteral("note.pdf"));
-    TNoteSaver saver;
-    ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    const QString text = PdfText(FTx);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.activite))) << c.name << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.code))) << c.name << "\n" << text.toStdString();
   }
@@ -191,14 +199,7 @@ TEST_F(NoteTest, IdentityBlockWritesTheRowsAsTheyStand) {
   FTx.SetSelStart(int(capital));
   EXPECT_NEAR(FTx.IndentL(), 3400, 15);
   EXPECT_NEAR(FTx.IndentFL(), -3400, 15);
-  QTemporaryDir out;
-  const QString file = out.filePath(QStringLiteral("note.pdf"));
-  TNoteSaver saver;
-  ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  const QString pdf = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  const QString pdf = PdfText(FTx);
   EXPECT_TRUE(pdf.contains(QStringLiteral("Capital social : 50 000 Adresse :"))) << pdf.toStdString();
   EXPECT_TRUE(pdf.contains(QStringLiteral("Siret : 812 345 671 RCS Dijon Comptes sociaux."))) << pdf.toStdString();
   EXPECT_FALSE(pdf.contains(QStringLiteral("SIREN"))) << pdf.toStdString();
