@@ -171,6 +171,23 @@ TEST_F(NoteTest, PicturesOfTheMainApplication) {
   qunsetenv("ZELVANE_IPC_DIR");
 }
 
+// The criteria section leaves the factors' size in force, whether or not a factor is listed.
+TEST_F(NoteTest, CriteriaSectionEndsAtTheFactorsSize) {
+  struct {
+    const char* name;
+    TFiltreFacteurs filtre;
+  } cases[] = {{"every factor", TFiltreFacteurs::Tous}, {"no factor kept", TFiltreFacteurs::Aucun}};
+  for (const auto& c : cases) {
+    TCriteresOptions options;
+    options.Favorables = options.Defavorables = c.filtre;
+    richtext::TRichTextDocument tx;
+    tx.SetFontSize(14);
+    TCriteresNote(*FBuilder, options).EcritSection(tx, 8, {});
+    EXPECT_EQ(tx.FontSize(), 8) << c.name;
+    EXPECT_TRUE(tx.Text().contains(QStringLiteral(" est "))) << c.name;
+  }
+}
+
 TEST_F(NoteTest, CriteriaAndFactorListFiles) {
   const TCriteresNote listes(*FBuilder, TCriteresOptions());
   const QString criteres = text::Windows1252ToUnicode(listes.ListeCriteres());
