@@ -122,7 +122,8 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       tx.SetTabCurrent(k);
       tx.SetTabPos(0);
     }
-    for (TFacteur* f : FacteursDuCritere(*c)) {
+    // The factors' format, set for every factor met, kept or not.
+    const auto formatFacteur = [&tx, taille] {
       tx.SetIndentT(0);
       tx.SetIndentB(0);
       tx.SetIndentL(200);
@@ -135,6 +136,11 @@ void TCriteresNote::EcritSection(richtext::TRichTextDocument& tx, int taille, co
       // The value at the right margin; tab positions count from the paragraph's indent here.
       tx.SetTabPos(tx.PageWidth() - tx.PageMarginR() - tx.PageMarginL() - 200 - 5);
       tx.SetTabType(2);
+    };
+    if (std::any_of(FBuilder.Facteurs.begin(), FBuilder.Facteurs.end(), [](TObjBase* o) { return dynamic_cast<TFacteur*>(o) != nullptr; }))
+      formatFacteur();
+    for (TFacteur* f : FacteursDuCritere(*c)) {
+      formatFacteur();
       f->CalcNote(c->Genre);
       symbole(f->GetZone());
       tx.SetSelText(QStringLiteral(" ") + f->GetLibelle() + QLatin1Char('\t') + f->GetQualificatif() + QLatin1Char('\t') + f->GetValeurStr() +

@@ -118,9 +118,6 @@ public:
   const TNoteOptions& Options() const { return FOptions; }
   void SetPictures(INotePictures* pictures) { FPictures = pictures; }
   void SetSecteur(const TSecteurNote& secteur) { FSecteur = secteur; }
-  // The share capital as the identity block writes it: an amount gets its thousands grouped and
-  // one currency after it (the text's own, else `devise`'s, else EUR); any other text stays.
-  static QString TexteCapital(const QString& texte, const QString& devise);
   void SetModeKestrane(bool on) { FModeKestrane = on; }
   // Where the walk reports its progress (none: nothing reported).
   void SetProgress(INoteProgress* progress) { FProgress = progress; }

@@ -16,7 +16,6 @@
 #include "expert/engine/knowledge/TextLibrary.h"
 #include "expert/note/NoteTemplateNodes.h"
 #include "platform/text/NumberText.h"
-#include "shared/CompanyNumber.h"
 
 #include <QDate>
 #include <QTextBlock>
@@ -302,12 +301,6 @@ QString TNoteGenerator::FieldText(pugi::xml_node chp, bool cellule) {
     const int index = PeriodIndex(periode);
     TScenario* s = index >= 0 && index < FBuilder.Scenarios.Count() ? FBuilder.Scenarios.GetScenario(index) : nullptr;
     if (what == QLatin1String("PeriodeLibelle")) return s ? s->Libelle : QString();
-    // Beyond the template's values: the period as the verdict's sentence names it, a year by its closing date.
-    if (what == QLatin1String("PeriodeCloture")) {
-      if (!s) return QString();
-      return s->Historique && !s->DateCloture.isEmpty() ? QStringLiteral("l'exercice clos le ") + s->DateCloture
-                                                        : QStringLiteral("la période ") + s->Libelle;
-    }
     if (what == QLatin1String("NbrMois")) return s ? QString::number(s->NbMois) : QString();
     if (what == QLatin1String("PeriodeAnnee")) return s ? s->Annee : QString();
     if (what == QLatin1String("Devise")) return s && (periode == QLatin1String("1") || periode == QLatin1String("N") || periode == QLatin1String("N-1")) ? s->Devise : QString();
@@ -391,9 +384,9 @@ QString TNoteGenerator::Identification() {
   FTx.SetTabPos(4500);
   FTx.SetTabCurrent(1);
   FTx.SetTabPos(3700);
-  // The lines of a value (the address) start under its first line: at the first tab stop.
-  FTx.SetIndentL(3700);
-  FTx.SetIndentFL(-3700);
+  // Wrapped lines of a value (the address) start at 3400 twips, the first line back at the margin.
+  FTx.SetIndentL(3400);
+  FTx.SetIndentFL(-3400);
   const QString rn = QStringLiteral("\r\n");
   const QString code2003 = s ? s->CodeNaf2003 : QString(), code2008 = s ? s->CodeNaf2008 : QString();
   // The sector the factor view retained, unless it is the company's own code.
@@ -439,12 +432,9 @@ QString TNoteGenerator::Identification() {
   a += dm.GetLibelle(299999923) + QLatin1Char(' ') + dm.GetLibelle(299999922) + rn + rn;
   a.replace(QString(2, QChar(11)), QString(QChar(11)));
   const bool consolide = s && s->Consolide;
-  // Nine digits name the company (SIREN), fourteen one of its establishments.
-  const QString numero = dm.GetLibelle(299999920);
-  const qsizetype chiffres = shared::CompanyNumberDigits(numero).size();
   return QStringLiteral("Dénomination sociale :\t") + FBuilder.NomDossier + rn + rn + QStringLiteral("Capital social :\t") +
-         TexteCapital(dm.GetLibelle(299999921), s ? s->Devise : QString()) + rn + rn + QStringLiteral("Adresse :\t") + a +
-         (chiffres == 9 ? QStringLiteral("SIREN :\t") : QStringLiteral("Siret :\t")) + numero + rn + QLatin1Char('\t') +
+         dm.GetLibelle(299999921) + rn + rn + QStringLiteral("Adresse :\t") + a + QStringLiteral("Siret :\t") + dm.GetLibelle(299999920) + rn +
+         QLatin1Char('\t') +
          (consolide ? QStringLiteral("Comptes consolidés.") : QStringLiteral("Comptes sociaux.")) + rn + rn + b + rn;
 }
 
@@ -452,27 +442,6 @@ void TNoteGenerator::TableauPageSuivante(int t) {
   // A page break in front of the table's first cell.
   FTx.SetSelStart(std::max(0, FTx.RichTextCellStart(t, 1, 1) - 2));
   FTx.SetSelText(QStringLiteral("\f\r\n"));
-}
-
-QString TNoteGenerator::TexteCapital(const QString& texte, const QString& devise) {
-  // An amount with or without its currency: grouped thousands and one currency after it.
-  static const QRegularExpression montant(QStringLiteral("^([0-9][0-9 \u00A0\u202F.,]*)\\s*([A-Za-z€]*)$"));
-  const QRegularExpressionMatch m = montant.match(texte.trimmed());
-  if (!m.hasMatch()) return texte.trimmed();
-  QString chiffres = m.captured(1);
-  chiffres.remove(QRegularExpression(QStringLiteral("[ \u00A0\u202F]")));
-  // "100.000" and "100,000" group thousands; "1500,50" carries cents.
-  static const QRegularExpression milliers(QStringLiteral("^\\d{1,3}([.,]\\d{3})+$"));
-  if (milliers.match(chiffres).hasMatch()) chiffres.remove(QRegularExpression(QStringLiteral("[.,]")));
-  bool ok = false;
-  const double v = QString(chiffres).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok) return texte.trimmed();
-  QString unite = m.captured(2);
-  if (unite == QStringLiteral("€")) unite = QStringLiteral("EUR");
-  if (unite.isEmpty()) unite = devise.section(QLatin1Char(' '), -1).trimmed();
-  if (unite.isEmpty()) unite = QStringLiteral("EUR");
-  const QString mask = v == std::floor(v) ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00");
-  return NoBreak(text::FormatFloat(mask, v)) + QChar(0xA0) + unite;
 }
 
 void TNoteGenerator::FondLaisseALaCellule(int t, int r, int c) {

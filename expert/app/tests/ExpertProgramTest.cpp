@@ -128,7 +128,7 @@ TEST_F(ExpertProgramTest, EveryExamplesNoteReadsWholeAndItsPdfIsTitled) {
     ASSERT_EQ(Run({"/KESTRANE", "/CorvaneGenerateReport", "/FILENAME=" + pdf, "/PDF"}, &err), 0) << err.toStdString();
     const QString text = PdfText(pdf);
     ASSERT_FALSE(text.isEmpty());
-    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour (?:l'exercice clos le|la période) .+? est ([^.\n]*)\\."),
+    static const QRegularExpression verdict(QStringLiteral("La situation (?:de |d')(.+?) pour la période .+? est ([^.\n]*)\\."),
                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch v = verdict.match(text);
     ASSERT_TRUE(v.hasMatch()) << text.toStdString();

@@ -187,23 +187,6 @@ TEST_F(NoteTest, ArticlesElideBeforeAVowel) {
   }
 }
 
-TEST(NoteCapital, GroupedThousandsAndOneCurrency) {
-  const QString nb(QChar(0xA0));
-  struct {
-    const char* text;
-    const char* devise;
-    QString expected;
-  } cases[] = {{"100000", "EUR", "100" + nb + "000" + nb + "EUR"},
-               {"500 000 EUR", "K EUR", "500" + nb + "000" + nb + "EUR"},
-               {"1.500.000", "", "1" + nb + "500" + nb + "000" + nb + "EUR"},
-               {"7622,50 €", "EUR", "7" + nb + "622,50" + nb + "EUR"},
-               {"15000", "K CHF", "15" + nb + "000" + nb + "CHF"},
-               {"variable", "EUR", "variable"},
-               {"", "EUR", ""}};
-  for (const auto& c : cases)
-    EXPECT_EQ(TNoteGenerator::TexteCapital(QString::fromUtf8(c.text), QString::fromUtf8(c.devise)), c.expected) << c.text;
-}
-
 } // namespace
 } // namespace zelvane::expert::testing
 

@@ -109,13 +109,13 @@ TEST_F(NoteTest, AppreciationOfEachPeriodOfTheList) {
   EXPECT_EQ(FBuilder->Appreciation->ScoreTexte, scoreCourant);
 }
 
-// The verdict names a year of the accounts by its closing date ("pour l'exercice clos le ..."),
-// never by its label ("pour la période Exercice ...").
-TEST_F(NoteTest, TheVerdictsPeriodIsAYearClosedOnItsDate) {
-  const QString text = Generate("<concept><Analyse><Francais>pour {1} ; pour {2}.</Francais>"
-                                "<chp id=\"1\" AppGlobale=\"PeriodeCloture\"/><chp id=\"2\" AppGlobale=\"PeriodeCloture\" Periode=\"1\"/>"
-                                "</Analyse></concept>");
-  EXPECT_TRUE(text.contains(QStringLiteral("pour l'exercice clos le 31/12/2023 ; pour l'exercice clos le 31/12/2021."))) << text.toStdString();
+// The verdict names the period by its label; a value the fields do not know writes nothing.
+TEST_F(NoteTest, TheVerdictsPeriodIsItsLabel) {
+  const QString text = Generate("<concept><Analyse><Francais>pour la période {1} ; pour la période {2}.[{3}]</Francais>"
+                                "<chp id=\"1\" AppGlobale=\"PeriodeLibelle\"/><chp id=\"2\" AppGlobale=\"PeriodeLibelle\" Periode=\"1\"/>"
+                                "<chp id=\"3\" AppGlobale=\"PeriodeCloture\"/></Analyse></concept>");
+  EXPECT_TRUE(text.contains(QStringLiteral("pour la période 2023 ; pour la période 2021.[]"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("exercice clos"))) << text.toStdString();
 }
 
 // Pictures of the main application: a window of its class writes the files of each request;
@@ -169,6 +169,23 @@ TEST_F(NoteTest, PicturesOfTheMainApplication) {
   EXPECT_EQ(FTx.Text(), sansImages) << "graphs not written leave no empty page";
   EXPECT_FALSE(QFile::exists(exchange.filePath("bilan.jpg")));
   qunsetenv("ZELVANE_IPC_DIR");
+}
+
+// The criteria section leaves the factors' size in force, whether or not a factor is listed.
+TEST_F(NoteTest, CriteriaSectionEndsAtTheFactorsSize) {
+  struct {
+    const char* name;
+    TFiltreFacteurs filtre;
+  } cases[] = {{"every factor", TFiltreFacteurs::Tous}, {"no factor kept", TFiltreFacteurs::Aucun}};
+  for (const auto& c : cases) {
+    TCriteresOptions options;
+    options.Favorables = options.Defavorables = c.filtre;
+    richtext::TRichTextDocument tx;
+    tx.SetFontSize(14);
+    TCriteresNote(*FBuilder, options).EcritSection(tx, 8, {});
+    EXPECT_EQ(tx.FontSize(), 8) << c.name;
+    EXPECT_TRUE(tx.Text().contains(QStringLiteral(" est "))) << c.name;
+  }
 }
 
 TEST_F(NoteTest, CriteriaAndFactorListFiles) {

@@ -21,6 +21,21 @@
 namespace zelvane::expert::testing {
 namespace {
 
+// The note saved as PDF, as pdftotext reads it, blanks simplified; empty when the save fails.
+QString PdfText(richtext::TRichTextDocument& tx) {
+  QTemporaryDir out;
+  const QString file = out.filePath(QStringLiteral("note.pdf"));
+  TNoteSaver saver;
+  if (!saver.Save(tx, file)) {
+    ADD_FAILURE() << saver.Error().toStdString();
+    return {};
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
 TEST_F(NoteTest, ShippedTemplateSavesInEveryFormat) {
   TNoteGenerator gen(FTx, FConditions, *FBuilder);
   FakePictures pictures;
@@ -108,7 +123,8 @@ TEST_F(NoteTest, ShippedNoteReadsWell) {
   ASSERT_FALSE(numbers.isEmpty());
   for (int i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1) << text.toStdString();
 
-  // The values of the identity block, the address's lines included, start at one abscissa.
+  // The values of the identity block start at the 3700-twip tab stop; the address's wrapped
+  // lines at the 3400-twip indent, 15 points to the left.
   const QString boxes = pdftotext({QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1")});
   static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
   QList<std::tuple<double, double, QString>> words;
@@ -132,7 +148,7 @@ TEST_F(NoteTest, ShippedNoteReadsWell) {
   int town = streetAt;
   while (town < words.size() && std::get<1>(words[town]) <= std::get<1>(words[streetAt]) + 1) ++town;
   ASSERT_LT(town, words.size());
-  EXPECT_NEAR(std::get<0>(words[town]), name, 1.0) << std::get<2>(words[town]).toStdString();
+  EXPECT_NEAR(std::get<0>(words[town]), name - 15.0, 1.0) << std::get<2>(words[town]).toStdString();
 
   // Every page carries text: no blank page at the end.
   const int pages = FTx.CurrentPages();
@@ -167,17 +183,26 @@ TEST_F(NoteTest, ActivityLabelFromTheDossierOrTheNomenclature) {
     f.close();
     Demarre();
     Generate("<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"Identification\"/></Analyse></concept>");
-    QTemporaryDir out;
-    const QString file = out.filePath(QStringLiteral("note.pdf"));
-    TNoteSaver saver;
-    ASSERT_TRUE(saver.Save(FTx, file)) << saver.Error().toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    const QString text = PdfText(FTx);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.activite))) << c.name << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.code))) << c.name << "\n" << text.toStdString();
   }
+}
+
+// The identity block writes the dossier's rows as they stand, the number under "Siret" whatever
+// its length, its lines indented at 3400 twips with the first line back at the margin.
+TEST_F(NoteTest, IdentityBlockWritesTheRowsAsTheyStand) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext absent";
+  const QString text = Generate("<concept><Analyse><Francais>{1}</Francais><chp id=\"1\" Dossier=\"Identification\"/></Analyse></concept>");
+  const qsizetype capital = text.indexOf(QStringLiteral("Capital social :"));
+  ASSERT_GE(capital, 0) << text.toStdString();
+  FTx.SetSelStart(int(capital));
+  EXPECT_NEAR(FTx.IndentL(), 3400, 15);
+  EXPECT_NEAR(FTx.IndentFL(), -3400, 15);
+  const QString pdf = PdfText(FTx);
+  EXPECT_TRUE(pdf.contains(QStringLiteral("Capital social : 50 000 Adresse :"))) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains(QStringLiteral("Siret : 812 345 671 RCS Dijon Comptes sociaux."))) << pdf.toStdString();
+  EXPECT_FALSE(pdf.contains(QStringLiteral("SIREN"))) << pdf.toStdString();
 }
 
 // A page break where the template asks for one, however empty the page before; another where a
