@@ -49,19 +49,25 @@ QString OverdraftDossier(const QTemporaryDir& dir) {
 QString LastLogLine() { return app::CalcLog().Lines().empty() ? QString() : app::CalcLog().Lines().back().Text; }
 
 // The program as it starts, whatever earlier tests switched: the valuation recalculated, no
-// maker's site.
+// maker's site, settings of the test's own (a limit written here is no other test's).
 class ForecastCircles : public ::testing::Test {
 protected:
   void SetUp() override {
     shared::SharedTexts().ValuationRecalcOn = true;
     app::ShellFlags().MakerSite = false;
+    qputenv("ZELVANE_CONFIG_DIR", FConfig.path().toLocal8Bit());
   }
   void TearDown() override {
     shared::SharedTexts().ValuationRecalcOn = FValuationRecalc;
     app::ShellFlags().MakerSite = FMakerSite;
+    if (FConfigSet) qputenv("ZELVANE_CONFIG_DIR", FConfigBefore);
+    else qunsetenv("ZELVANE_CONFIG_DIR");
   }
   const bool FValuationRecalc = shared::SharedTexts().ValuationRecalcOn;
   const bool FMakerSite = app::ShellFlags().MakerSite;
+  const bool FConfigSet = qEnvironmentVariableIsSet("ZELVANE_CONFIG_DIR");
+  const QByteArray FConfigBefore = qgetenv("ZELVANE_CONFIG_DIR");
+  QTemporaryDir FConfig;
 };
 
 } // namespace
