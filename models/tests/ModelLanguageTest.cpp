@@ -328,6 +328,73 @@ TEST(ModelLanguage, FaultsNameTheirLine) {
   }
 }
 
+// "figures": the flag reads the cells without formula of its range, by runs between the computed
+// rows; the shown computed rows show nothing in a period where it is 0 and formulas read them
+// through N(), on their sheet and on others; a hidden computed row keeps its number.
+TEST(ModelLanguage, FiguresFlagEmptiesTheComputedRowsOfAPeriodWithoutFigures) {
+  const char* const text = R"(book f.ztw
+style input
+style calc
+sheet Data
+column A - label
+column C 3000 period
+column D 4000 period
+figures 90000 from=10000 to=14000
+start 3
+row 10000 head 1 "Titre" "Title" "Titel"
+row 11000 in 4 "Ventes" "Sales" "Umsatz"
+row 12000 in 4 "Achats" "Purchases" "Einkauf"
+row 13000 calc 4 "Marge" "Margin" "Marge" = {11000}-{12000}
+row 14000 in 4 "Stocks" "Stocks" "Vorräte"
+row 15000 calc 4 "Total" "Total" "Summe" = {13000}+{14000}
+row 16000 ratio 4 "Taux" "Rate" "Quote" = IF({11000}=0,"",{13000}/{11000})
+row 17000 calc 4 "Double" "Double" "Doppelt" hidden = {15000}*2
+row 90000 calc 4 "Saisi" "Typed" "Erfasst" hidden
+sheet Other
+column A - label
+column C 3000 period
+column D 4000 period
+row 1000 calc 4 "Lien" "Link" "Verweis" = {Data!15000}*2
+)";
+  auto b = Build(QString::fromUtf8(text));
+  sheet::TSheet& data = *b->Book->FindSheet("Data");
+  sheet::TSheet& other = *b->Book->FindSheet("Other");
+  const struct {
+    sheet::TSheet& Sheet;
+    int Row, Col;
+    const char* Formula;
+  } formulas[] = {{data, 11, 3, "IF(OR(MAX(C3:C5,C7:C7)>0,MIN(C3:C5,C7:C7)<0),1,0)"},
+                  {data, 6, 3, "IF(N(C11)=0,\"\",C4-C5)"},
+                  {data, 8, 4, "IF(N(D11)=0,\"\",N(D6)+D7)"},
+                  {data, 9, 3, "IF(N(C11)=0,\"\",IF(C4=0,\"\",N(C6)/C4))"},
+                  {data, 10, 3, "N(C8)*2"},
+                  {other, 2, 3, "N(Data!C8)*2"}};
+  for (const auto& f : formulas) EXPECT_EQ(f.Sheet.Formula(f.Row, f.Col), QString::fromLatin1(f.Formula)) << f.Row;
+  for (int col : {3, 4}) {
+    EXPECT_TRUE(data.Value(8, col).IsText());
+    EXPECT_EQ(data.Value(8, col).AsText(), QString());
+    EXPECT_TRUE(data.Value(10, col).IsNumber());
+    EXPECT_DOUBLE_EQ(other.Number(2, col), 0);
+  }
+  // A typed stock fills its period, whose zero margin shows; a typed zero is no figure.
+  data.SetNumber(7, 3, 5);
+  data.SetNumber(4, 4, 0);
+  EXPECT_FALSE(b->Space.FullRecalc().HasCycles());
+  EXPECT_DOUBLE_EQ(data.Number(6, 3), 0);
+  EXPECT_TRUE(data.Value(6, 3).IsNumber());
+  EXPECT_DOUBLE_EQ(data.Number(8, 3), 5);
+  EXPECT_DOUBLE_EQ(data.Number(10, 3), 10);
+  EXPECT_DOUBLE_EQ(other.Number(2, 3), 10);
+  EXPECT_TRUE(data.Value(8, 4).IsText());
+  // The flag reads no computed row: within its own range, or given a formula, it stops the build.
+  for (const auto& [find, replace] : {std::pair{"figures 90000 from=10000 to=14000", "figures 90000 from=10000 to=90000"},
+                                      std::pair{"\"Erfasst\" hidden", "\"Erfasst\" hidden = 1"}}) {
+    QString changed = QString::fromUtf8(text);
+    changed.replace(QString::fromUtf8(find), QString::fromUtf8(replace));
+    EXPECT_THROW(Build(changed), EModelError) << replace;
+  }
+}
+
 TEST(ModelLanguage, IncludesReportTheIncludedFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -130,6 +130,7 @@ void TModelBuilder::Layout(TSheetMap& map) {
     if (map.Boxes.count(r.Box)) Fail(r.Pos, QStringLiteral("box %1 used twice on sheet %2").arg(r.Box, s.Name));
     map.Boxes[r.Box] = r.SheetRow;
   }
+  PlaceFigures(map);
   if (s.IsLanguageSheet) {
     lastCol = kLangCode - 1;
     lastRow = kLangTitleRow + 3 + int(FModel.Texts.size());

@@ -46,6 +46,8 @@ private:
     std::vector<int> Periods;     // period columns, left to right
     int CodeCol = 0;
     int CodeRow = 0;
+    int FiguresRow = 0;            // the row of the sheet's "figures" statement, 0 when none
+    std::map<int, bool> BlankRows; // shown computed rows empty in a period without figures -> an amount row
   };
 
   const TSheetMap& MapOf(const QString& name, const TSourcePos& pos) const;
@@ -54,6 +56,8 @@ private:
   void FillSheet(TSheetMap& map, sheet::TBookFormat& format);
   void WriteCodes(TSheetMap& map);
   QString MaskFormula(const TSheetMap& map, const TModelRow& r) const;
+  void PlaceFigures(TSheetMap& map) const;
+  QString FiguresFormula(const TSheetMap& map, int col) const;
   QString Expand(const QString& formula, const TSheetMap& map, int col, const TSourcePos& pos) const;
   QString Reference(const QString& ref, const TSheetMap& map, const TSourcePos& pos, bool absolute,
                     int* row = nullptr, int* col = nullptr) const;

@@ -138,6 +138,7 @@ QString TModelBuilder::Expand(const QString& formula, const TSheetMap& map, int 
     };
     QStringList cells;
     bool outside = false;
+    int lastRow = 0, lastCol = 0;
     for (const QString& part : body.split(':')) {
       QString rowCode = part, colSpec;
       int at = part.indexOf('@');
@@ -155,6 +156,8 @@ QString TModelBuilder::Expand(const QString& formula, const TSheetMap& map, int 
       int c2 = columnFor(colSpec);
       if (c2 == 0) outside = true;
       cells << ColumnLetters(c2) + QString::number(r->second);
+      lastRow = r->second;
+      lastCol = c2;
     }
     if (cells.size() > 2) Fail(pos, QStringLiteral("bad reference {%1}").arg(body));
     // A period before the first one does not exist: its value is taken as 0.
@@ -162,8 +165,14 @@ QString TModelBuilder::Expand(const QString& formula, const TSheetMap& map, int 
       out += QStringLiteral("0");
       continue;
     }
+    // An amount that shows nothing in a period without figures counts 0.
+    const auto blank = target->BlankRows.find(lastRow);
+    const bool number = cells.size() == 1 && blank != target->BlankRows.end() && blank->second &&
+                        std::find(target->Periods.begin(), target->Periods.end(), lastCol) != target->Periods.end();
+    if (number) out += QStringLiteral("N(");
     if (target != &map) out += bookPrefix + target->Model->Name + '!';
     out += cells.join(':');
+    if (number) out += u')';
   }
   if (inString) Fail(pos, QStringLiteral("unterminated string in formula"));
   return out;
@@ -233,6 +242,56 @@ QString TModelBuilder::MaskFormula(const TSheetMap& map, const TModelRow& r) con
   }
   if (terms.isEmpty()) return QString();
   return QStringLiteral("IF(OR(%1),-1,%2)").arg(terms.join(',')).arg(r.Level);
+}
+
+// The rows of a sheet's "figures" statement: the flag row, and the shown computed rows that show
+// nothing in a period where it is 0.
+void TModelBuilder::PlaceFigures(TSheetMap& map) const {
+  const TModelSheet& s = *map.Model;
+  if (s.FiguresRow.isEmpty()) return;
+  for (const QString& code : {s.FiguresRow, s.FiguresFrom, s.FiguresTo})
+    if (!map.Rows.count(code)) Fail(s.FiguresPos, QStringLiteral("unknown row code %1 on sheet %2").arg(code, s.Name));
+  map.FiguresRow = map.Rows.at(s.FiguresRow);
+  const int from = map.Rows.at(s.FiguresFrom), to = map.Rows.at(s.FiguresTo);
+  if (from > to) Fail(s.FiguresPos, QStringLiteral("figures: %1 comes after %2").arg(s.FiguresFrom, s.FiguresTo));
+  // The flag reads inputs only: within the range it would read itself.
+  if (map.FiguresRow >= from && map.FiguresRow <= to)
+    Fail(s.FiguresPos, QStringLiteral("figures: row %1 lies in the range it reads").arg(s.FiguresRow));
+  for (const auto& r : s.Rows) {
+    if (r.SheetRow == map.FiguresRow) {
+      if (r.Kind != TRowKind::Calc || !r.Formula.isEmpty())
+        Fail(r.Pos, QStringLiteral("figures: row %1 must be a computed row without formula").arg(r.Code));
+      continue;
+    }
+    const bool hidden = r.Hidden || std::find(s.HiddenRows.begin(), s.HiddenRows.end(), r.SheetRow) != s.HiddenRows.end();
+    if ((r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio) && !hidden) map.BlankRows[r.SheetRow] = r.Kind == TRowKind::Calc;
+  }
+}
+
+// 1 when a cell of column Col without formula in the figures' range holds a number other than 0:
+// the largest above 0 or the smallest below, over the runs of rows between computed ones.
+QString TModelBuilder::FiguresFormula(const TSheetMap& map, int col) const {
+  const TModelSheet& s = *map.Model;
+  const int from = map.Rows.at(s.FiguresFrom), to = map.Rows.at(s.FiguresTo);
+  const QString letters = ColumnLetters(col);
+  QStringList runs;
+  int start = 0;
+  for (int row = from; row <= to + 1; ++row) {
+    const bool typed = row <= to && !map.Sheet->HasFormula(row, col);
+    if (typed && start == 0) start = row;
+    if (typed || start == 0) continue;
+    runs << QStringLiteral("%1%2:%1%3").arg(letters).arg(start).arg(row - 1);
+    start = 0;
+  }
+  if (runs.isEmpty()) return QStringLiteral("0");
+  // A function takes at most 255 arguments: the runs go by groups.
+  auto over = [&](const char* function) {
+    QStringList groups;
+    for (qsizetype i = 0; i < runs.size(); i += 200)
+      groups << QStringLiteral("%1(%2)").arg(QLatin1String(function), runs.mid(i, 200).join(u','));
+    return groups.size() == 1 ? groups.first() : QStringLiteral("%1(%2)").arg(QLatin1String(function), groups.join(u','));
+  };
+  return QStringLiteral("IF(OR(%1>0,%2<0),1,0)").arg(over("MAX"), over("MIN"));
 }
 
 } // namespace zelvane::model

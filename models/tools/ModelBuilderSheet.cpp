@@ -191,7 +191,12 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
             break;
           }
           sh.SetStyle(row, col, valueIx);
-          if (r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio) SetFormula(map, row, col, r.Formula, r.Pos);
+          // The row of the figures is written once the sheet's inputs are (FiguresFormula).
+          if (row == map.FiguresRow) break;
+          if (r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio)
+            SetFormula(map, row, col,
+                       map.BlankRows.count(row) ? QStringLiteral("IF(N({%1})=0,\"\",%2)").arg(s.FiguresRow, r.Formula) : r.Formula,
+                       r.Pos);
           else if (!r.Default.isEmpty()) sh.SetValue(row, col, ValueOf(r.Default));
           break;
         case TColumnRole::Change: {
@@ -318,6 +323,9 @@ void TModelBuilder::FillSheet(TSheetMap& map, TBookFormat& format) {
     else sh.SetValue(row, col, ValueOf(c.Value));
     if (!c.Style.isEmpty() || c.Input) sh.SetStyle(row, col, StyleIndex(c.Style, c.Pos, c.Input, format));
   }
+
+  if (map.FiguresRow > 0)
+    for (int col : map.Periods) SetFormula(map, map.FiguresRow, col, FiguresFormula(map, col), s.FiguresPos);
 
   // A row is as tall as its largest font needs (the default height holds 10 points); hidden rows stay.
   for (int row = 1; row <= sh.LastRow(); ++row) {

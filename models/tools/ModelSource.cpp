@@ -284,6 +284,19 @@ private:
       if (f.Form.isEmpty() == (f.From.isEmpty() || f.To.isEmpty()))
         Fail(line, QStringLiteral("flows needs from= and to=, or form="));
       Sheet(line).Flows.push_back(f);
+    } else if (kw == "figures") {
+      NeedArgs(line, 3, "figures ROW from=CODE to=CODE");
+      NoFormula(line);
+      TModelSheet& sheet = Sheet(line);
+      if (!sheet.FiguresRow.isEmpty()) Fail(line, QStringLiteral("a second figures statement"));
+      sheet.FiguresPos = line.Pos;
+      sheet.FiguresRow = line.Tokens[1];
+      for (const auto& [k, v] : Options(line, 2)) {
+        if (k == "from") sheet.FiguresFrom = v;
+        else if (k == "to") sheet.FiguresTo = v;
+        else Fail(line, QStringLiteral("unknown figures option %1").arg(k));
+      }
+      if (sheet.FiguresFrom.isEmpty() || sheet.FiguresTo.isEmpty()) Fail(line, QStringLiteral("figures needs from= and to="));
     } else {
       Fail(line, QStringLiteral("unknown statement %1").arg(kw));
     }
@@ -437,7 +450,7 @@ private:
       if (r.Kind != TRowKind::Calc && r.Kind != TRowKind::Ratio)
         Fail(line, QStringLiteral("only calc and ratio rows take a formula"));
       r.Formula = line.Formula;
-    } else if (r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio) {
+    } else if ((r.Kind == TRowKind::Calc || r.Kind == TRowKind::Ratio) && !(r.Kind == TRowKind::Calc && r.Code == sheet.FiguresRow)) {
       Fail(line, QStringLiteral("a %1 row needs a formula").arg(line.Tokens[2]));
     }
     sheet.Rows.push_back(r);

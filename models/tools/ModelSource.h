@@ -68,6 +68,10 @@
 //   flows from=CODE to=CODE | flows form=ID
 //                                  the computed rows of that code range or tax form are flows
 //                                  of the year (change columns with months= compare them per month)
+//   figures ROW from=CODE to=CODE  the computed row ROW (declared later, without formula) is 1 in a period
+//                                  where an input of that code range holds a figure other than 0,
+//                                  else 0; in a period where it is 0 the sheet's shown computed
+//                                  rows show nothing, and formulas read those cells through N()
 //   checkbox NAME REF "caption" [linked=REF]
 //   dropdown NAME REF list=RANGE [linked=REF]
 //
@@ -178,6 +182,9 @@ struct TModelSheet {
   std::vector<TModelObject> Objects;
   std::vector<TModelMask> Masks;
   std::vector<TModelFlows> Flows;
+  // "figures": the row saying whether a period holds typed figures, and the inputs it reads.
+  TSourcePos FiguresPos;
+  QString FiguresRow, FiguresFrom, FiguresTo;
   bool HasPrint = false;
   TModelPrint Print;
   int FrozenRows = 0, FrozenCols = 0;

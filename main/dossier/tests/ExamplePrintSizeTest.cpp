@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,26 +33,43 @@ QString PdfToText(const QStringList& arguments) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The words of each page of a PDF with their boxes (points from the top left), as pdftotext -bbox
+// gives them.
+struct TWord {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  QString Text;
+};
+std::vector<std::vector<TWord>> PageWords(const QString& pdf) {
+  const QString html = PdfToText({QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  std::vector<std::vector<TWord>> pages;
+  const QStringList parts = html.split(QStringLiteral("<page "));
+  for (int i = 1; i < parts.size(); ++i) {
+    std::vector<TWord>& page = pages.emplace_back();
+    for (auto it = word.globalMatch(parts[i]); it.hasNext();) {
+      const auto m = it.next();
+      page.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+    }
+  }
+  return pages;
+}
+
 // The smallest text size (points) of each page of a PDF, with the page's first words.
 struct TPageSize {
   double Points = 0;
   QString Words;
 };
 std::vector<TPageSize> PageSizes(const QString& pdf) {
-  const QString html = PdfToText({QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  static const QRegularExpression word(
-      QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
   std::vector<TPageSize> pages;
-  const QStringList parts = html.split(QStringLiteral("<page "));
-  for (int i = 1; i < parts.size(); ++i) {
+  for (const std::vector<TWord>& words : PageWords(pdf)) {
     TPageSize page;
     QStringList first;
-    for (auto it = word.globalMatch(parts[i]); it.hasNext();) {
-      const auto m = it.next();
-      if (m.captured(3).trimmed().isEmpty()) continue;
-      const double points = (m.captured(2).toDouble() - m.captured(1).toDouble()) / kFaceHeight;
+    for (const TWord& w : words) {
+      if (w.Text.trimmed().isEmpty()) continue;
+      const double points = (w.Bottom - w.Top) / kFaceHeight;
       page.Points = page.Points > 0 ? std::min(page.Points, points) : points;
-      if (first.size() < 14) first << m.captured(3);
+      if (first.size() < 14) first << w.Text;
     }
     page.Words = first.join(u' ');
     pages.push_back(page);
@@ -184,6 +202,57 @@ TEST_F(ExamplePrintSize, ImportedDossierLeavesEmptyPeriodsOut) {
       }
     }
     EXPECT_GT(headed, 3) << d.Company.toStdString();
+  }
+}
+
+// The history years an imported dossier leaves without figures print nothing in their columns of
+// the HISTORIQUE pages, neither a length of twelve months nor a total at 0; the years the returns
+// gave print their figures, a real zero total among them. A figure is in a year's column when its
+// right edge is the right edge of the year's heading (the cells are aligned right).
+TEST_F(ExamplePrintSize, HistoryYearsWithoutFiguresPrintNothing) {
+  const auto imported = zelvane::print::test::ImportedDossiers(kProgramDir, FDir.path());
+  ASSERT_EQ(imported.size(), 3u);
+  static const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9.,]*%?$"));
+  static const QRegularExpression twelve(QStringLiteral("\\b12\\b"));
+  const QStringList years{QStringLiteral("N-2"), QStringLiteral("N-1"), QStringLiteral("N")};
+  for (const auto& d : imported) {
+    ASSERT_FALSE(d.File.isEmpty());
+    const std::string company = d.Company.toStdString();
+    const QString pdf = FDir.filePath(QFileInfo(d.File).completeBaseName() + QStringLiteral(".pdf"));
+    ASSERT_EQ(zelvane::print::test::RunZvdossier(kProgramDir, {QStringLiteral("pdf"), d.File, pdf}), QString());
+    // Figures and zeros per year column, over the pages headed by the three years.
+    int pages = 0, figures[3] = {0, 0, 0}, zeros[3] = {0, 0, 0};
+    for (const std::vector<TWord>& words : PageWords(pdf)) {
+      if (std::none_of(words.begin(), words.end(), [](const TWord& w) { return w.Text == QStringLiteral("HISTORIQUE"); })) continue;
+      const TWord* heads[3] = {nullptr, nullptr, nullptr};
+      for (const TWord& w : words)
+        for (int y = 0; y < 3; ++y)
+          if (w.Text == years[y] && !heads[y]) heads[y] = &w;
+      if (!heads[0] || !heads[1] || !heads[2] || heads[0]->Top != heads[2]->Top) continue;
+      ++pages;
+      for (const TWord& w : words) {
+        if (w.Top <= heads[0]->Top || !figure.match(w.Text).hasMatch()) continue;
+        for (int y = 0; y < 3; ++y) {
+          if (std::abs(w.Right - heads[y]->Right) > 1) continue;
+          ++figures[y];
+          if (w.Text == QStringLiteral("0")) ++zeros[y];
+          EXPECT_GE(y, 3 - d.Years) << company << ": " << w.Text.toStdString() << " in " << years[y].toStdString();
+        }
+      }
+    }
+    EXPECT_GE(pages, 6) << company;
+    for (int y = 3 - d.Years; y < 3; ++y) {
+      EXPECT_GT(figures[y], 30) << company << " " << years[y].toStdString();
+      EXPECT_GT(zeros[y], 0) << company << " " << years[y].toStdString();
+    }
+    // The length of the year: twelve months for each year of figures, nothing for the others.
+    int lengths = 0;
+    for (const QString& line : PdfToText({QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\n')) {
+      if (!line.trimmed().startsWith(QStringLiteral("Durée de l'exercice (mois)"))) continue;
+      ++lengths;
+      EXPECT_EQ(line.count(twelve), d.Years) << company << ": " << line.toStdString();
+    }
+    EXPECT_EQ(lengths, 1) << company;
   }
 }
 

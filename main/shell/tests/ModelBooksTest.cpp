@@ -135,7 +135,8 @@ TEST_F(ModelBooks, EveryParameterTheProgramNamesExists) {
 }
 
 // The year-length check reads the closing dates and lengths of the history sheet through the codes
-// table: both models must carry them, or every recalculation reports lengths it cannot read.
+// table: both models must carry them, or every recalculation reports lengths it cannot read. A
+// year of figures without its length reads 0 (the check asks for it); a year without figures, 12.
 TEST_F(ModelBooks, YearLengthsReachTheHistoryCodes) {
   for (bool normal : {true, false}) {
     shared::Modules().NormalHistory = normal;
@@ -145,12 +146,17 @@ TEST_F(ModelBooks, YearLengthsReachTheHistoryCodes) {
     const int lengthRow = shared::FindCodeRow(book.get(), "18000");
     const int dateRow = shared::FindCodeRow(book.get(), "17000");
     ASSERT_GT(lengthRow, 0);
+    // An input of the balance sheet in both forms.
+    const int figureRow = shared::FindCodeRow(book.get(), "23000");
     ASSERT_GT(dateRow, 0);
+    ASSERT_GT(figureRow, 0);
     book->SetEntry(lengthRow, 4, "9");
     book->SetEntry(dateRow, 3, "31/12/2024");
+    for (int column : {4, 5}) book->SetEntry(figureRow, column, "1000");
     book->RecalcAll();
-    for (int i : {1, 3}) EXPECT_EQ(GetHistCodeValue("Div20", i).toDouble(), 12.0) << normal << i;
+    EXPECT_EQ(GetHistCodeValue("Div20", 1).toDouble(), 12.0) << normal;
     EXPECT_EQ(GetHistCodeValue("Div20", 2).toDouble(), 9.0) << normal;
+    EXPECT_EQ(GetHistCodeValue("Div20", 3).toDouble(), 0.0) << normal;
     EXPECT_EQ(GetHistCodeValue("Div10", 1).toDouble(), 45657.0) << normal; // the typed date
   }
 }
