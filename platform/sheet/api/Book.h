@@ -435,7 +435,7 @@ private:
   TWorkbook* FBook = nullptr;
   TBookFormat FFormat;
   std::shared_ptr<IFontMetrics> FMetrics;
-  // Widths of formatted numbers kept from one auto-fit to the next (see Book.cpp).
+  // Widths of formatted numbers kept from one auto-fit to the next (see BookInternal.h).
   struct TNumberWidths;
   std::unique_ptr<TNumberWidths> FNumberWidths;
   std::map<const TSheet*, TSheetView> FViews;
