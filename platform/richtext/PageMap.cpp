@@ -69,6 +69,21 @@ public:
       : FDoc(doc), FLayout(*doc.documentLayout()), FFrom(from), FBlock(doc.findBlock(std::max(0, from))) {}
 
   bool Next(TUnit& u) {
+    if (!Step(u)) return false;
+    u.Break = u.Break || FBreak;
+    FBreak = false;
+    return true;
+  }
+
+private:
+  bool BesideTable(const QTextBlock& b) const {
+    const auto table = [&](int position) {
+      return position >= 0 && position < FDoc.characterCount() && qobject_cast<QTextTable*>(TopFrame(FDoc, position));
+    };
+    return b.length() == 1 && (table(b.position() - 1) || table(b.position() + 1));
+  }
+
+  bool Step(TUnit& u) {
     for (;;) {
       if (FTable) {
         if (NextRow(u)) return true;
@@ -84,6 +99,13 @@ public:
       }
       if (!FBlock.isValid()) return false;
       QTextFrame* frame = TopFrame(FDoc, FBlock.position());
+      if (frame == FDoc.rootFrame() && BesideTable(FBlock)) {
+        // The layout gives an empty paragraph next to a table no room of its own: no unit, its
+        // break goes to the unit after it.
+        FBreak = FBreak || (FBlock.position() >= FFrom && (FBlock.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
+        FBlock = FBlock.next();
+        continue;
+      }
       if (frame == FDoc.rootFrame()) {
         FInBlock = true;
         FLine = 0;
@@ -109,7 +131,6 @@ public:
     }
   }
 
-private:
   bool NextLine(TUnit& u) {
     QTextLayout* l = FBlock.layout();
     const int lines = l ? l->lineCount() : 0;
@@ -155,6 +176,7 @@ private:
   const QAbstractTextDocumentLayout& FLayout;
   int FFrom;
   QTextBlock FBlock;
+  bool FBreak = false; // of a paragraph without a unit, for the next unit
   bool FInBlock = false;
   int FLine = 0;
   double FBlockTop = 0;
