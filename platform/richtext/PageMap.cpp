@@ -256,9 +256,11 @@ void TPageMap::Changed(int from, int removed, int added) {
   if (!FValid) return;
   const int delta = added - removed;
   const auto map = [&](int p) { return p >= from + removed ? p + delta : std::min(p, from); };
-  for (TPageSlice& p : FPages)
+  for (size_t k = 1; k < FPages.size(); ++k) { // the first page starts at the text's start
+    TPageSlice& p = FPages[k];
     if (p.Position >= from + removed) p.Position += delta;
     else if (p.Position > from) p.Position = -1; // its unit went with the change
+  }
   FDirtyTo = FDirtyTo < 0 ? from + added : std::max(map(FDirtyTo), from + added);
   FDirtyFrom = std::min(FDirtyFrom == INT_MAX ? from : map(FDirtyFrom), from);
 }

@@ -215,6 +215,7 @@ TEST_F(PageMapView, TypingReworksTheMapAsFromScratch) {
          return t ? t->cellAt(t->cellAt(at).row() + 2, 0).lastPosition() : at;
        },
        [&] { QTest::keyClicks(&editor, QStringLiteral(" et encore des mots")); }},
+      {"a key at the top of page 2", [&] { return doc.Renderer().Pages()[1].Position; }, [&] { QTest::keyClick(&editor, Qt::Key_Y); }},
       {"a page break on page 1", [&] { return 20; }, [&] { QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier); }},
       {"a selection over two pages cut",
        [&] { return doc.Renderer().Pages()[1].Position - 30; },
