@@ -21,7 +21,8 @@ constexpr double NoRow = std::numeric_limits<double>::quiet_NaN();
 
 struct TUnit {
   double Top = 0, Bottom = 0;
-  double Lead = 0; // the row's top border, above Top
+  const QTextTable* Table = nullptr; // of a table row
+  int Row = 0;
   int Position = 0;
   bool Break = false;
 };
@@ -36,9 +37,7 @@ QTextFrame* TopFrame(const QTextDocument& doc, int position) {
 
 // The space above a cell's text: its padding and its top edge (half a collapsed one, the wider of
 // the two cells' sharing it), as the layout rounds them.
-double TopPad(const QTextTable& table, const QTextTableCell& cell) {
-  const QTextTableFormat tf = table.format();
-  const QTextCharFormat f = cell.format();
+double TopPad(const QTextTable& table, const QTextTableFormat& tf, const QTextTableCell& cell, const QTextCharFormat& f) {
   double edge = CellEdge(f, 1);
   if (tf.borderCollapse()) {
     if (cell.row() > 0) edge = std::max(edge, CellEdge(table.cellAt(cell.row() - 1, cell.column()).format(), 3));
@@ -47,17 +46,22 @@ double TopPad(const QTextTable& table, const QTextTableCell& cell) {
   return std::round((CellPadding(f.toTableCellFormat(), tf.cellPadding(), 1) + edge) * 64) / 64;
 }
 
-// The top of a table's row in the flow: a cell's first paragraph less its place inside the cell
-// (cells aligned lower sit further down); NaN for a row whose cells all start above it.
-double RowTop(const QTextDocument& doc, const QAbstractTextDocumentLayout& layout, const QTextTable& table, int row) {
+// The top of a table's row in the flow: a cell's first paragraph less its place inside the cell;
+// NaN for a row whose cells all start above it. A cell aligned at the top gives it; cells aligned
+// lower sit further down.
+double RowTop(const QTextDocument& doc, const QAbstractTextDocumentLayout& layout, const QTextTable& table,
+              const QTextTableFormat& tf, int row) {
   double top = NoRow;
   for (int c = 0; c < table.columns(); ++c) {
     const QTextTableCell cell = table.cellAt(row, c);
     if (cell.row() != row || cell.column() != c) continue;
     const QTextBlock b = doc.findBlock(cell.firstPosition());
     if (!b.layout()) continue;
-    const double y = layout.blockBoundingRect(b).top() - b.layout()->position().y() - TopPad(table, cell);
+    const QTextCharFormat f = cell.format();
+    const double y = layout.blockBoundingRect(b).top() - b.layout()->position().y() - TopPad(table, tf, cell, f);
     if (std::isnan(top) || y < top) top = y;
+    const QTextCharFormat::VerticalAlignment align = f.verticalAlignment();
+    if (align != QTextCharFormat::AlignMiddle && align != QTextCharFormat::AlignBottom) break;
   }
   return top;
 }
@@ -117,7 +121,8 @@ private:
         FFrame = FLayout.frameBoundingRect(table);
         const QTextTableCell cell = table->cellAt(std::max(FFrom, table->firstPosition()));
         FRow = cell.isValid() ? cell.row() : 0;
-        FNextTop = RowTop(FDoc, FLayout, *table, FRow);
+        FFormat = table->format();
+        FNextTop = RowTop(FDoc, FLayout, *table, FFormat, FRow);
         // The first row with the table's top edge, which separate borders draw above the frame.
         if (FRow == 0) FNextTop = std::isnan(FNextTop) ? FFrame.top() : std::min(FNextTop, FFrame.top());
         continue;
@@ -126,7 +131,7 @@ private:
       const QRectF r = FLayout.frameBoundingRect(frame);
       FBlock = FDoc.findBlock(frame->lastPosition() + 1);
       if (frame->firstPosition() < FFrom) continue;
-      u = {r.top(), r.bottom(), 0, frame->firstPosition(), bool(frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)};
+      u = {r.top(), r.bottom(), nullptr, 0, frame->firstPosition(), bool(frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)};
       return true;
     }
   }
@@ -138,7 +143,7 @@ private:
     if (lines == 0) {
       if (FLine++ > 0 || FBlock.position() < FFrom) return false;
       const QRectF r = FLayout.blockBoundingRect(FBlock);
-      u = {r.top(), r.bottom(), 0, FBlock.position(), breaks};
+      u = {r.top(), r.bottom(), nullptr, 0, FBlock.position(), breaks};
       return true;
     }
     while (FLine < lines) {
@@ -146,7 +151,7 @@ private:
       const int position = FBlock.position() + line.textStart();
       if (position < FFrom) continue;
       const double top = FBlockTop + line.y();
-      u = {top, top + line.height(), 0, position, breaks && line.lineNumber() == 0};
+      u = {top, top + line.height(), nullptr, 0, position, breaks && line.lineNumber() == 0};
       return true;
     }
     return false;
@@ -160,13 +165,13 @@ private:
       // The next row that starts cells of its own; a row whose cells all come from above is part
       // of the row before it.
       FNextTop = NoRow;
-      while (FRow < rows && std::isnan(FNextTop = RowTop(FDoc, FLayout, *FTable, FRow))) ++FRow;
+      while (FRow < rows && std::isnan(FNextTop = RowTop(FDoc, FLayout, *FTable, FFormat, FRow))) ++FRow;
       if (std::isnan(top)) continue;
       const double bottom = FRow < rows ? FNextTop : FFrame.bottom();
       const QTextTableCell first = FTable->cellAt(r, 0);
       const int position = r == 0 ? FTable->firstPosition() : first.firstPosition();
-      const bool breaks = r == 0 && (FTable->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
-      u = {top, bottom, r == 0 ? 0.0 : CutBorder(*FTable, r), position, breaks};
+      const bool breaks = r == 0 && (FFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+      u = {top, bottom, FTable, r, position, breaks};
       return true;
     }
     return false;
@@ -181,6 +186,7 @@ private:
   int FLine = 0;
   double FBlockTop = 0;
   QTextTable* FTable = nullptr;
+  QTextTableFormat FFormat;
   QRectF FFrame;
   int FRow = 0;
   double FNextTop = 0;
@@ -195,9 +201,11 @@ void Lay(const QTextDocument& doc, double height, TPageSlice page, std::vector<T
   TUnit u;
   while (units.Next(u)) {
     if (!empty && (u.Break || u.Bottom > page.Origin() + height + Hair)) {
-      page.Tail = u.Lead;
+      // The row's top border, read only where a page starts.
+      const double lead = u.Table ? CutBorder(*u.Table, u.Row) : 0;
+      page.Tail = lead;
       out.push_back(page);
-      page = {u.Top, u.Lead, 0, u.Position, false};
+      page = {u.Top, lead, 0, u.Position, false};
       if (rest(page)) return;
     }
     empty = false;
