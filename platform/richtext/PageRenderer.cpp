@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <QTextFrame>
 #include <QTextTable>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -79,8 +80,11 @@ void TPageRenderer::PaintPart(QPainter& painter, const QTextDocument& part, int 
 }
 
 void TPageRenderer::PaintFrames(QPainter& painter, const QRectF& clip) const {
-  // Paragraph frame lines, which the text layout does not draw.
+  // Paragraph frame lines, which the text layout does not draw; none when no paragraph format has them.
   QTextDocument* d = FParts.Main;
+  const QList<QTextFormat> formats = d->allFormats();
+  if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat& f) { return f.isBlockFormat() && (f.intProperty(prop::FrameStyle) & 0x0F); }))
+    return;
   QAbstractTextDocumentLayout* layout = d->documentLayout();
   QTextBlock b = d->begin();
   QPen pen(Qt::black);
@@ -162,7 +166,10 @@ void TPageRenderer::PaintPage(QPainter& painter, int page, const TPaintOptions& 
   const double bottom = k + 1 < pages.size() ? pages[k + 1].Top + slice.Tail : std::max(top + BodyHeight(), d->size().height());
   painter.save();
   painter.translate(TwipsToPixels(p.MarginL), TwipsToPixels(p.MarginT) - top);
-  const QRectF clip(0, top, bodyW, bottom - top);
+  QRectF clip(0, top, bodyW, bottom - top);
+  // A view draws only what it shows of the page.
+  if (options.Visible.isValid())
+    clip = clip.intersected(QRectF(0, top + options.Visible.top() - TwipsToPixels(p.MarginT), bodyW, options.Visible.height()));
   painter.setClipRect(clip.adjusted(-TwipsToPixels(p.MarginL), 0, TwipsToPixels(p.MarginR), 0));
   QAbstractTextDocumentLayout::PaintContext ctx;
   // A line touching the slice's edge belongs to the page before or after: left out, not drawn
@@ -171,10 +178,12 @@ void TPageRenderer::PaintPage(QPainter& painter, int page, const TPaintOptions& 
   ctx.palette.setColor(QPalette::Text, Qt::black);
   ctx.cursorPosition = options.CursorPosition;
   ctx.selections = options.Selections;
-  d->documentLayout()->draw(&painter, ctx);
-  PaintFrames(painter, clip);
-  if (options.GridLines)
-    PaintGrid(painter, clip);
+  if (!clip.isEmpty()) {
+    d->documentLayout()->draw(&painter, ctx);
+    PaintFrames(painter, clip);
+    if (options.GridLines)
+      PaintGrid(painter, clip);
+  }
   painter.restore();
   if ((p.HeaderFooter & hfHeader) && FParts.Header)
     PaintPart(painter, *FParts.Header, page, true);

@@ -24,6 +24,7 @@ struct TPaintOptions {
   bool GridLines = false;
   int CursorPosition = -1; // in the main text
   QList<QAbstractTextDocumentLayout::Selection> Selections;
+  QRectF Visible; // the part of the page shown, in page pixels; invalid for the whole page
 };
 
 class TPageRenderer {

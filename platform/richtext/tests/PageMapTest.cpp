@@ -274,3 +274,49 @@ TEST_F(PageMapView, CaretAndClicksOnALaterPage) {
   QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(x), qRound(bottom)));
   EXPECT_EQ(doc.PageOfPosition(doc.SelStart()), 2);
 }
+
+TEST(PageMap, AViewDrawsWhatItShowsOfAPage) {
+  test::EnsureApp();
+  TRichTextDocument doc;
+  doc.SetSelText(QStringLiteral("Encadré\r\n"));
+  doc.SetSelStart(0);
+  doc.SetFrameStyle(fsLeft | fsRight | fsTop | fsBottom);
+  MixedText(doc);
+  const QSize size = doc.Renderer().PageSize().toSize();
+  const auto paint = [&](int page, const QRectF& visible) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TPaintOptions options;
+    options.Visible = visible;
+    doc.Renderer().PaintPage(painter, page, options);
+    return image;
+  };
+  // The framed paragraph's box on page 1: its bottom line across the body.
+  const QImage first = paint(1, QRectF());
+  const QRectF box = doc.Main()->documentLayout()->blockBoundingRect(doc.Main()->begin());
+  const int bottom = qRound(TwipsToPixels(doc.PageMarginT()) + box.bottom());
+  int longest = 0;
+  for (int y = bottom - 2; y <= bottom + 2; ++y) {
+    int dark = 0;
+    for (int x = 0; x < first.width(); ++x) dark += qGray(first.pixel(x, y)) < 160;
+    longest = std::max(longest, dark);
+  }
+  EXPECT_GT(longest, 0.8 * TwipsToPixels(doc.Page().BodyWidth()));
+  // Page 2 shown from the middle of its height down: the same drawing there, nothing above.
+  const QImage whole = paint(2, QRectF());
+  const double half = size.height() / 2.0;
+  const QImage lower = paint(2, QRectF(0, half, size.width(), half));
+  int inkedAbove = 0, differentBelow = 0, drawnAbove = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      if (y > half + 2) differentBelow += lower.pixel(x, y) != whole.pixel(x, y);
+      if (y < half - 2) {
+        inkedAbove += qGray(whole.pixel(x, y)) < 128;
+        drawnAbove += lower.pixel(x, y) != QColor(Qt::white).rgb();
+      }
+    }
+  EXPECT_GT(inkedAbove, 1000);
+  EXPECT_EQ(drawnAbove, 0);
+  EXPECT_EQ(differentBelow, 0);
+}
