@@ -1,6 +1,7 @@
 #pragma once
-// Pagination of a document and drawing of its pages: the main text laid out page by page in the
-// body area, the header and footer on every page with their page-number fields filled in.
+// Pagination of a document and drawing of its pages: the main text's flow cut into pages by its
+// page map, each page's slice drawn in the body area, the header and footer on every page with
+// their page-number fields filled in.
 // Drawing units are layout pixels (96 per inch); the painter's scale gives the device size.
 #include "platform/richtext/DocumentParts.h"
 #include "platform/richtext/PageMap.h"

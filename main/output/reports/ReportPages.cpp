@@ -67,8 +67,8 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
   const THeading& heading = FHeadings[index];
   // The sheet's rows in the document's order, comment boxes added since included.
   const std::vector<int> rows = SheetRows(heading);
-  // The rows' places come from their cells' lines at their columns' widths, as the page layout
-  // will put them; the copies go in while the layout waits, and the document is laid out once.
+  // The rows' places come from their cells' lines at their columns' widths, as the pages will
+  // put them; the copies go in while the layout waits, and the document is laid out once.
   QTextDocument* doc = FTx.Main();
   const double pageHeight = FTx.Renderer().BodyHeight();
   const richtext::TTableFlow flow(*doc, pageHeight);
