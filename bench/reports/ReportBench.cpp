@@ -75,9 +75,10 @@ BENCHMARK(BM_GenerateReport_Valuation)->Unit(benchmark::kMillisecond);
 
 // A key typed into the whole report shown in its window (about 30 pages), at the start of its
 // first page, of its middle page or of its last page, the page painted again: what the analyst
-// waits for at each key. In a document with a page height, Qt's layout lays out again every table
-// after the change at each key, each cell twice and whole, so the figure follows the tables after
-// the caret; without a page height the same key costs a few milliseconds.
+// waits for at each key. The main text is one flow without a page height, which Qt's layout only
+// moves after a change; the page map cuts it into pages again from the changed page, up to the first
+// page that starts as before. With a page height Qt's layout would lay out again every table after
+// the change at each key, so the figure would follow the tables after the caret.
 void BM_ReportKeyTyped(benchmark::State& state) {
   if (bench::SkipWithoutExample(state)) return;
   reports::forms::TFrmReport report;

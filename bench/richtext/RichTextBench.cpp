@@ -68,7 +68,7 @@ void BM_PaginateOnly(benchmark::State& state) {
   BuildReport(doc);
   int margin = 1134;
   for (auto _ : state) {
-    // A margin change lays the whole report out again.
+    // A top margin change cuts the whole flow into pages again; its layout, of the same width, stays.
     margin = margin == 1134 ? 1135 : 1134;
     doc.SetPageMarginT(margin);
     benchmark::DoNotOptimize(doc.CurrentPages());

@@ -13,10 +13,18 @@
 #include <QTextLayout>
 #include <QTextFrame>
 #include <QTextTable>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace zelvane::richtext {
+
+TPageRenderer::TPageRenderer(const TDocumentParts& parts) : FParts(parts) {
+  FFollow = QObject::connect(FParts.Main, &QTextDocument::contentsChange, FParts.Main,
+                             [this](int from, int removed, int added) { FMap.Changed(from, removed, added); });
+}
+
+TPageRenderer::~TPageRenderer() { QObject::disconnect(FFollow); }
 
 void TPageRenderer::CompleteLayout(QTextDocument& doc) {
   doc.documentLayout()->documentSize(); // lays out what is pending
@@ -25,15 +33,18 @@ void TPageRenderer::CompleteLayout(QTextDocument& doc) {
   if (last.isValid() && (!last.layout() || last.layout()->lineCount() == 0)) doc.markContentsDirty(0, doc.characterCount());
 }
 
-int TPageRenderer::PageCount() const {
-  QTextDocument* d = FParts.Main;
-  CompleteLayout(*d);
-  return std::max(1, d->pageCount());
+const std::vector<TPageSlice>& TPageRenderer::Pages() const {
+  CompleteLayout(*FParts.Main);
+  return FMap.Pages(*FParts.Main, BodyHeight());
 }
+
+int TPageRenderer::PageCount() const { return std::max(1, int(Pages().size())); }
 
 QSizeF TPageRenderer::PageSize() const {
   return QSizeF(TwipsToPixels(FParts.Page->Width), TwipsToPixels(FParts.Page->Height));
 }
+
+double TPageRenderer::BodyHeight() const { return TwipsToPixels(FParts.Page->BodyHeight()); }
 
 void TPageRenderer::PaintPart(QPainter& painter, const QTextDocument& part, int page, bool header) const {
   const TPageSetup& p = *FParts.Page;
@@ -69,8 +80,11 @@ void TPageRenderer::PaintPart(QPainter& painter, const QTextDocument& part, int 
 }
 
 void TPageRenderer::PaintFrames(QPainter& painter, const QRectF& clip) const {
-  // Paragraph frame lines, which the text layout does not draw.
+  // Paragraph frame lines, which the text layout does not draw; none when no paragraph format has them.
   QTextDocument* d = FParts.Main;
+  const QList<QTextFormat> formats = d->allFormats();
+  if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat& f) { return f.isBlockFormat() && (f.intProperty(prop::FrameStyle) & 0x0F); }))
+    return;
   QAbstractTextDocumentLayout* layout = d->documentLayout();
   QTextBlock b = d->begin();
   QPen pen(Qt::black);
@@ -121,46 +135,55 @@ void TPageRenderer::PaintGrid(QPainter& painter, const QRectF& clip) const {
   }
 }
 
-int TPageRenderer::PageAt(double layoutY) const {
-  // The layout works in 1/64 pixel: a page's first line may start a hair above its page top.
-  const double h = FParts.Main->pageSize().height();
-  return h > 0 ? static_cast<int>(std::floor((layoutY + 0.05) / h)) + 1 : 1;
-}
+int TPageRenderer::PageAt(double layoutY) const { return TPageMap::PageIndexAt(Pages(), layoutY) + 1; }
 
 QPointF TPageRenderer::LayoutToPage(const QPointF& layout, int& page) const {
-  page = PageAt(layout.y());
-  const double h = FParts.Main->pageSize().height();
+  const std::vector<TPageSlice>& pages = Pages();
+  const int k = TPageMap::PageIndexAt(pages, layout.y());
+  page = k + 1;
   return QPointF(layout.x() + TwipsToPixels(FParts.Page->MarginL),
-                 layout.y() - (page - 1) * h + TwipsToPixels(FParts.Page->MarginT));
+                 layout.y() - pages[size_t(k)].Origin() + TwipsToPixels(FParts.Page->MarginT));
 }
 
 QPointF TPageRenderer::PageToLayout(const QPointF& inPage, int page) const {
-  const double h = FParts.Main->pageSize().height();
-  const double y = std::clamp(inPage.y() - TwipsToPixels(FParts.Page->MarginT), 0.0, h - 1);
-  return QPointF(inPage.x() - TwipsToPixels(FParts.Page->MarginL), y + (page - 1) * h);
+  const std::vector<TPageSlice>& pages = Pages();
+  const size_t k = size_t(std::clamp(page - 1, 0, int(pages.size()) - 1));
+  double y = pages[k].Origin() + std::clamp(inPage.y() - TwipsToPixels(FParts.Page->MarginT), 0.0, BodyHeight() - 1);
+  // Below the page's last unit: still on this page, not on the next one's first line.
+  if (k + 1 < pages.size()) y = std::min(y, pages[k + 1].Top - 0.1);
+  return QPointF(inPage.x() - TwipsToPixels(FParts.Page->MarginL), std::max(y, pages[k].Top));
 }
 
 void TPageRenderer::PaintPage(QPainter& painter, int page, const TPaintOptions& options) const {
   const TPageSetup& p = *FParts.Page;
   QTextDocument* d = FParts.Main;
-  const double bodyH = d->pageSize().height();
-  const double bodyW = d->pageSize().width();
-  const double top = (page - 1) * bodyH;
+  const std::vector<TPageSlice>& pages = Pages();
+  const size_t k = size_t(std::clamp(page - 1, 0, int(pages.size()) - 1));
+  const TPageSlice& slice = pages[k];
+  const double bodyW = TwipsToPixels(p.BodyWidth());
+  const double top = slice.Origin();
+  // The page's slice of the flow, with the bottom border of a row cut at its foot.
+  const double bottom = k + 1 < pages.size() ? pages[k + 1].Top + slice.Tail : std::max(top + BodyHeight(), d->size().height());
   painter.save();
   painter.translate(TwipsToPixels(p.MarginL), TwipsToPixels(p.MarginT) - top);
-  const QRectF clip(0, top, bodyW, bodyH);
+  QRectF clip(0, top, bodyW, bottom - top);
+  // A view draws only what it shows of the page.
+  if (options.Visible.isValid())
+    clip = clip.intersected(QRectF(0, top + options.Visible.top() - TwipsToPixels(p.MarginT), bodyW, options.Visible.height()));
   painter.setClipRect(clip.adjusted(-TwipsToPixels(p.MarginL), 0, TwipsToPixels(p.MarginR), 0));
   QAbstractTextDocumentLayout::PaintContext ctx;
-  // A page's first line may start a hair above its page top (see PageAt): the lines of the
-  // next page are left out, not drawn clipped into this page's bottom margin.
+  // A line touching the slice's edge belongs to the page before or after: left out, not drawn
+  // clipped into this one.
   ctx.clip = clip.adjusted(0, 0.1, 0, -0.1);
   ctx.palette.setColor(QPalette::Text, Qt::black);
   ctx.cursorPosition = options.CursorPosition;
   ctx.selections = options.Selections;
-  d->documentLayout()->draw(&painter, ctx);
-  PaintFrames(painter, clip);
-  if (options.GridLines)
-    PaintGrid(painter, clip);
+  if (!clip.isEmpty()) {
+    d->documentLayout()->draw(&painter, ctx);
+    PaintFrames(painter, clip);
+    if (options.GridLines)
+      PaintGrid(painter, clip);
+  }
   painter.restore();
   if ((p.HeaderFooter & hfHeader) && FParts.Header)
     PaintPart(painter, *FParts.Header, page, true);

@@ -87,12 +87,13 @@ void TRichTextDocument::UpdatePageSize() {
   FPage.MarginR = std::clamp(FPage.MarginR, 0, FPage.Width - 1440 - FPage.MarginL);
   FPage.MarginT = std::clamp(FPage.MarginT, 0, FPage.Height - 1440);
   FPage.MarginB = std::clamp(FPage.MarginB, 0, FPage.Height - 1440 - FPage.MarginT);
-  const QSizeF body(TwipsToPixels(FPage.BodyWidth()), TwipsToPixels(FPage.BodyHeight()));
-  if (FDocs[0]->pageSize() != body)
-    FDocs[0]->setPageSize(body);
-  for (int i = 1; i < 3; ++i)
-    if (FDocs[i]->textWidth() != body.width())
-      FDocs[i]->setTextWidth(body.width());
+  // The main text is laid out as one flow of the body's width, without a page height: a change
+  // then only moves what follows it; the renderer's page map cuts the flow into pages.
+  const double width = TwipsToPixels(FPage.BodyWidth());
+  for (QTextDocument* d : FDocs)
+    if (d->textWidth() != width || d->pageSize().height() >= 0)
+      d->setTextWidth(width);
+  FRenderer->Invalidate();
   emit ViewChanged();
 }
 
@@ -337,6 +338,7 @@ void TRichTextDocument::SetControlChars(bool on) {
     option.setFlags(flags);
     d->setDefaultTextOption(option);
   }
+  FRenderer->Invalidate();
   emit ViewChanged();
 }
 void TRichTextDocument::SetTableGridLines(bool on) { FGridLines = on; emit ViewChanged(); }
@@ -398,6 +400,7 @@ void TRichTextDocument::EnsureLayout() const {
   d->documentLayout()->setPaintDevice(&LayoutDevice());
   d->setPageSize(size);
   TPageRenderer::CompleteLayout(*d);
+  FRenderer->Invalidate();
   FLayoutSuspended = false;
 }
 void TRichTextDocument::SetScrollPosY(int twips) { FScrollPosY = std::max(0, twips); emit ViewChanged(); }

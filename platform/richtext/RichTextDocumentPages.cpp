@@ -62,14 +62,7 @@ int TRichTextDocument::PageStart(int page) const {
       SuspendLayout();
     return ToOutside(*FDocs[0], FDocs[0]->characterCount() - 1);
   }
-  const double h = FDocs[0]->pageSize().height();
-  int inside = FDocs[0]->documentLayout()->hitTest(QPointF(0, (page - 1) * h + 0.5), Qt::FuzzyHit);
-  // The hit may fall on the last line of the page before: step to the first one on this page.
-  QTextCursor c(FDocs[0]);
-  c.setPosition(std::max(0, inside));
-  while (PageOfInside(c.position()) < page && !c.atEnd())
-    c.movePosition(QTextCursor::NextBlock);
-  inside = c.position();
+  const int inside = FRenderer->Pages()[size_t(page - 1)].Position;
   if (FLocked)
     SuspendLayout();
   return ToOutside(*FDocs[0], inside);
@@ -90,13 +83,12 @@ QPoint TRichTextDocument::RichTextInputPosition() const {
       x += line.cursorToX(inBlock);
     }
   }
-  const double h = d.pageSize().height();
-  const int page = FRenderer->PageAt(y) - 1;
-  const double within = std::max(0.0, y - page * h);
+  int page = 1;
+  const double within = std::max(0.0, FRenderer->LayoutToPage(QPointF(x, y), page).y() - TwipsToPixels(FPage.MarginT));
   if (FLocked)
     SuspendLayout();
   return QPoint(FPage.MarginL + PixelsToTwips(x),
-                567 + page * (FPage.Height + 567) + FPage.MarginT + PixelsToTwips(within));
+                567 + (page - 1) * (FPage.Height + 567) + FPage.MarginT + PixelsToTwips(within));
 }
 
 // Parts --------------------------------------------------------------------------------------

@@ -127,6 +127,8 @@ void TRichTextEditor::paintEvent(QPaintEvent* event) {
     const double y = top + (Gap() + (p - 1) * PageStep()) * s;
     if (y > viewport()->height() || y + page.height() * s < 0)
       continue;
+    const QRectF shown = QRectF(event->rect()).translated(-PageLeft(), -y);
+    options.Visible = QRectF(shown.topLeft() / s, shown.size() / s);
     painter.save();
     painter.translate(PageLeft(), y);
     painter.scale(s, s);

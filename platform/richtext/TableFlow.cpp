@@ -1,4 +1,5 @@
 #include "platform/richtext/TableFlow.h"
+#include "platform/richtext/PageMap.h"
 #include "platform/richtext/TextFormats.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -13,20 +14,14 @@ namespace zelvane::richtext {
 
 namespace {
 
+constexpr double Hair = 0.05;
+
 // The layout counts in 1/64 pixel and rounds half up.
 double Fixed(double v) { return std::round(v * 64) / 64; }
 double Round(double v) { return std::floor(v + 0.5); }
 
 // An explicit border's width on one edge of a cell's format, else 0.
-double Edge(const QTextCharFormat* f, int edge) {
-  if (!f) return 0;
-  static const QTextFormat::Property styles[] = {QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellTopBorderStyle,
-                                                 QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellBottomBorderStyle};
-  static const QTextFormat::Property widths[] = {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
-                                                 QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder};
-  if (!f->hasProperty(styles[edge])) return 0;
-  return f->hasProperty(widths[edge]) ? f->doubleProperty(widths[edge]) : 3;
-}
+double Edge(const QTextCharFormat* f, int edge) { return f ? CellEdge(*f, edge) : 0; }
 
 // A cell's padding on one side as the layout rounds it.
 double Padding(const QTextCharFormat& f, int side, double table) { return Fixed(CellPadding(f.toTableCellFormat(), table, side)); }
@@ -57,7 +52,7 @@ std::vector<TFlowLine> LayLines(const QTextBlock& block, double width, const QTe
 
 } // namespace
 
-TTableFlow::TTableFlow(const QTextDocument& doc) : FDoc(doc), FPage(Fixed(doc.pageSize().height())) {}
+TTableFlow::TTableFlow(const QTextDocument& doc, double pageHeight) : FDoc(doc), FPage(Fixed(pageHeight)) {}
 
 const std::vector<TFlowLine>& TTableFlow::Lines(const QTextBlock& block, double width, const QTextOption& base) const {
   QTextBlock::iterator run = block.begin();
@@ -71,7 +66,11 @@ const std::vector<TFlowLine>& TTableFlow::Lines(const QTextBlock& block, double 
   return it->second;
 }
 
-double TTableFlow::NextPage(double y) const { return FPage > 0 ? (std::floor(y / FPage) + 1) * FPage : y; }
+double TTableFlow::PageTop(double y) const { return FPage > 0 ? std::floor((y + Hair) / FPage) * FPage : 0; }
+
+int TTableFlow::PageOf(double y) const { return FPage > 0 ? int(std::floor((y + Hair) / FPage)) + 1 : 1; }
+
+double TTableFlow::NextPage(double y) const { return FPage > 0 && y > PageTop(y) + Hair ? PageTop(y) + FPage : y; }
 
 double TTableFlow::LineHeight(const QTextBlock& block) const {
   const std::vector<TFlowLine>& lines = Lines(block, FDoc.pageSize().width(), FDoc.defaultTextOption());
@@ -119,7 +118,7 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
   const double page = FPage > 0 ? FPage : 1e12;
 
   struct TCell {
-    double TopPad = 0, BottomPad = 0, PageTopPad = 0;
+    double TopPad = 0, BottomPad = 0;
     std::vector<TFlowLine> Lines;
     std::vector<double> Gaps; // before each line: the margin between paragraphs
   };
@@ -135,8 +134,7 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
         if (!collapse) return Fixed(Edge(&f, edge));
         return Fixed(std::max(Edge(&f, edge), Edge(format(r + dr, c + dc), (edge + 2) % 4)) / 2);
       };
-      tc.PageTopPad = Padding(f, 1, cellPadding);
-      tc.TopPad = tc.PageTopPad + half(1, -1, 0);
+      tc.TopPad = Padding(f, 1, cellPadding) + half(1, -1, 0);
       tc.BottomPad = Padding(f, 3, cellPadding) + half(3, 1, 0);
       const double width = widths[size_t(c)] - (Padding(f, 0, cellPadding) + half(0, 0, -1)) -
                            (Padding(f, 2, cellPadding) + half(2, 0, 1));
@@ -157,39 +155,31 @@ std::vector<TTableFlow::TRowPlace> TTableFlow::Place(QTextTable& table, double& 
       }
       cells.push_back(std::move(tc));
     }
-    // Each cell's lines, a line that would cross its page bottom moved to the next page.
-    TRowPlace place;
+    // The cells' lines stacked from the row's top, as the flow lays them out.
+    TRowPlace place{1e18, 0};
     double height = 0;
-    bool drop = true;
-    for (int pass = 0; pass < 2; ++pass) {
-      place = {1e18, 0};
-      height = 0;
-      drop = !cells.empty();
-      const double pageEnd = (std::floor(rowTop / page) + 1) * page;
-      for (const TCell& tc : cells) {
-        double yy = rowTop + tc.TopPad;
-        double pageBottom = (std::floor(yy / page) + 1) * page - effBottom - tc.BottomPad;
-        double firstLine = yy;
-        for (size_t i = 0; i < tc.Lines.size(); ++i) {
-          yy += tc.Gaps[i];
-          while (yy + tc.Lines[i].Height > pageBottom) {
-            yy = std::max(yy, pageBottom + effBottom + tc.BottomPad + tc.PageTopPad);
-            pageBottom += page;
-          }
-          if (i == 0) firstLine = yy;
-          place.Top = std::min(place.Top, yy);
-          place.Bottom = std::max(place.Bottom, yy + tc.Lines[i].Height);
-          yy = tc.Lines[i].Last ? std::max(yy + tc.Lines[i].Step, yy + tc.Lines[i].Height) : yy + tc.Lines[i].Step;
-        }
-        if (tc.Lines.empty()) place.Top = std::min(place.Top, yy);
-        if (firstLine < pageEnd) drop = false;
-        height = std::max(height, Round(yy - rowTop + tc.BottomPad));
+    for (const TCell& tc : cells) {
+      double yy = tc.TopPad;
+      for (size_t i = 0; i < tc.Lines.size(); ++i) {
+        yy += tc.Gaps[i];
+        place.Top = std::min(place.Top, yy);
+        place.Bottom = std::max(place.Bottom, yy + tc.Lines[i].Height);
+        yy = tc.Lines[i].Last ? std::max(yy + tc.Lines[i].Step, yy + tc.Lines[i].Height) : yy + tc.Lines[i].Step;
       }
-      if (!drop || pass == 1) break;
-      rowTop = pageEnd; // no cell starts on this page: the row goes to the next one
+      if (tc.Lines.empty()) place.Top = std::min(place.Top, yy);
+      height = std::max(height, Round(yy + tc.BottomPad));
     }
-    if (place.Bottom < place.Top) place = {rowTop, rowTop};
-    out[size_t(r)] = place;
+    if (place.Bottom < place.Top) place = {0, 0};
+    // The row as a unit of the page map: the first row with the table's top edge, the last with
+    // its bottom edge; one that does not fit below others on its page starts the next one, whole,
+    // under its top border.
+    const double lead = r == 0 ? 0 : CutBorder(table, r);
+    const double unitTop = r == 0 ? rowTop - effTop : rowTop;
+    const double unitBottom = rowTop + height + (r == rows - 1 ? effBottom : 0);
+    const double pageStart = PageTop(unitTop);
+    if (unitTop - lead > pageStart + Hair && unitBottom > pageStart + page + Hair)
+      rowTop = pageStart + page + (r == 0 ? effTop : lead);
+    out[size_t(r)] = {rowTop + place.Top, rowTop + place.Bottom};
     rowTop += height;
   }
   y = rowTop + effBottom;

@@ -1,6 +1,8 @@
 #pragma once
-// Where the page layout puts a table's rows, worked out from each cell's lines at its column's
-// width, without laying the document out: a row that does not fit its page goes whole to the next.
+// Where the pages put a table's rows, worked out from each cell's lines at its column's width,
+// without laying the document out: a row that does not fit its page goes whole to the next, as
+// the page map cuts the flow. Places count pages stacked without gaps: page n holds
+// [(n - 1) * page height, n * page height).
 // Tables of collapsed borders, or of separate borders with neither table border nor cell spacing.
 #include <QString>
 #include <map>
@@ -26,11 +28,16 @@ public:
   struct TRowPlace {
     double Top = 0, Bottom = 0; // of the row's texts, in layout pixels
   };
-  explicit TTableFlow(const QTextDocument& doc);
+  // `pageHeight`: of the body, in layout pixels.
+  TTableFlow(const QTextDocument& doc, double pageHeight);
   // The rows of `table` laid out from `y`, the end of what comes before; `y` becomes its end.
   std::vector<TRowPlace> Place(QTextTable& table, double& y) const;
-  // The top of the page after the one holding `y`.
+  // Where what breaks the page before it goes after `y`, the end of what comes before: the top of
+  // the next page, or `y` on a page still empty.
   double NextPage(double y) const;
+  // The page (from 1) holding `y`, and its top.
+  int PageOf(double y) const;
+  double PageTop(double y) const;
   // The height of the lines of an empty or one-line block.
   double LineHeight(const QTextBlock& block) const;
 

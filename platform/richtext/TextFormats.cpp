@@ -56,6 +56,15 @@ double CellPadding(const QTextTableCellFormat& format, double tablePadding, int 
   return v.isNull() ? tablePadding : v.toReal();
 }
 
+double CellEdge(const QTextCharFormat& format, int side) {
+  static const QTextFormat::Property styles[] = {QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellTopBorderStyle,
+                                                 QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellBottomBorderStyle};
+  static const QTextFormat::Property widths[] = {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellTopBorder,
+                                                 QTextFormat::TableCellRightBorder, QTextFormat::TableCellBottomBorder};
+  if (!format.hasProperty(styles[side & 3])) return 0;
+  return format.hasProperty(widths[side & 3]) ? format.doubleProperty(widths[side & 3]) : 3;
+}
+
 void SetCellBorder(QTextTableCellFormat& format, int side, int twips) {
   if (side < 0 || side > 3)
     return;

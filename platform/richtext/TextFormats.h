@@ -26,6 +26,9 @@ void SetCellBorder(QTextTableCellFormat& format, int side, int twips);
 // A cell's inner gap in pixels on one side (0 left, 1 top, 2 right, 3 bottom): its own, else its
 // table's.
 double CellPadding(const QTextTableCellFormat& format, double tablePadding, int side);
+// The width in pixels the layout gives a cell's drawn edge (0 left, 1 top, 2 right, 3 bottom); 0
+// for an edge without a border style.
+double CellEdge(const QTextCharFormat& format, int side);
 
 // Paragraph frame bits (fsLeft...fsBox) after a FrameStyle value: low bits add, high bits remove.
 int ApplyFrameStyle(int current, int value);

@@ -8,6 +8,7 @@
 #include "expert/note/NoteSaver.h"
 #include "expert/note/OptionsRedaction.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/text/Encoding.h"
 
@@ -237,7 +238,7 @@ TEST_F(NoteTest, PagesBreakAtSautPageAndWhenAConceptStartsAtTheBottom) {
     Generate(lignes);
     QTextDocument* d = FTx.Main();
     QAbstractTextDocumentLayout* layout = d->documentLayout();
-    const double pagePx = d->pageSize().height(); // a page's body, between its margins
+    const double pagePx = FTx.Renderer().BodyHeight(); // a page's body, between its margins
     const double pxParTwip = pagePx / (FTx.PageHeight() - FTx.PageMarginT() - FTx.PageMarginB());
     const double basUtile = pagePx; // where the text of a page ends
     for (QTextBlock b = d->begin().next(); b.isValid(); b = b.next()) {
@@ -251,7 +252,8 @@ TEST_F(NoteTest, PagesBreakAtSautPageAndWhenAConceptStartsAtTheBottom) {
       // A line the page has no room for is laid out on the next page, its block where it was.
       const double haut = forcee ? layout->blockBoundingRect(avant).bottom() - 0.5
                                  : layout->blockBoundingRect(b).top() + b.layout()->lineAt(0).y() + 0.5;
-      const double y = haut - std::floor(haut / pagePx) * pagePx;
+      int page = 1;
+      const double y = FTx.Renderer().LayoutToPage(QPointF(0, haut), page).y() - richtext::TwipsToPixels(FTx.PageMarginT());
       forcees += forcee;
       if (forcee) EXPECT_GE(y, basUtile - 283 * pxParTwip - 2) << "page height " << h << ", " << b.text().toStdString();
       else EXPECT_LT(y, basUtile - 283 * pxParTwip + 2) << "page height " << h << ", " << b.text().toStdString();

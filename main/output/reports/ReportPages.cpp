@@ -67,13 +67,13 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
   const THeading& heading = FHeadings[index];
   // The sheet's rows in the document's order, comment boxes added since included.
   const std::vector<int> rows = SheetRows(heading);
-  // The rows' places come from their cells' lines at their columns' widths, as the page layout
-  // will put them; the copies go in while the layout waits, and the document is laid out once.
+  // The rows' places come from their cells' lines at their columns' widths, as the pages will
+  // put them; the copies go in while the layout waits, and the document is laid out once.
   QTextDocument* doc = FTx.Main();
-  const richtext::TTableFlow flow(*doc);
-  const double pageHeight = doc->pageSize().height();
+  const double pageHeight = FTx.Renderer().BodyHeight();
+  const richtext::TTableFlow flow(*doc, pageHeight);
   const double padding = richtext::TwipsToPixels(30); // a cell's padding, above and below its text
-  const auto pageTop = [&](double y) { return (FTx.Renderer().PageAt(y) - 1) * pageHeight; };
+  const auto pageTop = [&](double y) { return flow.PageTop(y); };
   struct TPlace {
     double Top = 0, Bottom = -1; // of the row's texts; Bottom < Top for no row
   };
@@ -142,7 +142,7 @@ void TReportWriter::PlaceHeadings(size_t index, double safety) {
       double height = own;
       if (k + 1 < items.size()) {
         const TReportRow& next = FRows.List()[size_t(items[k + 1])];
-        if (FTx.Renderer().PageAt(places[k + 1].Top) == FTx.Renderer().PageAt(p.Top)) height = places[k + 1].Top - p.Top;
+        if (flow.PageOf(places[k + 1].Top) == flow.PageOf(p.Top)) height = places[k + 1].Top - p.Top;
         else if (next.Table != row.Table) height += gapAfter(row.Table);
       }
       const double offset = p.Top - padding - pageTop(p.Top); // in its page as laid out
@@ -261,7 +261,7 @@ void TReportWriter::TidyPageBreaks() {
 void TReportWriter::DropBreaksAfterFullPages() {
   QTextDocument& doc = *FTx.Main();
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
-  if (!layout || doc.pageSize().height() <= 0) return;
+  if (!layout) return;
   layout->documentSize(); // the whole document laid out
   const auto pageAt = [&](double y) { return FTx.Renderer().PageAt(y); };
   // A table that ends at the foot of its page leaves the layout on the next page: a break right

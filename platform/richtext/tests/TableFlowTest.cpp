@@ -1,4 +1,4 @@
-// The rows' places worked out without a layout match the page layout's own, page breaks included.
+// The rows' places worked out without a layout match the pages' own, page breaks included.
 #include "platform/richtext/TableFlow.h"
 #include "TestApp.h"
 #include "platform/richtext/RichTextDocument.h"
@@ -64,7 +64,7 @@ TEST(TableFlow, PlacesRowsWhereTheLayoutPutsThem) {
       }
       ids.push_back(id);
     }
-    const TTableFlow flow(*doc.Main());
+    const TTableFlow flow(*doc.Main(), doc.Renderer().BodyHeight());
     std::vector<std::vector<TTableFlow::TRowPlace>> predicted;
     double y = 0;
     for (size_t t = 0; t < ids.size(); ++t) {
@@ -73,8 +73,15 @@ TEST(TableFlow, PlacesRowsWhereTheLayoutPutsThem) {
     }
     doc.SetLockWindowUpdate(false);
     QTextDocument* d = doc.Main();
-    ASSERT_GT(d->pageCount(), 1) << c.Name;
+    ASSERT_GT(doc.CurrentPages(), 1) << c.Name;
     QAbstractTextDocumentLayout* layout = d->documentLayout();
+    // A point of the flow on its page, the pages stacked without gaps.
+    const double bodyHeight = doc.Renderer().BodyHeight();
+    const auto stacked = [&](double flowY) {
+      int page = 1;
+      const double inPage = doc.Renderer().LayoutToPage(QPointF(0, flowY), page).y() - TwipsToPixels(doc.PageMarginT());
+      return (page - 1) * bodyHeight + inPage;
+    };
     for (size_t t = 0; t < ids.size(); ++t) {
       QTextTable* table = doc.Table(ids[t]);
       for (int r = 0; r < table->rows(); ++r) {
@@ -84,6 +91,9 @@ TEST(TableFlow, PlacesRowsWhereTheLayoutPutsThem) {
           top = std::min(top, layout->blockBoundingRect(d->findBlock(cell.firstPosition())).top());
           bottom = std::max(bottom, layout->blockBoundingRect(d->findBlock(cell.lastPosition())).bottom());
         }
+        const double shift = stacked(top) - top; // the same for the row's bottom, on the same page
+        top += shift;
+        bottom += shift;
         EXPECT_NEAR(predicted[t][size_t(r)].Top, top, 0.02) << c.Name << ": table " << t << " row " << r;
         EXPECT_NEAR(predicted[t][size_t(r)].Bottom, bottom, 0.02) << c.Name << ": table " << t << " row " << r;
       }
