@@ -62,6 +62,9 @@ public:
   QRectF CaretRect() const;
   // Line and column (from 1) of the caret.
   QPoint CaretLineColumn() const;
+  // The view follows its document again (scroll range, page, ruler, status bar) after changes made
+  // with the document's signals blocked.
+  void Refresh() { UpdateView(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;

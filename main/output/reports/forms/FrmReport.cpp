@@ -269,7 +269,7 @@ bool TFrmReport::GenerateAll() {
   qApp->removeEventFilter(this);
   FGenerating = false;
   FUnsaved = false;
-  FTX->viewport()->update();
+  FTX->Refresh(); // written with the document's signals blocked
   return complete;
 }
 
@@ -288,7 +288,7 @@ bool TFrmReport::eventFilter(QObject* watched, QEvent* event) {
 void TFrmReport::BtnInsererCommentaireClick() {
   if (FWriter->InsertCommentBox()) {
     FWriter->Highlight();
-    FTX->viewport()->update();
+    FTX->Refresh();
   }
   FTX->setFocus();
 }

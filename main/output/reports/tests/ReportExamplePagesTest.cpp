@@ -5,7 +5,10 @@
 #include "ReportPdfWords.h"
 
 #include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/PageRenderer.h"
+#include "platform/richtext/RichTextEditor.h"
 
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -150,6 +153,25 @@ TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
     if (const QString keep = qEnvironmentVariable("ZELVANE_REPORT_SHOTS"); !keep.isEmpty())
       QFile::copy(pdf, QDir(keep).filePath(QFileInfo(pdf).fileName()));
   }
+}
+
+// The window after "Générer": its status bar counts the pages written and its scroll bar reaches the
+// last of them (the writer works with the document's signals blocked).
+TEST_F(ReportExample, WindowShowsThePagesWritten) {
+  forms::TFrmReport report;
+  report.resize(1200, 760);
+  report.show();
+  report.ArrangeChoices();
+  ReportChoices().SelectAll();
+  ASSERT_TRUE(report.GenerateAll());
+  const int pages = report.Document().CurrentPages();
+  ASSERT_GT(pages, 1);
+  const auto* status = report.findChild<richtext::TRichTextStatusBar*>(QStringLiteral("TXStatusBar1"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Page 1 / %1 ").arg(pages))) << status->text().toStdString();
+  // The view scrolls over every page: a page height at least per page written.
+  const QScrollBar* bar = report.Editor().verticalScrollBar();
+  EXPECT_GT(bar->maximum() + bar->pageStep(), (pages - 1) * report.Document().Renderer().PageSize().height());
 }
 
 // The whole report of each example: the history's and the forecast's figures stand under their
