@@ -224,7 +224,7 @@ void TFrmReport::ClearReport() {
   // The header and footer follow the dossier shown, not the one last written.
   FWriter->Clear(ShownDossier(), FChoix ? FChoix->Values() : TChoixRapport::StoredValues());
   FUnsaved = false;
-  FTX->viewport()->update();
+  FTX->Refresh();
 }
 
 bool TFrmReport::SettleUnsaved() {
@@ -313,7 +313,7 @@ void TFrmReport::OnTimer() {
 
 void TFrmReport::UpdateComment(const QString& code, const QString& sheet, const QString& book, const QString& rtf) {
   FWriter->UpdateComment(code, sheet, book, rtf);
-  FTX->viewport()->update();
+  FTX->Refresh();
 }
 
 void TFrmReport::FillModelBox() {

@@ -155,8 +155,8 @@ TEST_F(ReportExample, WholeReportOfEachExampleHasNoEmptyPage) {
   }
 }
 
-// The window after "Générer": its status bar counts the pages written and its scroll bar reaches the
-// last of them (the writer works with the document's signals blocked).
+// The window after "Générer" and after emptying: its status bar counts the pages written and its
+// scroll bar reaches the last of them (the writer works with the document's signals blocked).
 TEST_F(ReportExample, WindowShowsThePagesWritten) {
   forms::TFrmReport report;
   report.resize(1200, 760);
@@ -172,6 +172,10 @@ TEST_F(ReportExample, WindowShowsThePagesWritten) {
   // The view scrolls over every page: a page height at least per page written.
   const QScrollBar* bar = report.Editor().verticalScrollBar();
   EXPECT_GT(bar->maximum() + bar->pageStep(), (pages - 1) * report.Document().Renderer().PageSize().height());
+  // Emptied, one page again.
+  report.ClearReport();
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Page 1 / 1 "))) << status->text().toStdString();
+  EXPECT_LT(bar->maximum() + bar->pageStep(), 2 * report.Document().Renderer().PageSize().height());
 }
 
 // The whole report of each example: the history's and the forecast's figures stand under their
