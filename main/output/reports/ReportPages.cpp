@@ -258,56 +258,6 @@ void TReportWriter::TidyPageBreaks() {
   edit.endEditBlock();
 }
 
-void TReportWriter::DropBreaksAfterFullPages() {
-  QTextDocument& doc = *FTx.Main();
-  QAbstractTextDocumentLayout* layout = doc.documentLayout();
-  if (!layout) return;
-  layout->documentSize(); // the whole document laid out
-  const auto pageAt = [&](double y) { return FTx.Renderer().PageAt(y); };
-  // A table that ends at the foot of its page leaves the layout on the next page: a break right
-  // after it would make that page blank. The breaks to drop: a table's own, or an empty
-  // paragraph's between two tables (judged by what follows it, the paragraph being drawn at the
-  // foot of the table above).
-  std::vector<QTextFrame*> frames;
-  std::vector<QTextBlock> blocks;
-  const QTextTable* previous = nullptr;
-  QTextBlock pending; // an empty paragraph with a break after `previous`
-  const auto blank = [&](double top) { return previous && pageAt(top) > pageAt(layout->frameBoundingRect(const_cast<QTextTable*>(previous)).bottom()) + 1; };
-  for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-    if (QTextFrame* frame = it.currentFrame()) {
-      const double top = layout->frameBoundingRect(frame).top();
-      if (pending.isValid() && blank(top)) blocks.push_back(pending);
-      else if (!pending.isValid() && (frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && blank(top)) frames.push_back(frame);
-      pending = QTextBlock();
-      previous = qobject_cast<QTextTable*>(frame);
-      continue;
-    }
-    const QTextBlock b = it.currentBlock();
-    if (previous && b.length() == 1) {
-      if (BreaksBefore(b)) pending = b;
-      continue;
-    }
-    if ((pending.isValid() || BreaksBefore(b)) && blank(layout->blockBoundingRect(b).top())) blocks.push_back(pending.isValid() ? pending : b);
-    pending = QTextBlock();
-    previous = nullptr;
-  }
-  if (frames.empty() && blocks.empty()) return;
-  QTextCursor edit(&doc);
-  edit.beginEditBlock();
-  for (QTextFrame* frame : frames) {
-    QTextFrameFormat f = frame->frameFormat();
-    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    frame->setFrameFormat(f);
-  }
-  for (const QTextBlock& b : blocks) {
-    edit.setPosition(b.position());
-    QTextBlockFormat f = edit.blockFormat();
-    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    edit.setBlockFormat(f);
-  }
-  edit.endEditBlock();
-}
-
 void TReportWriter::ReplaceHeadings(const TReportRow& row) {
   size_t index = FHeadings.size();
   for (size_t h = 0; h < FHeadings.size(); ++h) {
@@ -338,7 +288,6 @@ void TReportWriter::ReplaceHeadings(const TReportRow& row) {
     PlaceHeadings(index, 8);
     TidyPageBreaks();
   }
-  DropBreaksAfterFullPages();
   FTx.SetCursor(caret);
 }
 

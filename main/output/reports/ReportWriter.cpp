@@ -210,7 +210,6 @@ bool TReportWriter::GenerateAll(const TReportSources& sources, const TReportChoi
   TidyPageBreaks();
   batch.reset();
   FTx.SetLockWindowUpdate(false);
-  DropBreaksAfterFullPages();
   FTx.SetUndoEnabled(undo);
   FTx.SetSelStart(0);
   return complete;

@@ -127,9 +127,6 @@ private:
   // One paragraph at most after a table where the page breaks (the copies of the headings and the
   // cuts they make leave several).
   void TidyPageBreaks();
-  // The page breaks that would leave a page blank after a table filling its page, dropped (the
-  // document laid out).
-  void DropBreaksAfterFullPages();
   // The copies of the heading of `row`'s sheet taken out and placed again (a comment box moved
   // the rows below it).
   void ReplaceHeadings(const TReportRow& row);
