@@ -200,7 +200,7 @@ void Lay(const QTextDocument& doc, double height, TPageSlice page, std::vector<T
   bool empty = true; // no unit yet on the page
   TUnit u;
   while (units.Next(u)) {
-    // A break before a page's first unit adds no page: a blank one would help no reader.
+    // A break before a page's first unit adds no page: the blank page it would make is a fault, not the break asked for.
     if (!empty && (u.Break || u.Bottom > page.Origin() + height + Hair)) {
       // The row's top border, read only where a page starts.
       const double lead = u.Table ? CutBorder(*u.Table, u.Row) : 0;
